@@ -1,0 +1,40 @@
+// Our own control interface of the stand-in SYNC20.dll and HSLOG20.dll,
+// beside the platform's exports: for zovhost.exe and the Wine tests to
+// attach a handheld folder, inject failures, read the call counters and read
+// the log back. Not part of the platform the conduit sees.
+//
+// Operation names are those the host's --stats prints: "ordinal-N" for the
+// calls exported by ordinal (read record by index is "ordinal-36"), the
+// export's own name otherwise ("SyncGetDBRecordCount").
+#pragma once
+
+#include <cstdint>
+
+#include "platform/sync20_api.h"  // ZOV_CDECL
+
+extern "C" {
+
+// SYNC20.dll
+// Serves `folder` (a path as this process opens it) as the handheld's
+// memory; 0 on success, -1 when it is not a folder. Databases still open
+// from an earlier attach are closed without writing.
+int32_t ZOV_CDECL ZovHandheldAttach(const char* folder);
+// The `nth` call (1-based, counted from now) of `op` returns `code`; with
+// `persistent` nonzero every later call of it too.
+void ZOV_CDECL ZovHandheldInjectFailure(const char* op, uint32_t nth, int32_t code, int32_t persistent);
+void ZOV_CDECL ZovHandheldClearFailures(void);
+uint32_t ZOV_CDECL ZovHandheldCallCount(const char* op);
+// The i-th operation called at least once, in a fixed order: its name into
+// `name` and its count into *count. 0, or -1 when there is no i-th.
+int32_t ZOV_CDECL ZovHandheldCalledOp(int32_t i, char* name, int32_t capacity, uint32_t* count);
+void ZOV_CDECL ZovHandheldResetCounters(void);
+
+// HSLOG20.dll
+int32_t ZOV_CDECL ZovLogEntryCount(void);
+// Entry i: its text (cut to fit) and activity. 0, or -1 when there is none.
+int32_t ZOV_CDECL ZovLogEntry(int32_t i, char* text, int32_t capacity, int32_t* activity);
+void ZOV_CDECL ZovLogClear(void);
+// Sets what the log state query answers (0 at start).
+void ZOV_CDECL ZovLogSetState(uint16_t state);
+
+}  // extern "C"
