@@ -18,11 +18,11 @@ extern "C" {
 
 int32_t ZOV_CDECL SyncOpenLink(uint32_t* link);                                   // @22
 int32_t ZOV_CDECL SyncCloseLink(uint32_t link);                                   // @23
-int32_t ZOV_CDECL SyncOpenDatabase(const char* name, int32_t card, uint8_t* handle,
+int32_t ZOV_CDECL SyncOpenDatabase(const char* name, uint8_t card, uint8_t* handle,
                                    uint8_t mode);                                 // @26
 int32_t ZOV_CDECL SyncCreateDatabase(zov::CreateDescriptor* create);              // @27
 int32_t ZOV_CDECL SyncCloseDatabase(uint8_t handle);                              // @28
-int32_t ZOV_CDECL SyncDeleteDatabase(const char* name, int32_t card);             // @29
+int32_t ZOV_CDECL SyncDeleteDatabase(const char* name, uint8_t card);             // @29
 int32_t ZOV_CDECL SyncWriteRecord(zov::RecordDescriptor* record);                 // @32
 int32_t ZOV_CDECL SyncReadRecordByIndex(zov::RecordDescriptor* record);           // @36
 int32_t ZOV_CDECL SyncReadAppInfoBlock(uint8_t handle, zov::BlockDescriptor* block);   // @38
