@@ -2,20 +2,27 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/code_page.h"
 #include "platform/dialog_runner.h"
 #include "platform/hotsync_log.h"
+#include "platform/memory_blocks.h"
 #include "platform/resources.h"
 #include "platform/sync_manager.h"
 
 namespace zov {
 
-Resources* DefaultResources();  // the build's own binding
+// The build's own bindings.
+Resources* DefaultResources();
+MemoryBlocks* DefaultMemoryBlocks();
+CodePage* DefaultCodePage();
 
 namespace {
 SyncManager* gSyncManager = nullptr;
 HotSyncLog* gHotSyncLog = nullptr;
 Resources* gResources = nullptr;
 DialogRunner* gDialogRunner = nullptr;
+MemoryBlocks* gMemoryBlocks = nullptr;
+CodePage* gCodePage = nullptr;
 void* gModuleInstance = nullptr;
 
 template <typename T>
@@ -37,6 +44,12 @@ Resources* SetCurrentResources(Resources* resources) { return Swap(gResources, r
 
 DialogRunner* CurrentDialogRunner() { return gDialogRunner; }
 DialogRunner* SetCurrentDialogRunner(DialogRunner* runner) { return Swap(gDialogRunner, runner); }
+
+MemoryBlocks* CurrentMemoryBlocks() { return gMemoryBlocks ? gMemoryBlocks : DefaultMemoryBlocks(); }
+MemoryBlocks* SetCurrentMemoryBlocks(MemoryBlocks* blocks) { return Swap(gMemoryBlocks, blocks); }
+
+CodePage* CurrentCodePage() { return gCodePage ? gCodePage : DefaultCodePage(); }
+CodePage* SetCurrentCodePage(CodePage* codePage) { return Swap(gCodePage, codePage); }
 
 void* ModuleInstance() { return gModuleInstance; }
 void SetModuleInstance(void* instance) { gModuleInstance = instance; }
