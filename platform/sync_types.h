@@ -65,6 +65,15 @@ struct BlockDescriptor {
     uint32_t carried;    // 40 0 in every descriptor the system builds
 };
 
+// The handheld's system information as SyncReadSystemInfo fills it; the
+// caller supplies the text buffer and its capacity.
+struct SystemInfo {
+    uint8_t head[9];       // 0
+    uint8_t textCapacity;  // 9
+    char* text;            // 10
+    uint8_t tail[4];       // 14
+};
+
 #pragma pack(pop)
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -83,6 +92,8 @@ static_assert(sizeof(BlockDescriptor) == 44, "block descriptor layout");
 static_assert(offsetof(BlockDescriptor, size) == 32, "block descriptor layout");
 static_assert(offsetof(BlockDescriptor, data) == 36, "block descriptor layout");
 static_assert(offsetof(BlockDescriptor, carried) == 40, "block descriptor layout");
+static_assert(sizeof(SystemInfo) == 18, "system information layout");
+static_assert(offsetof(SystemInfo, text) == 10, "system information layout");
 #endif
 
 }  // namespace zov

@@ -1,0 +1,73 @@
+// zovsync's backend: the conduit linked in, driven against the simulated
+// handheld and log installed as the platform's current instances.
+#include <memory>
+
+#include "conduit/exports.h"
+#include "handheld/sim_handheld.h"
+#include "handheld/sim_log.h"
+#include "host/host_backend.h"
+#include "platform/hotsync_log.h"
+#include "platform/sync_manager.h"
+
+namespace zov::host {
+
+namespace {
+
+class NativeBackend : public HostBackend {
+public:
+    ~NativeBackend() override {
+        if (handheld_) SetCurrentSyncManager(nullptr);
+        SetCurrentHotSyncLog(nullptr);
+    }
+
+    bool Load(std::string*) override {
+        SetCurrentHotSyncLog(&log_);
+        return true;
+    }
+
+    bool AttachHandheld(const std::string& folder, std::string* error) override {
+        handheld_ = std::make_unique<handheld::SimHandheld>(folder);
+        SetCurrentSyncManager(handheld_.get());
+        log_.Clear();
+        (void)error;
+        return true;
+    }
+
+    std::string HostPath(const std::string& folder) override {
+        std::string path = folder;
+        while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+        return path;
+    }
+
+    int32_t OpenConduit(void* first, SyncSettings* settings) override { return ::OpenConduit(first, settings); }
+    int32_t GetConduitName(char* buffer, int32_t size) override { return ::GetConduitName(buffer, size); }
+    int32_t GetConduitVersion() override { return ::GetConduitVersion(); }
+    int32_t GetConduitInfo(int32_t infoType, void* input, void* output, uint32_t* outputSize) override {
+        return ::GetConduitInfo(infoType, input, output, outputSize);
+    }
+    int32_t ConfigureConduit(LegacyConfigRecord* record) override { return ::ConfigureConduit(record); }
+    int32_t CfgConduit(int32_t configType, void* config, uint32_t* configSize) override {
+        return ::CfgConduit(configType, config, configSize);
+    }
+
+    std::vector<std::pair<std::string, uint32_t>> CalledOperations() override {
+        if (!handheld_) return {};
+        return handheld_->CalledOperations();
+    }
+
+    std::vector<LogEntry> LogEntries() override {
+        std::vector<LogEntry> entries;
+        for (const auto& entry : log_.Entries()) entries.push_back(LogEntry{entry.text, entry.activity});
+        return entries;
+    }
+
+private:
+    std::unique_ptr<handheld::SimHandheld> handheld_;
+    handheld::SimLog log_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<NativeBackend>(); }
+
+}  // namespace zov::host

@@ -1,0 +1,18 @@
+#include "sync/diet_syncer.h"
+
+namespace zov {
+
+DietSyncer::DietSyncer(const SyncSettings* hostSettings, uint32_t options)
+    : RecordSyncer(hostSettings, options) {}
+
+DietSyncer::~DietSyncer() = default;
+
+int32_t DietSyncer::Perform() {
+    const int32_t type = settings.syncType;
+    if (type == kDoNothing || type < 0) return 0;
+    // The report (0, 1) and the lists (3) join here as they are built; every
+    // other type does nothing.
+    return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,28 @@
+// DietSyncer: the product's synchronizer. It replaces Perform with the
+// diet actions (report to the desktop, lists to the handheld) and adds the
+// report writer's working storage.
+#pragma once
+
+#include <cstdint>
+
+#include "sync/record_syncer.h"
+
+namespace zov {
+
+class DietSyncer : public RecordSyncer {
+public:
+    DietSyncer(const SyncSettings* hostSettings, uint32_t options);
+    ~DietSyncer() override;
+
+    // Dispatches on the run's SyncType; always 0 (failures go to the
+    // HotSync log).
+    int32_t Perform() override;
+
+private:
+    // Report writer working storage: the diary's application-information
+    // block and one diary record at a time.
+    uint8_t profileArea[410];
+    uint8_t recordArea[66000];
+};
+
+}  // namespace zov
