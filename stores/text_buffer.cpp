@@ -240,7 +240,7 @@ int32_t TextBuffer::EstimateFormat(const char* format, va_list args) {
         int32_t width = 0;
         bool widthGiven = false;
         for (;; ++p) {
-            if (*p == '#') item += 2;
+            if (*p == '#') estimate += 2;
             else if (*p == '*') {
                 width = va_arg(walk, int);
                 widthGiven = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/categories.h"
+#include "tests/double_byte_code_page.h"
 
 namespace zov {
 namespace {
@@ -310,6 +311,16 @@ TEST(CategoryEntryNames, SetNameCutsAndGetNameReportsLengths) {
     EXPECT_EQ(empty.GetFileName(out, &length), 0);
     EXPECT_EQ(length, 0);
     EXPECT_EQ(out[0], '\0');
+}
+
+TEST(CategoryEntryNames, CutKeepsDoubleByteCharactersWhole) {
+    test::DoubleByteCodePage codePage;
+    CategoryEntry entry;
+    // 14 single bytes, then a double-byte character that would end at 16.
+    EXPECT_EQ(entry.SetName("abcdefghijklmn\x88\xA0"), kResultNameCut);
+    EXPECT_STREQ(entry.NamePointer(), "abcdefghijklmn");
+    EXPECT_EQ(entry.SetName("abcdefghijklm\x88\xA0"), 0);
+    EXPECT_EQ(std::strlen(entry.NamePointer()), 15u);
 }
 
 struct FileNameCase {
