@@ -10,59 +10,19 @@
 #include "handheld/card_folder.h"
 #include "loaders/list_loader.h"
 #include "sync/diet_syncer.h"
+#include "tests/loaders_support.h"
 #include "tests/test_support.h"
 
 namespace zov {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using handheld::PdbFile;
 using handheld::SimLogEntry;
-
-void AppendBe(Bytes* bytes, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes->push_back(static_cast<uint8_t>(value >> shift));
-}
-void AppendText(Bytes* bytes, const std::string& text, size_t width) {
-    Bytes field(width, 0);
-    std::memcpy(field.data(), text.data(), std::min(text.size(), width));
-    bytes->insert(bytes->end(), field.begin(), field.end());
-}
-
-struct Category {
-    uint32_t number;
-    std::string name;
-};
-
-// The 576-byte block the categories make.
-Bytes CategoryBlock(const std::vector<Category>& categories) {
-    Bytes block;
-    for (const Category& category : categories) {
-        AppendBe(&block, category.number);
-        AppendText(&block, category.name, 32);
-    }
-    block.resize(kCategoryBlockSize, 0);
-    return block;
-}
-
-Bytes FoodRecord(uint32_t item, uint32_t category, uint32_t size, uint32_t unit, const std::vector<uint32_t>& amounts,
-                 const std::string& name, const std::string& type) {
-    Bytes record;
-    for (uint32_t value : {item, category, size, unit}) AppendBe(&record, value);
-    for (uint32_t value : amounts) AppendBe(&record, value);
-    record.resize(kFoodNameOffset, 0);
-    AppendText(&record, name, 32);
-    AppendText(&record, type, 32);
-    return record;
-}
-
-Bytes ExerciseRecord(uint32_t item, uint32_t category, uint32_t intensity, const std::string& name,
-                     const std::string& type) {
-    Bytes record;
-    for (uint32_t value : {item, category, intensity}) AppendBe(&record, value);
-    AppendText(&record, name, 32);
-    AppendText(&record, type, 32);
-    return record;
-}
+using test::Bytes;
+using test::Category;
+using test::CategoryBlock;
+using test::ExerciseRecord;
+using test::FoodRecord;
 
 const char kFoodHeader[] =
     "Category,Name,Type,Serving,Unit,Calories,Total fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein,Other\n";
