@@ -65,10 +65,12 @@ loaders_check_unchanged() {
         [ -f "$before/handheld/$db" ] || { echo "fixture has no $db"; return 1; }
         cmp "$before/handheld/$db" "$after/handheld/$db" || return 1
     done
-    grep -qx "22	ZOVFoodDb.csv: Invalid category format '1,Apple'" "$after/desktop/HotSync.log" || {
-        echo "no food entry in:"; cat "$after/desktop/HotSync.log"; return 1; }
-    grep -qx "22	ZOVExerDb.csv: Invalid category format ''" "$after/desktop/HotSync.log" || {
-        echo "no exercise entry in:"; cat "$after/desktop/HotSync.log"; return 1; }
+    local log
+    log=$(tr -d '\r' <"$after/desktop/HotSync.log")
+    grep -qxF "22	ZOVFoodDb.csv: Invalid category format '1,Apple'" <<<"$log" || {
+        echo "no food entry in:"; echo "$log"; return 1; }
+    grep -qxF "22	ZOVExerDb.csv: Invalid category format ''" <<<"$log" || {
+        echo "no exercise entry in:"; echo "$log"; return 1; }
     echo "both lists unchanged, both entries logged"
 }
 
