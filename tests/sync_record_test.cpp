@@ -102,19 +102,19 @@ TEST(SyncRecordRaw, ToRawWritesAttributesAndBytes) {
     raw.bufferCapacity = sizeof buffer;
     raw.data = buffer;
     ASSERT_EQ(record.ToRaw(&raw), 0);
-    EXPECT_EQ(raw.attributes, 0xD8);
-    EXPECT_EQ(raw.recordId, 77u);
-    EXPECT_EQ(raw.recordIndex, 0x2345) << "low 16 bits";
-    EXPECT_EQ(raw.category, 5);
-    EXPECT_EQ(raw.dataSize, 3u);
+    EXPECT_EQ(+raw.attributes, 0xD8);
+    EXPECT_EQ(+raw.recordId, 77u);
+    EXPECT_EQ(+raw.recordIndex, 0x2345) << "low 16 bits";
+    EXPECT_EQ(+raw.category, 5);
+    EXPECT_EQ(+raw.dataSize, 3u);
     EXPECT_EQ(std::memcmp(buffer, "abc", 3), 0);
 
     record.SetPrivate(0x10);  // as a desktop file stores it
     record.SetStatus(StatusAdded | StatusUnchanged);
     record.SetPositionOverride(4);
     ASSERT_EQ(record.ToRaw(&raw), 0);
-    EXPECT_EQ(raw.attributes, 0x10) << "only deleted, archived, modified and private go out";
-    EXPECT_EQ(raw.recordIndex, 4) << "the override replaces the index";
+    EXPECT_EQ(+raw.attributes, 0x10) << "only deleted, archived, modified and private go out";
+    EXPECT_EQ(+raw.recordIndex, 4) << "the override replaces the index";
 }
 
 TEST(SyncRecordRaw, ToRawIntoTooSmallBufferFails) {
@@ -126,8 +126,8 @@ TEST(SyncRecordRaw, ToRawIntoTooSmallBufferFails) {
     raw.data = buffer;
     raw.attributes = 0x5A;
     EXPECT_EQ(record.ToRaw(&raw), kResultBufferTooSmall);
-    EXPECT_EQ(raw.recordId, 5u) << "identity is written before the check";
-    EXPECT_EQ(raw.attributes, 0x5A);
+    EXPECT_EQ(+raw.recordId, 5u) << "identity is written before the check";
+    EXPECT_EQ(+raw.attributes, 0x5A);
     EXPECT_EQ(buffer[0], 0xEE);
 }
 
@@ -138,17 +138,17 @@ TEST(SyncRecordRaw, ToRawHeaderPointsAtTheRecordsBytes) {
     RecordDescriptor raw{};
     raw.attributes = 0x77;
     ASSERT_EQ(record.ToRawHeader(6, &raw), 0);
-    EXPECT_EQ(raw.handle, 6);
-    EXPECT_EQ(raw.recordId, 8u);
-    EXPECT_EQ(raw.data, record.DataPointer());
-    EXPECT_EQ(raw.dataSize, 5u);
-    EXPECT_EQ(raw.bufferCapacity, 5);
-    EXPECT_EQ(raw.attributes, 0x77) << "left alone";
+    EXPECT_EQ(+raw.handle, 6);
+    EXPECT_EQ(+raw.recordId, 8u);
+    EXPECT_EQ(+raw.data, record.DataPointer());
+    EXPECT_EQ(+raw.dataSize, 5u);
+    EXPECT_EQ(+raw.bufferCapacity, 5);
+    EXPECT_EQ(+raw.attributes, 0x77) << "left alone";
 
     SyncRecord empty;
     ASSERT_EQ(empty.ToRawHeader(6, &raw), 0);
-    EXPECT_EQ(raw.dataSize, 0u);
-    EXPECT_EQ(raw.bufferCapacity, 0);
+    EXPECT_EQ(+raw.dataSize, 0u);
+    EXPECT_EQ(+raw.bufferCapacity, 0);
 }
 
 TEST(SyncRecordCompare, ReportsFirstDifference) {
