@@ -18,6 +18,10 @@ public:
     // HotSync log).
     int32_t Perform() override;
 
+    // Writes ZOVDiet.csv into the user's folder from the handheld diary
+    // ZOVDietDb; failures go to the HotSync log. Always 1. (report/)
+    int32_t CopyReportToDesktop(const SyncSettings& settings);
+
 private:
     // Report writer working storage: the diary's application-information
     // block and one diary record at a time.
