@@ -11,6 +11,7 @@
 
 #include "host/action_store.h"
 #include "host/host_backend.h"
+#include "host/sample.h"
 
 namespace zov::host {
 
@@ -71,6 +72,7 @@ public:
     int Sync(const std::vector<std::string>& args);
     int Configure(const std::vector<std::string>& args);
     int Info(const std::vector<std::string>& args);
+    int Sample(const std::vector<std::string>& args);
 
 private:
     bool LoadBackend() {
@@ -220,6 +222,35 @@ int Host::Info(const std::vector<std::string>& args) {
     return 0;
 }
 
+int Host::Sample(const std::vector<std::string>& args) {
+    int32_t days = kDefaultSampleDays;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--days") {
+            if (i + 1 >= args.size()) return Usage("--days needs a number");
+            if (!ParseInt(args[++i], &days) || days < 0 || days > kMaxSampleDays)
+                return Usage("bad number for --days: '" + args[i] + "' (0 to " + std::to_string(kMaxSampleDays) + ")");
+        } else {
+            return Usage("unknown option for sample: '" + args[i] + "'");
+        }
+    }
+    std::error_code created;
+    std::filesystem::create_directories(options_.handheld, created);
+    std::filesystem::create_directories(options_.userFolder, created);
+    if (!IsFolder(options_.handheld) || !IsFolder(options_.userFolder)) {
+        std::fprintf(stderr, "zovsync: cannot create the sample folders '%s' and '%s'\n", options_.handheld.c_str(),
+                     options_.userFolder.c_str());
+        return 1;
+    }
+    std::string error;
+    size_t records = 0;
+    if (!WriteSampleDiary(options_.handheld, days, &records, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("sample: ZOVDietDb, %u records for %d days\n", static_cast<unsigned>(records), days);
+    return 0;
+}
+
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args) {
@@ -239,7 +270,7 @@ int RunHost(const std::vector<std::string>& args) {
     if (options.user.empty() || options.user.find_first_of("\t\r\n") != std::string::npos ||
         options.user.size() >= 64)
         return Usage("bad user name '" + options.user + "'");
-    if (i >= args.size()) return Usage("no command (sync, configure, info)");
+    if (i >= args.size()) return Usage("no command (sync, configure, info, sample)");
 
     const std::string command = args[i];
     std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
@@ -247,6 +278,7 @@ int RunHost(const std::vector<std::string>& args) {
     if (command == "sync") return host.Sync(rest);
     if (command == "configure") return host.Configure(rest);
     if (command == "info") return host.Info(rest);
+    if (command == "sample") return host.Sample(rest);
     return Usage("unknown command '" + command + "'");
 }
 
