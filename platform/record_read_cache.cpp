@@ -12,19 +12,21 @@ RecordReadCache::~RecordReadCache() = default;
 
 size_t RecordReadCache::EntryCount() const {
     size_t count = 0;
-    for (const auto& handle : handles_) count += handle.second.size();
+    for (const auto& handle : handles_)
+        if (handle) count += handle->count;
     return count;
 }
 
 void RecordReadCache::DropHandle(uint8_t handle) {
-    auto found = handles_.find(handle);
-    if (found == handles_.end()) return;
-    for (const auto& entry : found->second) bytesHeld_ -= entry.second.bytes.size() + kEntryCharge;
-    handles_.erase(found);
+    std::unique_ptr<HandleEntries>& entries = handles_[handle];
+    if (!entries) return;
+    for (const Entry& entry : entries->byIndex)
+        if (entry.present) bytesHeld_ -= entry.bytes.size() + kEntryCharge;
+    entries.reset();
 }
 
 void RecordReadCache::DropAll() {
-    handles_.clear();
+    for (auto& entries : handles_) entries.reset();
     bytesHeld_ = 0;
 }
 
@@ -39,10 +41,7 @@ int32_t RecordReadCache::OpenDatabase(const char* name, uint8_t card, uint8_t* h
     DropHandle(*handle);
     if ((mode & kOpenWrite) == 0) {
         // Without memory for the table the database is simply not cached.
-        try {
-            handles_.emplace(*handle, HandleEntries());
-        } catch (const std::bad_alloc&) {
-        }
+        handles_[*handle].reset(new (std::nothrow) HandleEntries());
     }
     return result;
 }
@@ -84,12 +83,14 @@ void RecordReadCache::Remember(HandleEntries& entries, uint16_t index, uint16_t 
     const size_t charge = size + kEntryCharge;
     if (charge > byteLimit_ - bytesHeld_) return;  // full: keep what we have, evict nothing
     try {
-        Entry entry;
+        if (entries.byIndex.size() <= index) entries.byIndex.resize(static_cast<size_t>(index) + 1);
+        Entry& entry = entries.byIndex[index];
+        entry.bytes.assign(read.data, read.data + size);
         entry.descriptor = read;
         entry.descriptor.data = nullptr;
         entry.requestedCapacity = capacity;
-        entry.bytes.assign(read.data, read.data + size);
-        entries.emplace(index, std::move(entry));
+        entry.present = true;
+        ++entries.count;
         bytesHeld_ += charge;
     } catch (const std::bad_alloc&) {
         // Not cached; the next read of this record goes to the handheld.
@@ -98,16 +99,17 @@ void RecordReadCache::Remember(HandleEntries& entries, uint16_t index, uint16_t 
 
 int32_t RecordReadCache::ReadRecordByIndex(RecordDescriptor* record) {
     if (!record) return SyncManagerWrapper::ReadRecordByIndex(record);
-    auto handle = handles_.find(record->handle);
-    if (handle == handles_.end()) return SyncManagerWrapper::ReadRecordByIndex(record);
+    HandleEntries* const cachedHandle = handles_[record->handle].get();
+    if (!cachedHandle) return SyncManagerWrapper::ReadRecordByIndex(record);
 
     uint8_t* const data = record->data;
     const uint16_t capacity = record->bufferCapacity;
     const uint16_t index = record->recordIndex;
-    auto cached = handle->second.find(index);
-    if (cached != handle->second.end() && Serves(cached->second, capacity) &&
-        (data || cached->second.bytes.empty())) {
-        const Entry& entry = cached->second;
+    HandleEntries& entries = *cachedHandle;
+    const Entry* cached = index < entries.byIndex.size() && entries.byIndex[index].present ? &entries.byIndex[index]
+                                                                                         : nullptr;
+    if (cached && Serves(*cached, capacity) && (data || cached->bytes.empty())) {
+        const Entry& entry = *cached;
         if (!entry.bytes.empty()) std::memcpy(data, entry.bytes.data(), entry.bytes.size());
         *record = entry.descriptor;
         record->data = data;
@@ -117,8 +119,7 @@ int32_t RecordReadCache::ReadRecordByIndex(RecordDescriptor* record) {
     }
 
     const int32_t result = SyncManagerWrapper::ReadRecordByIndex(record);
-    if (result == 0 && cached == handle->second.end() && data && record->data == data)
-        Remember(handle->second, index, capacity, *record);
+    if (result == 0 && !cached && data && record->data == data) Remember(entries, index, capacity, *record);
     return result;
 }
 

@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "platform/sync_manager_wrapper.h"
@@ -74,11 +74,16 @@ public:
 
 private:
     struct Entry {
+        bool present = false;
         RecordDescriptor descriptor;  // as the handheld left it; data unset
-        uint16_t requestedCapacity;
+        uint16_t requestedCapacity = 0;
         std::vector<uint8_t> bytes;
     };
-    using HandleEntries = std::unordered_map<uint16_t, Entry>;
+    // By record index; grown as records are read.
+    struct HandleEntries {
+        std::vector<Entry> byIndex;
+        size_t count = 0;
+    };
 
     void DropHandle(uint8_t handle);
     void DropAll();
@@ -88,7 +93,8 @@ private:
     size_t byteLimit_;
     size_t bytesHeld_ = 0;
     uint32_t hits_ = 0;
-    std::unordered_map<uint8_t, HandleEntries> handles_;
+    // By database handle; null for a handle not cached.
+    std::array<std::unique_ptr<HandleEntries>, 256> handles_;
 };
 
 }  // namespace zov
