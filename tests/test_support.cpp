@@ -1,0 +1,78 @@
+#include "tests/test_support.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/hotsync_log.h"
+#include "platform/sync_manager.h"
+
+namespace zov::test {
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (;;) {
+        std::ostringstream name;
+        name << "zovtest-" << stamp << "-" << counter++;
+        path_ = std::filesystem::temp_directory_path() / name.str();
+        if (std::filesystem::create_directory(path_)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+std::string TempDir::hostFolder() const {
+    std::string folder = path_.string();
+    for (char& c : folder)
+        if (c == '/') c = '\\';
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> ListFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+HandheldTest::HandheldTest()
+    : handheld(std::make_unique<handheld::SimHandheld>(handheldDir.str())),
+      previousManager_(SetCurrentSyncManager(handheld.get())),
+      previousLog_(SetCurrentHotSyncLog(&log)) {}
+
+HandheldTest::~HandheldTest() {
+    SetCurrentSyncManager(previousManager_);
+    SetCurrentHotSyncLog(previousLog_);
+}
+
+SyncSettings HandheldTest::Settings(int32_t syncType) const {
+    SyncSettings settings;
+    std::memset(&settings, 0, sizeof settings);
+    settings.syncType = syncType;
+    std::string folder = desktopDir.hostFolder();
+    std::strncpy(settings.userFolder, folder.c_str(), sizeof settings.userFolder - 1);
+    return settings;
+}
+
+}  // namespace zov::test

@@ -1,0 +1,59 @@
+// Shared fixtures of the tests: temporary folders and a simulated handheld
+// with its log installed as the platform's current instances.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conduit/host_records.h"
+#include "handheld/sim_handheld.h"
+#include "handheld/sim_log.h"
+
+namespace zov::test {
+
+// A fresh, empty folder removed with everything in it at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    // The folder in the host's form, ending with a backslash, as the
+    // settings' userFolder wants it.
+    std::string hostFolder() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The names of the files in `folder`, sorted.
+std::vector<std::string> ListFiles(const std::filesystem::path& folder);
+
+// A handheld folder and a desktop folder, the simulated handheld and log
+// installed as current for the test's lifetime.
+class HandheldTest {
+public:
+    HandheldTest();
+    ~HandheldTest();
+
+    // Settings for one run of `syncType` with the desktop folder.
+    SyncSettings Settings(int32_t syncType) const;
+
+    TempDir handheldDir;
+    TempDir desktopDir;
+    std::unique_ptr<handheld::SimHandheld> handheld;
+    handheld::SimLog log;
+
+private:
+    SyncManager* previousManager_;
+    HotSyncLog* previousLog_;
+};
+
+}  // namespace zov::test
