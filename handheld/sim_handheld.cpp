@@ -1,0 +1,434 @@
+// The simulated handheld's Sync Manager. Each operation first counts itself
+// and applies any injected failure (Enter), then checks its arguments
+// before it changes anything, so a refused call has no effect.
+#include "handheld/sim_handheld.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+
+#include "handheld/card_folder.h"
+
+namespace zov {
+namespace handheld {
+
+const char* const kOperationNames[kSimOpCount] = {
+    "ordinal-22", "ordinal-23", "ordinal-26", "ordinal-27", "ordinal-28",          "ordinal-29",
+    "ordinal-32", "ordinal-36", "ordinal-38", "ordinal-39", "SyncGetDBRecordCount",
+};
+
+bool OperationFromName(const std::string& name, SimOp* op) {
+    for (size_t i = 0; i < kSimOpCount; ++i) {
+        if (name == kOperationNames[i]) {
+            if (op) *op = static_cast<SimOp>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+uint32_t DefaultClock() {
+    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+    unsigned long long unixSeconds = 0;
+    char* end = nullptr;
+    if (fixed && *fixed) unixSeconds = std::strtoull(fixed, &end, 10);
+    if (!fixed || !*fixed || (end && *end))
+        unixSeconds = static_cast<unsigned long long>(std::time(nullptr));
+    return static_cast<uint32_t>(unixSeconds + kPdbEpochToUnix);
+}
+
+// A name passed as a C string: at most 31 bytes before its terminator.
+bool NameFromC(const char* name, std::string* out) {
+    if (!name) return false;
+    const void* nul = std::memchr(name, 0, kMaxDatabaseNameLength + 1);
+    if (!nul) return false;
+    out->assign(name, static_cast<const char*>(nul) - name);
+    return IsValidDatabaseName(*out);
+}
+
+// The file's attribute byte for a descriptor's attributes and category.
+// The dirty bit is always set: the record is being written.
+uint8_t FileAttributes(uint8_t attributes, int16_t category) {
+    const uint8_t bits = static_cast<uint8_t>(category);
+    uint8_t byte = kPdbRecDirty | (attributes & (kRecDeleted | kRecBusy | kRecPrivate));
+    if (attributes & kRecDeleted) {
+        if (attributes & kRecArchived) byte |= kPdbRecArchive;
+        byte |= bits & 0x07;
+    } else {
+        byte |= bits & kPdbRecCategoryMask;
+    }
+    return byte;
+}
+
+void FillDescriptor(const PdbRecord& r, uint16_t index, RecordDescriptor* d) {
+    const bool deleted = (r.attributes & kPdbRecDeleted) != 0;
+    d->recordId = r.uniqueId;
+    d->recordIndex = index;
+    d->attributes = r.attributes & (kPdbRecDeleted | kPdbRecDirty | kPdbRecBusy | kPdbRecSecret);
+    if (deleted && (r.attributes & kPdbRecArchive)) d->attributes |= kRecArchived;
+    d->category = static_cast<int16_t>(r.attributes & (deleted ? 0x07 : kPdbRecCategoryMask));
+    d->dataSize = static_cast<uint32_t>(r.data.size());
+}
+
+uint32_t LoadBigEndian(const void* value, size_t size) {
+    const uint8_t* b = static_cast<const uint8_t*>(value);
+    uint32_t result = 0;
+    for (size_t i = 0; i < size; ++i) result = (result << 8) | b[i];
+    return result;
+}
+
+}  // namespace
+
+SimHandheld::SimHandheld(std::string folder) : folder_(std::move(folder)) {}
+
+SimHandheld::~SimHandheld() = default;
+
+void SimHandheld::Attach(std::string folder) {
+    folder_ = std::move(folder);
+    open_.clear();
+    linkOpen_ = false;
+}
+
+void SimHandheld::SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
+
+uint32_t SimHandheld::Now() const { return clock_ ? clock_() : DefaultClock(); }
+
+int32_t SimHandheld::Enter(SimOp op) {
+    const size_t i = static_cast<size_t>(op);
+    const uint32_t call = ++counts_[i];
+    int32_t injected = 0;
+    std::vector<Injection>& pending = injections_[i];
+    for (const Injection& injection : pending) {
+        if (call == injection.fireAt || (injection.persistent && call > injection.fireAt)) {
+            injected = injection.code;
+            break;
+        }
+    }
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [call](const Injection& injection) {
+                                     return !injection.persistent && injection.fireAt <= call;
+                                 }),
+                  pending.end());
+    if (injected != 0) return injected;
+    return folder_.empty() ? kSimErrNoHandheld : 0;
+}
+
+SimHandheld::OpenDb* SimHandheld::Find(uint8_t handle) {
+    for (OpenDb& db : open_)
+        if (db.handle == handle) return &db;
+    return nullptr;
+}
+
+SimHandheld::OpenDb* SimHandheld::FindOpenByName(const std::string& name) {
+    for (OpenDb& db : open_)
+        if (!db.deleted && db.name == name) return &db;
+    return nullptr;
+}
+
+uint8_t SimHandheld::NextHandle() {
+    for (int tries = 0; tries < 255; ++tries) {
+        lastHandle_ = static_cast<uint8_t>(lastHandle_ == 255 ? 1 : lastHandle_ + 1);
+        if (!Find(lastHandle_)) return lastHandle_;
+    }
+    return 0;  // not reached: fewer than 255 databases are ever open
+}
+
+int32_t SimHandheld::Adopt(std::string name, PdbFile file, bool writable, uint8_t* handle) {
+    OpenDb db;
+    db.name = std::move(name);
+    db.file = std::move(file);
+    db.writable = writable;
+
+    // Start above the seed and every id in use; give records without a
+    // usable id (0, or one an earlier record has) a fresh one.
+    uint32_t maxId = 0;
+    for (const PdbRecord& r : db.file.records) maxId = std::max(maxId, r.uniqueId);
+    db.nextId = std::max<uint32_t>({db.file.uniqueIdSeed, maxId + 1, 1});
+    std::set<uint32_t> seen;
+    for (PdbRecord& r : db.file.records) {
+        if (r.uniqueId == 0 || !seen.insert(r.uniqueId).second) {
+            const uint32_t id = AllocateId(&db);
+            if (id == 0) return kSimErrFull;
+            r.uniqueId = id;
+            seen.insert(id);
+        }
+    }
+
+    db.handle = NextHandle();
+    *handle = db.handle;
+    open_.push_back(std::move(db));
+    return 0;
+}
+
+uint32_t SimHandheld::AllocateId(OpenDb* db) {
+    if (db->nextId >= 1 && db->nextId <= kPdbMaxUniqueId) return db->nextId++;
+    // Every id up to the top has been handed out once: take the lowest free.
+    std::vector<bool> used(kPdbMaxUniqueId + 1, false);
+    for (const PdbRecord& r : db->file.records) used[r.uniqueId] = true;
+    for (uint32_t id = 1; id <= kPdbMaxUniqueId; ++id)
+        if (!used[id]) return id;
+    return 0;
+}
+
+int32_t SimHandheld::WriteBack(OpenDb* db) {
+    db->file.modificationDate = Now();
+    db->file.modificationNumber += 1;
+    db->file.uniqueIdSeed = db->nextId;
+    std::string error;
+    return WriteDatabaseFile(folder_, db->file, &error) ? 0 : kSimErrIo;
+}
+
+int32_t SimHandheld::OpenLink(uint32_t* link) {
+    if (int32_t failure = Enter(SimOp::OpenLink)) return failure;
+    if (!link) return kSimErrBadArgument;
+    if (linkOpen_) return kSimErrAlreadyOpen;
+    linkOpen_ = true;
+    linkHandle_ = 1;
+    *link = linkHandle_;
+    return 0;
+}
+
+int32_t SimHandheld::CloseLink(uint32_t link) {
+    if (int32_t failure = Enter(SimOp::CloseLink)) return failure;
+    if (!linkOpen_ || link != linkHandle_) return kSimErrBadHandle;
+    linkOpen_ = false;
+    return 0;
+}
+
+int32_t SimHandheld::OpenDatabase(const char* name, uint8_t card, uint8_t* handle, uint8_t mode) {
+    if (int32_t failure = Enter(SimOp::OpenDatabase)) return failure;
+    std::string dbName;
+    if (!NameFromC(name, &dbName) || !handle) return kSimErrBadArgument;
+    if ((mode & kOpenReadWrite) == 0) return kSimErrBadArgument;
+    if (card != 0) return kSyncErrNotFound;
+    if (FindOpenByName(dbName)) return kSimErrAlreadyOpen;
+    if (static_cast<int>(open_.size()) >= kMaxOpenDatabases) return kSimErrTooManyOpen;
+
+    std::string path;
+    if (!FindDatabaseFile(folder_, dbName, &path)) return kSyncErrNotFound;
+    std::vector<uint8_t> bytes;
+    bool notFound = false;
+    if (!ReadWholeFile(path, &bytes, nullptr, &notFound))
+        return notFound ? kSyncErrNotFound : kSimErrIo;
+    PdbFile file;
+    if (!ParsePdb(bytes.data(), bytes.size(), &file, nullptr)) return kSimErrMalformedFile;
+    if (file.name != dbName) return kSyncErrNotFound;
+
+    const bool writable = (mode & kOpenWrite) != 0;
+    if (writable && (file.attributes & kPdbReadOnly)) return kSimErrReadOnly;
+    return Adopt(std::move(dbName), std::move(file), writable, handle);
+}
+
+int32_t SimHandheld::CreateDatabase(CreateDescriptor* create) {
+    if (int32_t failure = Enter(SimOp::CreateDatabase)) return failure;
+    if (!create) return kSimErrBadArgument;
+    std::string dbName;
+    if (!NameFromC(create->name, &dbName)) return kSimErrBadArgument;
+    if (create->card != 0) return kSimErrBadArgument;
+    if (FindOpenByName(dbName) || DatabaseFileTaken(folder_, dbName)) return kSimErrExists;
+    if (static_cast<int>(open_.size()) >= kMaxOpenDatabases) return kSimErrTooManyOpen;
+
+    PdbFile file;
+    file.name = dbName;
+    file.attributes = static_cast<uint16_t>(create->flags);
+    file.version = create->version;
+    file.type = create->type;
+    file.creator = create->creator;
+    file.creationDate = file.modificationDate = Now();
+    file.uniqueIdSeed = 1;
+    std::string error;
+    if (!WriteDatabaseFile(folder_, file, &error)) return kSimErrIo;
+
+    uint8_t handle = 0;
+    if (int32_t result = Adopt(std::move(dbName), std::move(file), true, &handle)) return result;
+    create->handle = handle;
+    return 0;
+}
+
+int32_t SimHandheld::CloseDatabase(uint8_t handle) {
+    if (int32_t failure = Enter(SimOp::CloseDatabase)) return failure;
+    OpenDb* db = Find(handle);
+    if (!db) return kSimErrBadHandle;
+    int32_t result = 0;
+    if (!db->deleted && db->writable && db->changed) result = WriteBack(db);
+    open_.erase(open_.begin() + (db - open_.data()));
+    return result;
+}
+
+int32_t SimHandheld::DeleteDatabase(const char* name, uint8_t card) {
+    if (int32_t failure = Enter(SimOp::DeleteDatabase)) return failure;
+    std::string dbName;
+    if (!NameFromC(name, &dbName)) return kSimErrBadArgument;
+    if (card != 0) return kSyncErrNotFound;
+    OpenDb* open = FindOpenByName(dbName);
+    bool found = open != nullptr;
+    std::string path;
+    while (FindDatabaseFile(folder_, dbName, &path)) {
+        if (!RemoveFileIfPresent(path)) return kSimErrIo;
+        found = true;
+    }
+    if (!found) return kSyncErrNotFound;
+    if (open) open->deleted = true;
+    return 0;
+}
+
+int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
+    if (int32_t failure = Enter(SimOp::WriteRecord)) return failure;
+    if (!record) return kSimErrBadArgument;
+    OpenDb* db = Find(record->handle);
+    if (!db) return kSimErrBadHandle;
+    if (!db->writable) return kSimErrReadOnly;
+    if (db->file.IsResourceDatabase()) return kSimErrResourceDatabase;
+    if (record->dataSize > kMaxRecordSize) return kSimErrRecordTooLarge;
+    if (record->dataSize > 0 && !record->data) return kSimErrBadArgument;
+    if (record->recordId > kPdbMaxUniqueId) return kSimErrBadArgument;
+
+    std::vector<PdbRecord>& records = db->file.records;
+    size_t index = records.size();
+    for (size_t i = 0; i < records.size() && record->recordId != 0; ++i) {
+        if (records[i].uniqueId == record->recordId) {
+            index = i;
+            break;
+        }
+    }
+    const bool adding = index == records.size();
+    if (adding && records.size() >= kPdbMaxEntries) return kSimErrFull;
+
+    uint32_t id = record->recordId;
+    if (id == 0) {
+        id = AllocateId(db);
+        if (id == 0) return kSimErrFull;
+    } else if (adding && id >= db->nextId && db->nextId <= kPdbMaxUniqueId) {
+        db->nextId = id + 1;  // never hand this id out again
+    }
+
+    PdbRecord stored;
+    stored.uniqueId = id;
+    stored.attributes = FileAttributes(record->attributes, record->category);
+    stored.data.assign(record->data, record->data + record->dataSize);
+    if (adding) records.push_back(std::move(stored));
+    else records[index] = std::move(stored);
+    db->changed = true;
+
+    record->recordId = id;
+    record->recordIndex = static_cast<uint16_t>(index);
+    return 0;
+}
+
+int32_t SimHandheld::ReadRecordByIndex(RecordDescriptor* record) {
+    if (int32_t failure = Enter(SimOp::ReadRecordByIndex)) return failure;
+    if (!record) return kSimErrBadArgument;
+    OpenDb* db = Find(record->handle);
+    if (!db) return kSimErrBadHandle;
+    if (db->file.IsResourceDatabase()) return kSimErrResourceDatabase;
+    const uint16_t index = record->recordIndex;
+    if (index >= db->file.records.size()) return kSyncErrNotFound;
+    const PdbRecord& r = db->file.records[index];
+    if (r.data.size() > record->bufferCapacity) {
+        FillDescriptor(r, index, record);
+        return kSimErrBufferTooSmall;
+    }
+    if (!r.data.empty() && !record->data) return kSimErrBadArgument;
+    FillDescriptor(r, index, record);
+    if (!r.data.empty()) std::memcpy(record->data, r.data.data(), r.data.size());
+    return 0;
+}
+
+int32_t SimHandheld::ReadAppInfoBlock(uint8_t handle, BlockDescriptor* block) {
+    if (int32_t failure = Enter(SimOp::ReadAppInfoBlock)) return failure;
+    if (!block) return kSimErrBadArgument;
+    OpenDb* db = Find(handle);
+    if (!db) return kSimErrBadHandle;
+    const std::vector<uint8_t>& appInfo = db->file.appInfo;
+    if (appInfo.empty()) {
+        block->bytesUsed = 0;
+        return kSyncErrNotFound;
+    }
+    if (!block->data && block->size > 0) return kSimErrBadArgument;
+    const size_t copied = std::min<size_t>(appInfo.size(), block->size);
+    if (copied > 0) std::memcpy(block->data, appInfo.data(), copied);
+    block->bytesUsed = static_cast<uint16_t>(copied);
+    return copied < appInfo.size() ? kSimErrBufferTooSmall : 0;
+}
+
+int32_t SimHandheld::WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) {
+    if (int32_t failure = Enter(SimOp::WriteAppInfoBlock)) return failure;
+    if (!block) return kSimErrBadArgument;
+    OpenDb* db = Find(handle);
+    if (!db) return kSimErrBadHandle;
+    if (!db->writable) return kSimErrReadOnly;
+    // The buffer is declared `size` bytes long: never read past it.
+    if (block->bytesUsed > block->size || (block->bytesUsed > 0 && !block->data))
+        return kSimErrBadArgument;
+    db->file.appInfo.assign(block->data, block->data + block->bytesUsed);
+    db->changed = true;
+    return 0;
+}
+
+int32_t SimHandheld::GetDBRecordCount(uint8_t handle, uint16_t* count) {
+    if (int32_t failure = Enter(SimOp::GetDBRecordCount)) return failure;
+    if (!count) return kSimErrBadArgument;
+    OpenDb* db = Find(handle);
+    if (!db) return kSimErrBadHandle;
+    const size_t n =
+        db->file.IsResourceDatabase() ? db->file.resources.size() : db->file.records.size();
+    *count = static_cast<uint16_t>(n);
+    return 0;
+}
+
+// The handheld keeps numbers big-endian: a value as it lay in handheld
+// memory is read byte by byte, most significant first, whatever the host.
+uint16_t SimHandheld::HHToHostWord(uint16_t value) {
+    return static_cast<uint16_t>(LoadBigEndian(&value, sizeof value));
+}
+
+uint32_t SimHandheld::HHToHostDWord(uint32_t value) { return LoadBigEndian(&value, sizeof value); }
+
+uint32_t SimHandheld::HostToHHDWord(uint32_t value) {
+    // Reversing the byte order is its own inverse.
+    return LoadBigEndian(&value, sizeof value);
+}
+
+bool SimHandheld::InjectFailure(const std::string& op, uint32_t nth, int32_t code,
+                                bool persistent) {
+    SimOp which;
+    if (nth == 0 || !OperationFromName(op, &which)) return false;
+    const size_t i = static_cast<size_t>(which);
+    injections_[i].push_back(Injection{counts_[i] + nth, code, persistent});
+    return true;
+}
+
+void SimHandheld::ClearFailures() {
+    for (std::vector<Injection>& pending : injections_) pending.clear();
+}
+
+uint32_t SimHandheld::CallCount(const std::string& op) const {
+    SimOp which;
+    return OperationFromName(op, &which) ? counts_[static_cast<size_t>(which)] : 0;
+}
+
+std::vector<std::pair<std::string, uint32_t>> SimHandheld::CalledOperations() const {
+    std::vector<std::pair<std::string, uint32_t>> called;
+    for (size_t i = 0; i < kSimOpCount; ++i)
+        if (counts_[i] > 0) called.emplace_back(kOperationNames[i], counts_[i]);
+    return called;
+}
+
+void SimHandheld::ResetCounters() {
+    // Pending injections count from the calls already made: keep their
+    // distance to the next call.
+    for (size_t i = 0; i < kSimOpCount; ++i) {
+        for (Injection& injection : injections_[i])
+            injection.fireAt = injection.fireAt > counts_[i] ? injection.fireAt - counts_[i] : 1;
+        counts_[i] = 0;
+    }
+}
+
+int SimHandheld::OpenDatabaseCount() const { return static_cast<int>(open_.size()); }
+
+}  // namespace handheld
+}  // namespace zov

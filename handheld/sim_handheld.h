@@ -1,0 +1,202 @@
+// SimHandheld: our stand-in for the handheld and its Sync Manager, serving a
+// folder as the handheld's memory card (one database file per database,
+// card_folder.h).
+//
+// Databases: an opened or created database is held in memory and written
+// back on close, through a temporary file and an atomic rename, only when it
+// was opened for writing and something changed. A created database's file
+// is written at once (empty), so that it exists even if the database is
+// never closed. On write-back the modification date becomes the clock's
+// time and the modification number grows by one; the backup date is left
+// as it is (backups are not this device's business). The unique-id seed is
+// stored as the next id to hand out.
+//
+// Handles: 1..255, never 0, handed out round-robin so that a stale handle
+// is not soon valid again. At most kMaxOpenDatabases are open at once, and a
+// database can be open only once. Only card 0 exists.
+//
+// Records: the descriptor's attributes map onto the file's attribute byte:
+// deleted 0x80, modified 0x40 = dirty, busy 0x20, private 0x10 = secret, and
+// on a deleted record archived 0x08; the category is the byte's low four
+// bits on a record that is not deleted and its low three bits on a deleted
+// one (the fourth is the archive bit). A written category keeps only its low
+// four bits (three on a deleted record), so it never sets another attribute.
+// Every write marks the record dirty. Record id 0 adds a record at the end
+// with a fresh id; an id in use replaces that record in place; any other id
+// (up to 24 bits) adds a record with that id. Fresh ids are never 0, never
+// an id in use, and never below the seed. Records loaded with id 0 or with an
+// id already used by an earlier record get fresh ids in memory, as a device
+// does when a database is installed. Records are at most 65535 bytes (the
+// largest a read buffer can take).
+//
+// Reads: allowed in every open mode; private records are always returned
+// (the open-mode bit kOpenShowSecret is accepted and changes nothing).
+// A record larger than the caller's bufferCapacity is not copied: the
+// result is kSimErrBufferTooSmall with the descriptor's fields (dataSize
+// included) filled, so the caller learns the size it needs. The
+// application-information read copies the whole block when it fits in
+// `size` bytes (bytesUsed = its length, `size` unchanged); a larger block
+// has its first `size` bytes copied, bytesUsed = `size`, and the result
+// kSimErrBufferTooSmall. A database without a block gives kSyncErrNotFound
+// with bytesUsed 0. The write stores bytesUsed bytes (0 removes the block).
+//
+// Writes: a database opened without kOpenWrite refuses record and block
+// writes with kSimErrReadOnly and changes nothing. Records of a resource
+// database cannot be written or read by these calls (kSimErrResourceDatabase).
+//
+// Deleting a database that is open removes its file at once; the open copy
+// keeps working until it is closed, and closing it writes nothing back.
+//
+// Failure injection and counters: every operation but the byte-order
+// conversions is counted, under the names of kOperationNames. An injected
+// failure makes a call return its code with no other effect. Calls made
+// while no folder is attached give kSimErrNoHandheld and are counted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "handheld/pdb_file.h"
+#include "platform/sync_manager.h"
+
+namespace zov {
+namespace handheld {
+
+// Our own results, beside kSyncErrNotFound (0x4003).
+enum : int32_t {
+    kSimErrBadHandle = 0x4101,         // no open database (or link) with that handle
+    kSimErrAlreadyOpen = 0x4102,       // the database, or the link, is already open
+    kSimErrReadOnly = 0x4103,          // a write to a database opened without write access
+    kSimErrBufferTooSmall = 0x4104,    // the record or block is larger than the buffer
+    kSimErrMalformedFile = 0x4105,     // the database file cannot be parsed
+    kSimErrBadArgument = 0x4106,       // null pointer, bad name, card, mode, id or size
+    kSimErrExists = 0x4107,            // create: the database exists
+    kSimErrIo = 0x4108,                // the card folder cannot be read or written
+    kSimErrTooManyOpen = 0x4109,       // kMaxOpenDatabases are open
+    kSimErrResourceDatabase = 0x410A,  // a record call on a resource database
+    kSimErrNoHandheld = 0x410B,        // no card folder attached
+    kSimErrFull = 0x410C,              // 65535 records, or no unique id left
+    kSimErrRecordTooLarge = 0x410D,    // a record of more than 65535 bytes
+};
+
+constexpr int kMaxOpenDatabases = 16;
+constexpr uint32_t kMaxRecordSize = 0xFFFF;
+
+// The counted operations, in the fixed order of CalledOperations.
+enum class SimOp {
+    OpenLink,
+    CloseLink,
+    OpenDatabase,
+    CreateDatabase,
+    CloseDatabase,
+    DeleteDatabase,
+    WriteRecord,
+    ReadRecordByIndex,
+    ReadAppInfoBlock,
+    WriteAppInfoBlock,
+    GetDBRecordCount,
+    Count,
+};
+constexpr size_t kSimOpCount = static_cast<size_t>(SimOp::Count);
+
+// Names as the host's --stats prints them, indexed by SimOp.
+extern const char* const kOperationNames[kSimOpCount];
+
+// The operation named `name`; false for an unknown name.
+bool OperationFromName(const std::string& name, SimOp* op);
+
+class SimHandheld : public SyncManager {
+public:
+    // Serves `folder` (empty: nothing attached until Attach).
+    explicit SimHandheld(std::string folder = std::string());
+    ~SimHandheld() override;
+
+    SimHandheld(const SimHandheld&) = delete;
+    SimHandheld& operator=(const SimHandheld&) = delete;
+
+    // Serves `folder` from now on. Databases still open are dropped without
+    // writing, and the link is closed. Counters and injected failures stay.
+    void Attach(std::string folder);
+    const std::string& Folder() const { return folder_; }
+
+    // The handheld's clock, in seconds since 1904-01-01, for creation and
+    // modification dates. By default the current time, or SOURCE_DATE_EPOCH
+    // (Unix seconds) when that is set, so that runs can be reproduced.
+    void SetClock(std::function<uint32_t()> clock);
+    uint32_t Now() const;
+
+    // SyncManager.
+    int32_t OpenLink(uint32_t* link) override;
+    int32_t CloseLink(uint32_t link) override;
+    int32_t OpenDatabase(const char* name, uint8_t card, uint8_t* handle, uint8_t mode) override;
+    int32_t CreateDatabase(CreateDescriptor* create) override;
+    int32_t CloseDatabase(uint8_t handle) override;
+    int32_t DeleteDatabase(const char* name, uint8_t card) override;
+    int32_t WriteRecord(RecordDescriptor* record) override;
+    int32_t ReadRecordByIndex(RecordDescriptor* record) override;
+    int32_t ReadAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
+    int32_t WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
+    int32_t GetDBRecordCount(uint8_t handle, uint16_t* count) override;
+    uint16_t HHToHostWord(uint16_t value) override;
+    uint32_t HHToHostDWord(uint32_t value) override;
+    uint32_t HostToHHDWord(uint32_t value) override;
+
+    // The `nth` call of `op` from now (1 for the next) returns `code`; with
+    // `persistent` every call after it too. Several injections may be
+    // pending for one operation. False for an unknown name or nth 0.
+    bool InjectFailure(const std::string& op, uint32_t nth, int32_t code, bool persistent);
+    void ClearFailures();
+    // Calls of `op` since the start or the last ResetCounters (0 for an
+    // unknown name).
+    uint32_t CallCount(const std::string& op) const;
+    // (name, count) of every operation called at least once, in SimOp order.
+    std::vector<std::pair<std::string, uint32_t>> CalledOperations() const;
+    void ResetCounters();
+
+    // The number of databases open now (for tests).
+    int OpenDatabaseCount() const;
+
+private:
+    struct OpenDb {
+        uint8_t handle = 0;
+        std::string name;
+        PdbFile file;
+        bool writable = false;
+        bool changed = false;
+        bool deleted = false;  // deleted while open: close writes nothing
+        uint32_t nextId = 1;   // next unique id to try
+        // Position of the "next modified record" walk, reset on open: the
+        // index a caller passes in a descriptor is not a position.
+        uint16_t nextModifiedCursor = 0;
+    };
+    struct Injection {
+        uint32_t fireAt;  // the call number that fails
+        int32_t code;
+        bool persistent;
+    };
+
+    // Counts a call of `op`; returns its injected failure, or 0.
+    int32_t Enter(SimOp op);
+    OpenDb* Find(uint8_t handle);
+    OpenDb* FindOpenByName(const std::string& name);
+    uint8_t NextHandle();
+    int32_t Adopt(std::string name, PdbFile file, bool writable, uint8_t* handle);
+    static uint32_t AllocateId(OpenDb* db);
+    int32_t WriteBack(OpenDb* db);
+
+    std::string folder_;
+    std::function<uint32_t()> clock_;
+    std::vector<OpenDb> open_;
+    uint8_t lastHandle_ = 0;
+    bool linkOpen_ = false;
+    uint32_t linkHandle_ = 0;
+    std::array<uint32_t, kSimOpCount> counts_{};
+    std::array<std::vector<Injection>, kSimOpCount> injections_;
+};
+
+}  // namespace handheld
+}  // namespace zov
