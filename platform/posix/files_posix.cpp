@@ -1,6 +1,5 @@
 // Text files with the Windows C runtime's text mode, on POSIX: the file is
 // opened in binary and the translation done here.
-#include <cstdarg>
 #include <string>
 #include <sys/stat.h>
 
@@ -31,8 +30,6 @@ std::unique_ptr<TextFile> TextFile::Open(const char* hostPath, const char* mode)
     return std::unique_ptr<TextFile>(new TextFile(file));
 }
 
-TextFile::~TextFile() { Close(); }
-
 // One character as text mode delivers it: CR LF becomes LF, Ctrl-Z ends the
 // file for good.
 int TextFile::ReadChar() {
@@ -50,19 +47,6 @@ int TextFile::ReadChar() {
     return c;
 }
 
-char* TextFile::Gets(char* buffer, int n) {
-    if (!file_ || n <= 0) return nullptr;
-    int length = 0;
-    while (length < n - 1) {
-        int c = ReadChar();
-        if (c == EOF) break;
-        buffer[length++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    buffer[length] = '\0';
-    return length == 0 && n > 1 ? nullptr : buffer;
-}
-
 int TextFile::WriteText(const char* text, size_t length) {
     if (!file_) return EOF;
     for (size_t i = 0; i < length; ++i) {
@@ -70,35 +54,6 @@ int TextFile::WriteText(const char* text, size_t length) {
         if (std::fputc(static_cast<unsigned char>(text[i]), file_) == EOF) failed_ = true;
     }
     return failed_ ? EOF : static_cast<int>(length);
-}
-
-int TextFile::Puts(const char* text) {
-    return WriteText(text, std::char_traits<char>::length(text));
-}
-
-int TextFile::Printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (needed < 0) {
-        va_end(args);
-        return -1;
-    }
-    std::string text(static_cast<size_t>(needed) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, args);
-    va_end(args);
-    text.resize(static_cast<size_t>(needed));
-    return WriteText(text.data(), text.size()) == EOF ? -1 : needed;
-}
-
-bool TextFile::Close() {
-    if (!file_) return !failed_;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    return !failed_;
 }
 
 }  // namespace zov

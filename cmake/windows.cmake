@@ -1,0 +1,112 @@
+# The windows build (32-bit x86, mingw-w64; toolchain cmake/mingw-i686.cmake):
+#   ZOVDietConduit.dll  the conduit with its six exports and its resources
+#   SYNC20.dll          our stand-in Sync Manager (the simulated handheld)
+#   HSLOG20.dll         our stand-in HotSync log
+#   zovhost.exe         the host, loading the conduit as the desktop host does
+#   zov_tests.exe       the unit tests, run under Wine
+#   zov_wine_tests.exe  the tests of the platform bindings against the stand-ins
+# All binaries land in one folder, as the desktop host's installation has them.
+
+enable_language(RC)
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+# No "lib" prefix and no import libraries of our own DLLs: the conduit's
+# imports come from the platform's .def files below.
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+
+file(GLOB ZOV_PLATFORM_WIN_SOURCES CONFIGURE_DEPENDS platform/win/*.cpp)
+file(GLOB ZOV_CONDUIT_WIN_SOURCES CONFIGURE_DEPENDS conduit/win/*.cpp)
+file(GLOB ZOV_HOST_WIN_SOURCES CONFIGURE_DEPENDS host/win/*.cpp)
+file(GLOB ZOV_TEST_WINE_SOURCES CONFIGURE_DEPENDS tests/wine/*.cpp)
+
+# Import libraries of SYNC20.dll and HSLOG20.dll from our own .def files: by
+# ordinal where the call has one, by name otherwise. -k drops any @N suffix.
+set(ZOV_IMPORT_LIBS)
+foreach(dll SYNC20 HSLOG20)
+  string(TOLOWER ${dll} lower)
+  set(def ${PROJECT_SOURCE_DIR}/platform/win/${lower}.def)
+  set(lib ${CMAKE_BINARY_DIR}/lib/lib${lower}.a)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib
+    COMMAND ${CMAKE_DLLTOOL} -k -d ${def} -l ${lib} -D ${dll}.dll
+    DEPENDS ${def}
+    COMMENT "Import library for ${dll}.dll")
+  list(APPEND ZOV_IMPORT_LIBS ${lib})
+endforeach()
+add_custom_target(zov_import_libs DEPENDS ${ZOV_IMPORT_LIBS})
+
+# A target that calls the platform DLLs through the import libraries.
+function(zov_link_platform_imports target)
+  add_dependencies(${target} zov_import_libs)
+  target_link_libraries(${target} PRIVATE ${ZOV_IMPORT_LIBS})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZOV_IMPORT_LIBS})
+endfunction()
+
+# Third-party code keeps its own warnings to itself.
+function(zov_quiet_third_party)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      target_compile_options(${target} PRIVATE -w)
+    endif()
+  endforeach()
+endfunction()
+
+# The system's code with the windows bindings, compiled once. The DLL takes
+# every object (its .def exports must all be there); the programs take the
+# archive, so that only what they use is linked.
+add_library(zovcore_objects OBJECT ${ZOV_CORE_SOURCES} ${ZOV_PLATFORM_WIN_SOURCES})
+target_include_directories(zovcore_objects PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(zovcore STATIC $<TARGET_OBJECTS:zovcore_objects>)
+target_include_directories(zovcore PUBLIC ${PROJECT_SOURCE_DIR})
+zov_link_platform_imports(zovcore)
+
+# The simulated handheld, for the stand-in DLLs, the host's own file access
+# and the tests.
+add_library(zovhandheld STATIC ${ZOV_HANDHELD_SOURCES})
+target_link_libraries(zovhandheld PUBLIC zovcore)
+
+# The conduit.
+add_library(ZOVDietConduit SHARED
+  $<TARGET_OBJECTS:zovcore_objects>
+  ${ZOV_CONDUIT_WIN_SOURCES}
+  resources/zovdiet.rc
+  conduit/win/ZOVDietConduit.def)
+target_include_directories(ZOVDietConduit PRIVATE ${PROJECT_SOURCE_DIR})
+zov_link_platform_imports(ZOVDietConduit)
+target_link_libraries(ZOVDietConduit PRIVATE comctl32 gdi32 user32)
+
+# The stand-ins, each exporting the platform's calls at the ordinals and
+# names the conduit imports, plus our control interface.
+add_library(SYNC20 SHARED handheld/dll/sync20_exports.cpp handheld/dll/sync20_standin.def)
+target_link_libraries(SYNC20 PRIVATE zovhandheld)
+add_library(HSLOG20 SHARED handheld/sim_log.cpp handheld/dll/hslog20_exports.cpp
+  handheld/dll/hslog20_standin.def)
+target_link_libraries(HSLOG20 PRIVATE zovcore)
+
+# The host.
+add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES})
+target_link_libraries(zovhost PRIVATE zovhandheld zovcore)
+add_dependencies(zovhost ZOVDietConduit SYNC20 HSLOG20)
+
+# GoogleTest from Debian's sources.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+zov_quiet_third_party(gtest gtest_main gmock gmock_main)
+
+# Paths the tests open: Wine serves the Linux root as drive Z:.
+set(ZOV_SOURCE_DIR_WINDOWS "Z:${PROJECT_SOURCE_DIR}")
+
+# The unit tests with the simulated handheld linked in (each test installs it
+# as the current SyncManager) and the string table in the executable, where
+# the resources binding finds it when no module instance is recorded.
+add_executable(zov_tests ${ZOV_TEST_SOURCES} resources/zovdiet.rc)
+target_link_libraries(zov_tests PRIVATE zovhandheld zovcore GTest::gtest GTest::gtest_main)
+target_compile_definitions(zov_tests PRIVATE ZOV_SOURCE_DIR="${ZOV_SOURCE_DIR_WINDOWS}")
+
+# The bindings against the stand-in DLLs (tests/wine/).
+add_executable(zov_wine_tests ${ZOV_TEST_WINE_SOURCES} host/win/standin_control.cpp resources/zovdiet.rc)
+target_link_libraries(zov_wine_tests PRIVATE zovhandheld zovcore GTest::gtest GTest::gtest_main)
+zov_link_platform_imports(zov_wine_tests)
+add_dependencies(zov_wine_tests SYNC20 HSLOG20)

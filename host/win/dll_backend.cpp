@@ -1,0 +1,115 @@
+// zovhost.exe's backend: the conduit loaded from ZOVDietConduit.dll beside
+// the program with LoadLibrary and GetProcAddress, as the desktop host loads
+// it, and the handheld and log reached through the control interface of the
+// very SYNC20.dll and HSLOG20.dll the conduit imports.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "conduit/exports.h"
+#include "host/host_backend.h"
+#include "host/win/dll_symbols.h"
+#include "host/win/standin_control.h"
+
+namespace zov::host {
+
+namespace {
+
+// The folder of the running program, with its trailing backslash.
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return std::string();
+    std::string folder(path, length);
+    size_t separator = folder.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : folder.substr(0, separator + 1);
+}
+
+class DllBackend : public HostBackend {
+public:
+    ~DllBackend() override {
+        if (conduit_) FreeLibrary(conduit_);
+    }
+
+    bool Load(std::string* error) override {
+        if (conduit_) return true;
+        std::string path = ProgramFolder() + "ZOVDietConduit.dll";
+        HMODULE conduit = LoadLibraryA(path.c_str());
+        if (!conduit) {
+            *error = "cannot load '" + path + "' (error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
+        bool found = ResolveExport(conduit, "OpenConduit", &openConduit_) &&
+                     ResolveExport(conduit, "GetConduitName", &getConduitName_) &&
+                     ResolveExport(conduit, "GetConduitVersion", &getConduitVersion_) &&
+                     ResolveExport(conduit, "GetConduitInfo", &getConduitInfo_) &&
+                     ResolveExport(conduit, "ConfigureConduit", &configureConduit_) &&
+                     ResolveExport(conduit, "CfgConduit", &cfgConduit_);
+        if (!found) {
+            *error = "'" + path + "' lacks one of the six conduit exports";
+            FreeLibrary(conduit);
+            return false;
+        }
+        // After the conduit, so that its imports have loaded the modules.
+        if (!control_.Load(error)) {
+            FreeLibrary(conduit);
+            return false;
+        }
+        conduit_ = conduit;
+        return true;
+    }
+
+    bool AttachHandheld(const std::string& folder, std::string* error) override {
+        if (!conduit_ && !Load(error)) return false;
+        if (control_.Attach(folder)) return true;
+        *error = "cannot attach the handheld folder '" + folder + "'";
+        return false;
+    }
+
+    // Command-line folders are Windows paths already; only the separators
+    // are made uniform and the trailing ones dropped ("Z:\" becomes "Z:",
+    // to which the host adds the separator back).
+    std::string HostPath(const std::string& folder) override {
+        std::string path = folder;
+        for (char& c : path) {
+            if (c == '/') c = '\\';
+        }
+        while (path.size() > 1 && path.back() == '\\') path.pop_back();
+        return path;
+    }
+
+    int32_t OpenConduit(void* first, SyncSettings* settings) override { return openConduit_(first, settings); }
+    int32_t GetConduitName(char* buffer, int32_t size) override { return getConduitName_(buffer, size); }
+    int32_t GetConduitVersion() override { return getConduitVersion_(); }
+    int32_t GetConduitInfo(int32_t infoType, void* input, void* output, uint32_t* outputSize) override {
+        return getConduitInfo_(infoType, input, output, outputSize);
+    }
+    int32_t ConfigureConduit(LegacyConfigRecord* record) override { return configureConduit_(record); }
+    int32_t CfgConduit(int32_t configType, void* config, uint32_t* configSize) override {
+        return cfgConduit_(configType, config, configSize);
+    }
+
+    std::vector<std::pair<std::string, uint32_t>> CalledOperations() override {
+        return conduit_ ? control_.CalledOperations() : std::vector<std::pair<std::string, uint32_t>>();
+    }
+    std::vector<LogEntry> LogEntries() override {
+        return conduit_ ? control_.LogEntries() : std::vector<LogEntry>();
+    }
+
+private:
+    HMODULE conduit_ = nullptr;
+    StandInControl control_;
+    decltype(&::OpenConduit) openConduit_ = nullptr;
+    decltype(&::GetConduitName) getConduitName_ = nullptr;
+    decltype(&::GetConduitVersion) getConduitVersion_ = nullptr;
+    decltype(&::GetConduitInfo) getConduitInfo_ = nullptr;
+    decltype(&::ConfigureConduit) configureConduit_ = nullptr;
+    decltype(&::CfgConduit) cfgConduit_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<DllBackend>(); }
+
+}  // namespace zov::host
