@@ -106,7 +106,9 @@ target_link_libraries(zov_tests PRIVATE zovhandheld zovcore GTest::gtest GTest::
 target_compile_definitions(zov_tests PRIVATE ZOV_SOURCE_DIR="${ZOV_SOURCE_DIR_WINDOWS}")
 
 # The bindings against the stand-in DLLs (tests/wine/).
-add_executable(zov_wine_tests ${ZOV_TEST_WINE_SOURCES} host/win/standin_control.cpp resources/zovdiet.rc)
+add_executable(zov_wine_tests ${ZOV_TEST_WINE_SOURCES} tests/test_support.cpp
+  host/win/standin_control.cpp resources/zovdiet.rc)
 target_link_libraries(zov_wine_tests PRIVATE zovhandheld zovcore GTest::gtest GTest::gtest_main)
 zov_link_platform_imports(zov_wine_tests)
-add_dependencies(zov_wine_tests SYNC20 HSLOG20)
+target_link_libraries(zov_wine_tests PRIVATE version)
+add_dependencies(zov_wine_tests SYNC20 HSLOG20 ZOVDietConduit)

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/sync_manager.h"
 #include "platform/win/install.h"
-#include "temp_folder.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(control_.Load(&error)) << error;
-        ASSERT_FALSE(folder_.path().empty());
-        ASSERT_TRUE(control_.Attach(folder_.path()));
+        ASSERT_TRUE(control_.Attach(folder_.str()));
     }
 
     // Creates `name` with one record per text, in category 3, and an
@@ -62,7 +61,7 @@ protected:
         ASSERT_EQ(sync_->CloseDatabase(handle), 0);
     }
 
-    zov::wine_tests::TempFolder folder_;
+    zov::test::TempDir folder_;
     zov::host::StandInControl control_;
     zov::SyncManager* sync_ = zov::WindowsSyncManager();
 };
@@ -71,7 +70,7 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
     uint32_t link = 0;
     ASSERT_EQ(sync_->OpenLink(&link), 0);
     CreateDatabase("WineBindingDb", {"first", "second record"});
-    EXPECT_TRUE(zov::FileExists(folder_.File("WineBindingDb.pdb").c_str()));
+    EXPECT_TRUE(zov::FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
 
     uint8_t handle = 0;
     ASSERT_EQ(sync_->OpenDatabase("WineBindingDb", 0, &handle, zov::kOpenRead), 0);
@@ -105,7 +104,7 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
 
     EXPECT_EQ(sync_->OpenDatabase("NoSuchDb", 0, &handle, zov::kOpenRead), zov::kSyncErrNotFound);
     EXPECT_EQ(sync_->DeleteDatabase("WineBindingDb", 0), 0);
-    EXPECT_FALSE(zov::FileExists(folder_.File("WineBindingDb.pdb").c_str()));
+    EXPECT_FALSE(zov::FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
     EXPECT_EQ(sync_->CloseLink(link), 0);
 
     // Each call reached the stand-in once per use, under its ordinal or name.

@@ -3,44 +3,34 @@
 // CR stays and Ctrl-Z ends the file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/files.h"
-#include "temp_folder.h"
+#include "tests/test_support.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+// A file of `folder` as a Windows path.
+std::string File(const zov::test::TempDir& folder, const char* name) {
+    return (folder.path() / name).string();
 }
 
 TEST(TextFileWindows, WritesCrLfForEveryNewline) {
-    zov::wine_tests::TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    std::string path = folder.File("out.csv");
+    zov::test::TempDir folder;
+    std::string path = File(folder, "out.csv");
     auto file = zov::TextFile::Open(path.c_str(), "w");
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Puts("a,b\n"), 4);
     EXPECT_EQ(file->Printf("%d,%.2f\n\n", 7, 0.125), 8);
     EXPECT_TRUE(file->Close());
-    EXPECT_EQ(ReadBytes(path), "a,b\r\n7,0.12\r\n\r\n");
+    EXPECT_EQ(zov::test::ReadFile(path), "a,b\r\n7,0.12\r\n\r\n");
     EXPECT_TRUE(zov::FileExists(path.c_str()));
 }
 
 TEST(TextFileWindows, ReadsLinesAsTextMode) {
-    zov::wine_tests::TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    std::string path = folder.File("in.csv");
-    WriteBytes(path, std::string("one\r\ntwo\rthree\nfour\x1A" "after\r\n"));
+    zov::test::TempDir folder;
+    std::string path = File(folder, "in.csv");
+    zov::test::WriteFile(path, std::string("one\r\ntwo\rthree\nfour\x1A" "after\r\n"));
     auto file = zov::TextFile::Open(path.c_str(), "r");
     ASSERT_TRUE(file);
     char line[64];
@@ -55,10 +45,9 @@ TEST(TextFileWindows, ReadsLinesAsTextMode) {
 }
 
 TEST(TextFileWindows, LongLinesComeInPieces) {
-    zov::wine_tests::TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    std::string path = folder.File("long.csv");
-    WriteBytes(path, "abcdefgh\r\n");
+    zov::test::TempDir folder;
+    std::string path = File(folder, "long.csv");
+    zov::test::WriteFile(path, "abcdefgh\r\n");
     auto file = zov::TextFile::Open(path.c_str(), "r");
     ASSERT_TRUE(file);
     char piece[4];
@@ -72,13 +61,12 @@ TEST(TextFileWindows, LongLinesComeInPieces) {
 }
 
 TEST(TextFileWindows, MissingFilesAndFoldersAreNotFiles) {
-    zov::wine_tests::TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
-    EXPECT_FALSE(zov::FileExists(folder.File("absent.csv").c_str()));
-    EXPECT_FALSE(zov::FileExists(folder.path().c_str()));
-    EXPECT_FALSE(zov::TextFile::Open(folder.File("absent.csv").c_str(), "r"));
-    EXPECT_FALSE(zov::TextFile::Open(folder.File("no\\such\\folder.csv").c_str(), "w"));
-    EXPECT_FALSE(zov::TextFile::Open(folder.File("x.csv").c_str(), "a"));
+    zov::test::TempDir folder;
+    EXPECT_FALSE(zov::FileExists(File(folder, "absent.csv").c_str()));
+    EXPECT_FALSE(zov::FileExists(folder.str().c_str()));
+    EXPECT_FALSE(zov::TextFile::Open(File(folder, "absent.csv").c_str(), "r"));
+    EXPECT_FALSE(zov::TextFile::Open(File(folder, "no\\such\\folder.csv").c_str(), "w"));
+    EXPECT_FALSE(zov::TextFile::Open(File(folder, "x.csv").c_str(), "a"));
     EXPECT_EQ(zov::MapPath("C:\\Users\\a\\ToHH\\ZOVFoodDb.csv"), "C:\\Users\\a\\ToHH\\ZOVFoodDb.csv");
 }
 
