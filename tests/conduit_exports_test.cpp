@@ -33,7 +33,9 @@ TEST_P(GetConduitInfoTest, ChecksArgumentsInOrder) {
                                     c.outputSize ? &size : nullptr);
     EXPECT_EQ(result, c.expected) << c.what;
     EXPECT_EQ(size, c.size) << "the capacity is never changed";
-    if (c.expected != 0 && c.infoType != 0) EXPECT_EQ(output[0], 'x') << "nothing written on failure";
+    if (c.expected != 0 && c.infoType != 0) {
+        EXPECT_EQ(output[0], 'x') << "nothing written on failure";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,7 +12,7 @@
 namespace zov {
 namespace {
 
-struct Run {
+struct CliRun {
     int status;
     std::string out;
 };
@@ -26,9 +26,9 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
-Run Zovsync(const std::string& args) {
+CliRun Zovsync(const std::string& args) {
     std::string command = std::string(ZOV_ZOVSYNC) + " " + args + " 2>&1 </dev/null";
-    Run run{-1, ""};
+    CliRun run{-1, ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(HostCli, InfoAnswers) {
-    Run run = Zovsync("info");
+    CliRun run = Zovsync("info");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "name: ZOVDiet\n"
@@ -75,11 +75,11 @@ TEST_F(HostCli, UsageErrorsChangeNothing) {
         "info extra",
     };
     for (const char* args : cases) {
-        Run run = Zovsync(Folders() + args);
+        CliRun run = Zovsync(Folders() + args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << args << ": " << run.out;
     }
-    Run run = Zovsync("--handheld " + missing + " --user-folder " + Quote(desktop.str()) + " sync");
+    CliRun run = Zovsync("--handheld " + missing + " --user-folder " + Quote(desktop.str()) + " sync");
     EXPECT_EQ(run.status, 2);
     run = Zovsync("--handheld " + Quote(handheld.str()) + " --user-folder " + missing + " configure --action report");
     EXPECT_EQ(run.status, 2);
@@ -89,7 +89,7 @@ TEST_F(HostCli, UsageErrorsChangeNothing) {
 
 TEST_F(HostCli, DoNothingRunLeavesNoEntry) {
     for (const char* type : {"2", "6"}) {
-        Run run = Zovsync(Folders() + "sync --stats --type " + type);
+        CliRun run = Zovsync(Folders() + "sync --stats --type " + type);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "") << "no log entry and no Sync Manager call";
     }
@@ -98,7 +98,7 @@ TEST_F(HostCli, DoNothingRunLeavesNoEntry) {
 }
 
 TEST_F(HostCli, NextActionReturnsToTheDefaultAfterARun) {
-    Run run = Zovsync(Folders() + "configure --action nothing --default");
+    CliRun run = Zovsync(Folders() + "configure --action nothing --default");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, "stored: default 6, next 6\n");
     run = Zovsync(Folders() + "configure --action desktop");
@@ -120,7 +120,7 @@ TEST_F(HostCli, NextActionReturnsToTheDefaultAfterARun) {
 
 TEST_F(HostCli, ConfigureWithoutAnAnswerKeepsTheActions) {
     ASSERT_EQ(Zovsync(Folders() + "configure --action handheld --default").status, 0);
-    Run run = Zovsync(Folders() + "configure");
+    CliRun run = Zovsync(Folders() + "configure");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(test::ReadFile(desktop.path() / "ZOVDietActions.txt").find("User\t3\t3"), std::string::npos);
 }
