@@ -27,12 +27,12 @@ inline std::string ConduitPathBesideProgram() {
 }
 
 // The conduit loaded as the desktop host loads it, with its two
-// configuration exports.
+// configuration exports. The DLLs it imports are looked for beside it.
 struct Conduit {
     using CfgConduitFunction = int32_t(__cdecl*)(int32_t, void*, uint32_t*);
     using ConfigureConduitFunction = int32_t(__cdecl*)(LegacyConfigRecord*);
 
-    explicit Conduit(const std::string& path) : module(LoadLibraryA(path.c_str())) {
+    explicit Conduit(const std::string& path) : module(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
         host::ResolveExport(module, "CfgConduit", &cfgConduit);
         host::ResolveExport(module, "ConfigureConduit", &configureConduit);
     }
