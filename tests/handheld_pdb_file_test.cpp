@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "handheld/pdb_file.h"
@@ -158,6 +159,8 @@ struct Corruption {
     bool cut;
 };
 
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.what; }
+
 class PdbFileMalformed : public ::testing::TestWithParam<Corruption> {};
 
 TEST_P(PdbFileMalformed, GivesACleanError) {
@@ -188,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Corruption{"app-info offset past the end", 52, {0xFF, 0, 0, 0}, false},
                       Corruption{"sort-info offset into the list", 56, {0, 0, 0, 80}, false},
                       Corruption{"name not terminated", 0,
-                                 std::vector<uint8_t>(32, 'x'), false}));
+                                 std::vector<uint8_t>(32, 'x'), false}),
+    [](const ::testing::TestParamInfo<Corruption>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 TEST(PdbFile, EveryTruncationAndByteFlipIsHandled) {
     const std::vector<uint8_t> image = Serialize(SampleRecordDatabase());
