@@ -2,10 +2,9 @@
 // terminal, answered through standard input.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
+#include "tests/native/command_runner.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -13,26 +12,13 @@ namespace {
 
 class TerminalDialogTest : public ::testing::Test {
 protected:
-    struct Outcome {
-        int status;
-        std::string out;
-    };
-
     // Runs zovsync for Runner42 with `answers` as its standard input.
-    Outcome Zovsync(const std::string& args, const std::string& answers) {
+    test::CommandResult Zovsync(const std::string& args, const std::string& answers) {
         const std::filesystem::path input = scratch.path() / "answers";
         test::WriteFile(input, answers);
-        const std::string command = std::string(ZOV_ZOVSYNC) + " --user-folder '" + desktop.str() +
-                                    "' --user Runner42 " + args + " <'" + input.string() + "' 2>&1";
-        Outcome outcome{-1, ""};
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-        const int status = pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
+        // The subshell's own input redirection replaces the closed one.
+        return test::RunCommand("(" + std::string(ZOV_ZOVSYNC) + " --user-folder " + test::ShellQuote(desktop.str()) +
+                                " --user Runner42 " + args + " <" + test::ShellQuote(input.string()) + ")");
     }
 
     // Stores default and next actions as the dialog would have.
@@ -54,9 +40,9 @@ protected:
 TEST_F(TerminalDialogTest, ShowsWhatTheDialogShows) {
     Store("handheld", true);
     Store("nothing", false);
-    const Outcome run = Zovsync("configure", "");
+    const test::CommandResult run = Zovsync("configure", "");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.substr(0, run.out.find("Action 1-4")),
+    EXPECT_EQ(run.output.substr(0, run.output.find("Action 1-4")),
               "ZOVDiet\n"
               "Runner42's Current Settings:\n"
               "  Default HotSync Action: Copy Foods database to Palm organizer.\n"
@@ -94,11 +80,11 @@ TEST_F(TerminalDialogTest, AnswersAsTheDialogDoes) {
     for (const Case& c : cases) {
         test::WriteFile(desktop.path() / "ZOVDietActions.txt", "Runner42\t0\t1\n");
         if (c.storedNext) Store(c.storedNext, false);
-        const Outcome run = Zovsync("configure", c.answers);
+        const test::CommandResult run = Zovsync("configure", c.answers);
         EXPECT_EQ(run.status, 0) << c.answers;
-        std::string last = run.out.substr(0, run.out.size() - 1);
+        std::string last = run.output.substr(0, run.output.size() - 1);
         last = last.substr(last.rfind('\n') + 1);
-        EXPECT_EQ(last, c.printed) << "answers: " << c.answers << "\n" << run.out;
+        EXPECT_EQ(last, c.printed) << "answers: " << c.answers << "\n" << run.output;
         EXPECT_EQ(Stored(), c.stored) << c.answers;
     }
 }
