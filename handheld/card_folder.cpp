@@ -85,8 +85,8 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
 #endif
 }
 
-// True when the file at `path` starts with a terminated database name other
-// than `name`.
+// True when the file at `path` starts with a terminated, non-empty database
+// name other than `name`.
 bool HeaderNamesOther(const std::string& path, const std::string& name) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -94,7 +94,7 @@ bool HeaderNamesOther(const std::string& path, const std::string& name) {
     const size_t n = std::fread(header, 1, sizeof header, f);
     std::fclose(f);
     const void* nul = std::memchr(header, 0, n);
-    if (!nul) return false;
+    if (!nul || nul == header) return false;
     return std::string(header, static_cast<const char*>(nul) - header) != name;
 }
 

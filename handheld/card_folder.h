@@ -68,7 +68,8 @@ bool RemoveFileIfPresent(const std::string& path);
 
 // Where database `name` lives in `folder`: the path of its .pdb file, or of
 // its .prc file when only that holds it. A file whose header names another
-// database is passed over; one too short to name any still counts. False
+// database is passed over; one whose header names none (too short, empty or
+// unterminated name) still counts. False
 // when there is none or the name is invalid.
 bool FindDatabaseFile(const std::string& folder, const std::string& name, std::string* path);
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/host_backend.h"
 #include "host/sample.h"
@@ -72,6 +73,7 @@ public:
     int Sync(const std::vector<std::string>& args);
     int Configure(const std::vector<std::string>& args);
     int Info(const std::vector<std::string>& args);
+    int Dump(const std::vector<std::string>& args);
     int Sample(const std::vector<std::string>& args);
 
 private:
@@ -222,6 +224,19 @@ int Host::Info(const std::vector<std::string>& args) {
     return 0;
 }
 
+int Host::Dump(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage("dump needs one database name");
+    if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
+    std::string text;
+    std::string error;
+    if (!handheld::DumpDatabase(options_.handheld, args[0], &text, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
 int Host::Sample(const std::vector<std::string>& args) {
     int32_t days = kDefaultSampleDays;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -270,16 +285,27 @@ int RunHost(const std::vector<std::string>& args) {
     if (options.user.empty() || options.user.find_first_of("\t\r\n") != std::string::npos ||
         options.user.size() >= 64)
         return Usage("bad user name '" + options.user + "'");
-    if (i >= args.size()) return Usage("no command (sync, configure, info, sample)");
+    if (i >= args.size()) return Usage("no command (sync, configure, dump, info, sample)");
 
-    const std::string command = args[i];
+    struct Command {
+        const char* name;
+        int (Host::*run)(const std::vector<std::string>&);
+    };
+    static const Command kCommands[] = {
+        {"sync", &Host::Sync},
+        {"configure", &Host::Configure},
+        {"dump", &Host::Dump},
+        {"info", &Host::Info},
+        {"sample", &Host::Sample},
+    };
+    const std::string& name = args[i];
     std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-    Host host(options, MakeHostBackend());
-    if (command == "sync") return host.Sync(rest);
-    if (command == "configure") return host.Configure(rest);
-    if (command == "info") return host.Info(rest);
-    if (command == "sample") return host.Sample(rest);
-    return Usage("unknown command '" + command + "'");
+    for (const Command& command : kCommands) {
+        if (name != command.name) continue;
+        Host host(options, MakeHostBackend());
+        return (host.*command.run)(rest);
+    }
+    return Usage("unknown command '" + name + "'");
 }
 
 }  // namespace zov::host

@@ -20,6 +20,12 @@ int32_t DietSyncer::Perform() {
         CopyReportToDesktop(settings);
         return 0;
     }
+    if (type == kCopyToHandheld) {
+        // The exercise list is loaded whatever became of the food list.
+        LoadFoodDatabase(settings);
+        LoadExerciseDatabase(settings);
+        return 0;
+    }
     // The report (0, 1) and the lists (3) join here as they are built; every
     // other type does nothing.
     return 0;

@@ -22,6 +22,12 @@ public:
     // ZOVDietDb; failures go to the HotSync log. Always 1. (report/)
     int32_t CopyReportToDesktop(const SyncSettings& settings);
 
+    // The lists to the handheld (SyncType 3): each rebuilds its handheld
+    // database from its file in ToHH\ of the settings' userFolder. Always 0;
+    // outcomes go to the HotSync log.
+    int32_t LoadFoodDatabase(const SyncSettings& runSettings);
+    int32_t LoadExerciseDatabase(const SyncSettings& runSettings);
+
 private:
     // Report writer working storage: the diary's application-information
     // block and one diary record at a time.

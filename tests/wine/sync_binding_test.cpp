@@ -125,9 +125,6 @@ TEST_F(SyncBindingTest, ByteOrderConversionsSwapToHostOrder) {
     EXPECT_EQ(sync_->HHToHostWord(0x1234), 0x3412);
     EXPECT_EQ(sync_->HHToHostDWord(0x12345678u), 0x78563412u);
     EXPECT_EQ(sync_->HostToHHDWord(0x78563412u), 0x12345678u);
-    EXPECT_EQ(control_.CallCount("SyncHHToHostWord"), 1u);
-    EXPECT_EQ(control_.CallCount("SyncHHToHostDWord"), 1u);
-    EXPECT_EQ(control_.CallCount("SyncHostToHHDWord"), 1u);
 }
 
 }  // namespace

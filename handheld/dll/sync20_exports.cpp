@@ -1,0 +1,100 @@
+// The exports of our stand-in SYNC20.dll: the Sync Manager calls the conduit
+// imports, forwarded to one process-wide SimHandheld, and our control
+// interface (handheld/control_api.h). Until ZovHandheldAttach names a
+// folder, every Sync Manager call returns kSimErrNoHandheld.
+#include <algorithm>
+#include <cstring>
+
+#include "handheld/card_folder.h"
+#include "handheld/control_api.h"
+#include "handheld/sim_handheld.h"
+#include "platform/sync20_api.h"
+
+namespace {
+
+zov::handheld::SimHandheld& Handheld() {
+    static zov::handheld::SimHandheld handheld;
+    return handheld;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t ZOV_CDECL SyncOpenLink(uint32_t* link) { return Handheld().OpenLink(link); }
+
+int32_t ZOV_CDECL SyncCloseLink(uint32_t link) { return Handheld().CloseLink(link); }
+
+int32_t ZOV_CDECL SyncOpenDatabase(const char* name, uint8_t card, uint8_t* handle, uint8_t mode) {
+    return Handheld().OpenDatabase(name, card, handle, mode);
+}
+
+int32_t ZOV_CDECL SyncCreateDatabase(zov::CreateDescriptor* create) {
+    return Handheld().CreateDatabase(create);
+}
+
+int32_t ZOV_CDECL SyncCloseDatabase(uint8_t handle) { return Handheld().CloseDatabase(handle); }
+
+int32_t ZOV_CDECL SyncDeleteDatabase(const char* name, uint8_t card) {
+    return Handheld().DeleteDatabase(name, card);
+}
+
+int32_t ZOV_CDECL SyncWriteRecord(zov::RecordDescriptor* record) {
+    return Handheld().WriteRecord(record);
+}
+
+int32_t ZOV_CDECL SyncReadRecordByIndex(zov::RecordDescriptor* record) {
+    return Handheld().ReadRecordByIndex(record);
+}
+
+int32_t ZOV_CDECL SyncReadAppInfoBlock(uint8_t handle, zov::BlockDescriptor* block) {
+    return Handheld().ReadAppInfoBlock(handle, block);
+}
+
+int32_t ZOV_CDECL SyncWriteAppInfoBlock(uint8_t handle, zov::BlockDescriptor* block) {
+    return Handheld().WriteAppInfoBlock(handle, block);
+}
+
+int32_t ZOV_CDECL SyncGetDBRecordCount(uint8_t handle, uint16_t* count) {
+    return Handheld().GetDBRecordCount(handle, count);
+}
+
+uint16_t ZOV_CDECL SyncHHToHostWord(uint16_t value) { return Handheld().HHToHostWord(value); }
+
+uint32_t ZOV_CDECL SyncHHToHostDWord(uint32_t value) { return Handheld().HHToHostDWord(value); }
+
+uint32_t ZOV_CDECL SyncHostToHHDWord(uint32_t value) { return Handheld().HostToHHDWord(value); }
+
+int32_t ZOV_CDECL ZovHandheldAttach(const char* folder) {
+    if (!folder || !zov::handheld::IsFolder(folder)) return -1;
+    Handheld().Attach(folder);
+    return 0;
+}
+
+void ZOV_CDECL ZovHandheldInjectFailure(const char* op, uint32_t nth, int32_t code,
+                                        int32_t persistent) {
+    if (op) Handheld().InjectFailure(op, nth, code, persistent != 0);
+}
+
+void ZOV_CDECL ZovHandheldClearFailures(void) { Handheld().ClearFailures(); }
+
+uint32_t ZOV_CDECL ZovHandheldCallCount(const char* op) {
+    return op ? Handheld().CallCount(op) : 0;
+}
+
+int32_t ZOV_CDECL ZovHandheldCalledOp(int32_t i, char* name, int32_t capacity, uint32_t* count) {
+    const auto called = Handheld().CalledOperations();
+    if (i < 0 || static_cast<size_t>(i) >= called.size()) return -1;
+    const std::string& opName = called[static_cast<size_t>(i)].first;
+    if (name && capacity > 0) {
+        const size_t n = std::min(opName.size(), static_cast<size_t>(capacity) - 1);
+        std::memcpy(name, opName.data(), n);
+        name[n] = '\0';
+    }
+    if (count) *count = called[static_cast<size_t>(i)].second;
+    return 0;
+}
+
+void ZOV_CDECL ZovHandheldResetCounters(void) { Handheld().ResetCounters(); }
+
+}  // extern "C"

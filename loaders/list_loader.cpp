@@ -1,0 +1,221 @@
+#include "loaders/list_loader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "conduit/host_records.h"
+#include "loaders/csv_reader.h"
+#include "platform/files.h"
+#include "platform/hotsync_log.h"
+#include "platform/sync_manager.h"
+#include "sync/diet_syncer.h"
+
+namespace zov {
+
+namespace {
+
+constexpr int32_t kLogSummary = 20;
+constexpr int32_t kLogFailure = 22;
+constexpr uint8_t kListCard = 0;
+
+const ListFieldMapping kFoodFields[] = {
+    {kFoodCategoryOffset, ListFieldKind::kInt, 0},
+    {kFoodServingSizeOffset, ListFieldKind::kFixed4, 3},
+    {kFoodServingUnitOffset, ListFieldKind::kInt, 4},
+    {kFoodAmountsOffset + 0, ListFieldKind::kFixed4, 5},   // calories
+    {kFoodAmountsOffset + 4, ListFieldKind::kFixed4, 6},   // total fat
+    {kFoodAmountsOffset + 8, ListFieldKind::kFixed4, 7},   // cholesterol
+    {kFoodAmountsOffset + 12, ListFieldKind::kFixed4, 8},  // sodium
+    {kFoodAmountsOffset + 16, ListFieldKind::kFixed4, 9},  // carbs
+    {kFoodAmountsOffset + 20, ListFieldKind::kFixed4, 10}, // fiber
+    {kFoodAmountsOffset + 24, ListFieldKind::kFixed4, 11}, // sugar
+    {kFoodAmountsOffset + 28, ListFieldKind::kFixed4, 12}, // protein
+    {kFoodAmountsOffset + 32, ListFieldKind::kFixed4, 13}, // the ninth amount
+    {kFoodNameOffset, ListFieldKind::kText, 1},
+    {kFoodTypeOffset, ListFieldKind::kText, 2},
+};
+
+const ListFieldMapping kExerciseFields[] = {
+    {kExerciseCategoryOffset, ListFieldKind::kInt, 0},
+    {kExerciseIntensityOffset, ListFieldKind::kFixed4, 3},
+    {kExerciseNameOffset, ListFieldKind::kText, 1},
+    {kExerciseTypeOffset, ListFieldKind::kText, 2},
+};
+
+static_assert(kFoodAmountsOffset + 4 * kFoodAmountCount + 16 == kFoodNameOffset, "FoodRecord layout");
+static_assert(kFoodTypeOffset + 32 == kFoodRecordSize, "FoodRecord layout");
+static_assert(kExerciseTypeOffset + 32 == kExerciseRecordSize, "ExerciseRecord layout");
+
+constexpr int kLargestRecord = kFoodRecordSize;
+
+// A number in the handheld's byte order, converted by the Sync Manager.
+void StoreDWord(SyncManager& manager, uint8_t* at, uint32_t hostValue) {
+    const uint32_t handheldValue = manager.HostToHHDWord(hostValue);
+    std::memcpy(at, &handheldValue, sizeof handheldValue);
+}
+
+bool FirstFieldIs(const char* line, const char* text) {
+    char field[kCsvFieldSize];
+    ReadCsvField(0, line, field, kCsvFieldSize - 1);
+    return std::strcmp(field, text) == 0;
+}
+
+// Reads the marker and the category lines into `block`; returns the count
+// (0 when the file has no marker or nothing after it). `line` ends as the
+// last line read.
+int ReadCategorySection(TextFile* file, char* line, bool numberFromField, SyncManager& manager,
+                        uint8_t* block) {
+    std::memset(block, 0, kCategoryBlockSize);
+    bool found = false;
+    while (!found && ReadCsvLine(file, line)) found = FirstFieldIs(line, "Categories");
+    if (!found) return 0;
+
+    char field[kCsvFieldSize];
+    for (int k = 0; k < kCategorySlots; ++k) {
+        if (!ReadCsvLine(file, line)) return k;
+        if (ReadCsvField(0, line, field, kCsvFieldSize - 1) == 0) return k + 1;
+        uint8_t* slot = block + k * kCategorySlotSize;
+        const uint32_t number = numberFromField ? static_cast<uint32_t>(ParseInt(field)) : static_cast<uint32_t>(k);
+        StoreDWord(manager, slot, number);
+        char* name = reinterpret_cast<char*>(slot + kCategoryNameOffset);
+        if (ReadCsvField(1, line, name, kListTextChars) == 0) return k + 1;
+    }
+    return kCategorySlots;
+}
+
+// Clears `record` and fills it from one data line.
+void FillRecord(const ListLoaderParams& params, const char* line, uint32_t itemNumber, SyncManager& manager,
+                uint8_t* record) {
+    std::memset(record, 0, static_cast<size_t>(params.recordSize));
+    StoreDWord(manager, record, itemNumber);
+    char field[kCsvFieldSize];
+    for (int i = 0; i < params.fieldCount; ++i) {
+        const ListFieldMapping& mapping = params.fields[i];
+        uint8_t* at = record + mapping.offset;
+        switch (mapping.kind) {
+        case ListFieldKind::kText:
+            ReadCsvField(mapping.field, line, reinterpret_cast<char*>(at), kListTextChars);
+            break;
+        case ListFieldKind::kInt:
+            ReadCsvField(mapping.field, line, field, kCsvFieldSize - 1);
+            StoreDWord(manager, at, static_cast<uint32_t>(ParseInt(field)));
+            break;
+        case ListFieldKind::kFixed4:
+            ReadCsvField(mapping.field, line, field, kCsvFieldSize - 1);
+            StoreDWord(manager, at, static_cast<uint32_t>(ParseFixed4(field)));
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+const ListLoaderParams kFoodListLoader = {
+    "ZOVFoodDb.csv", "ZOVFoodDb", kFoodListType, false, kFoodRecordSize,
+    kFoodFields, static_cast<int>(sizeof kFoodFields / sizeof kFoodFields[0]),
+    "ZOVFoodDb.csv: Invalid category format '%s'", "ZOVDiet. %d foods copied to handheld.",
+};
+
+const ListLoaderParams kExerciseListLoader = {
+    "ZOVExerDb.csv", "ZOVExerDb", kExerciseListType, true, kExerciseRecordSize,
+    kExerciseFields, static_cast<int>(sizeof kExerciseFields / sizeof kExerciseFields[0]),
+    "ZOVExerDb.csv: Invalid category format '%s'", "ZOVDiet. %d exercises copied to handheld.",
+};
+
+int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params) {
+    SyncManager* manager = CurrentSyncManager();
+    HotSyncLog* log = CurrentHotSyncLog();
+    if (!manager) return 0;
+
+    // The user's folder ends with a separator; ToHH\ follows directly.
+    const void* folderEnd = std::memchr(settings.userFolder, '\0', sizeof settings.userFolder);
+    if (!folderEnd) return 0;
+    char path[sizeof settings.userFolder + 64];
+    std::snprintf(path, sizeof path, "%sToHH\\%s", settings.userFolder, params.inputFile);
+
+    std::unique_ptr<TextFile> file = TextFile::Open(path, "r");
+    if (!file) return 0;
+
+    // The category section decides whether the file is usable at all; until
+    // it has been read nothing on the handheld is touched.
+    char line[kCsvLineSize] = "";
+    uint8_t categories[kCategoryBlockSize];
+    const int count = ReadCategorySection(file.get(), line, params.categoryNumberFromField, *manager, categories);
+    if (count == 0) {
+        if (log) log->AddFormattedEntry(kLogFailure, params.badCategoryFormat, line);
+        file->Close();
+        return 0;
+    }
+
+    manager->DeleteDatabase(params.databaseName, kListCard);
+
+    CreateDescriptor create;
+    std::memset(&create, 0, sizeof create);
+    create.creator = kListCreator;
+    create.flags = kListDatabaseFlags;
+    create.card = kListCard;
+    std::snprintf(create.name, sizeof create.name, "%s", params.databaseName);
+    create.type = params.type;
+    create.version = kListDatabaseVersion;
+    if (manager->CreateDatabase(&create) != 0) {
+        if (log) log->AddFormattedEntry(kLogFailure, "Cannot create %s.", params.databaseName);
+        file->Close();
+        return 0;
+    }
+    const uint8_t handle = create.handle;
+
+    BlockDescriptor block;
+    std::memset(&block, 0, sizeof block);
+    block.size = kCategoryBlockSize;
+    block.bytesUsed = kCategoryBlockSize;
+    block.data = categories;
+    manager->WriteAppInfoBlock(handle, &block);
+
+    bool header = false;
+    while (!header && ReadCsvLine(file.get(), line)) header = FirstFieldIs(line, "Category");
+
+    int32_t written = 0;
+    uint32_t itemNumber = kFirstItemNumber;
+    uint8_t record[kLargestRecord];
+    while (ReadCsvLine(file.get(), line)) {
+        FillRecord(params, line, itemNumber, *manager, record);
+        char category[kCsvFieldSize];
+        ReadCsvField(0, line, category, kCsvFieldSize - 1);
+
+        RecordDescriptor descriptor;
+        std::memset(&descriptor, 0, sizeof descriptor);
+        descriptor.handle = handle;
+        descriptor.recordId = 0;  // a new record; the handheld assigns the id
+        descriptor.attributes = kRecModified;
+        const uint16_t lowBits = static_cast<uint16_t>(ParseInt(category));
+        descriptor.category = static_cast<int16_t>(lowBits);
+        descriptor.dataSize = static_cast<uint32_t>(params.recordSize);
+        descriptor.bufferCapacity = static_cast<uint16_t>(params.recordSize);
+        descriptor.data = record;
+        if (manager->WriteRecord(&descriptor) != 0) {
+            if (log) log->AddFormattedEntry(kLogFailure, "ZOVDiet: Cannot wirte db.");
+            // Asked while the database is still open; whether that is
+            // honoured is the Sync Manager's affair.
+            manager->DeleteDatabase(params.databaseName, kListCard);
+            break;
+        }
+        ++written;
+        ++itemNumber;
+    }
+
+    if (log) log->AddFormattedEntry(kLogSummary, params.summaryFormat, written);
+    file->Close();
+    manager->CloseDatabase(handle);
+    return 0;
+}
+
+int32_t DietSyncer::LoadFoodDatabase(const SyncSettings& runSettings) {
+    return LoadListDatabase(runSettings, kFoodListLoader);
+}
+
+int32_t DietSyncer::LoadExerciseDatabase(const SyncSettings& runSettings) {
+    return LoadListDatabase(runSettings, kExerciseListLoader);
+}
+
+}  // namespace zov

@@ -1,0 +1,244 @@
+// Our database files against Perl's Palm::PDB, an independent reader and
+// writer of the format: what SimHandheld writes reads back identically
+// there (and Palm::PDB writes it again byte for byte), and what Palm::PDB
+// writes loads in SimHandheld with the same records and blocks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "handheld/card_folder.h"
+#include "handheld/sim_handheld.h"
+#include "tests/test_support.h"
+
+namespace zov {
+namespace handheld {
+namespace {
+
+const std::string kTool = std::string(ZOV_SOURCE_DIR) + "/tests/native/palm_pdb_tool.pl";
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return "-";
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text;
+}
+
+std::string HexCode(uint32_t code) {
+    return Hex({static_cast<uint8_t>(code >> 24), static_cast<uint8_t>(code >> 16),
+                static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)});
+}
+
+// The tool's line format (its dump output and its spec input).
+std::string ToolText(const PdbFile& f) {
+    std::string text;
+    text += "name " + f.name + "\n";
+    text += "attributes " + std::to_string(f.attributes) + "\n";
+    text += "version " + std::to_string(f.version) + "\n";
+    text += "ctime " + std::to_string(f.creationDate) + "\n";
+    text += "mtime " + std::to_string(f.modificationDate) + "\n";
+    text += "baktime " + std::to_string(f.backupDate) + "\n";
+    text += "modnum " + std::to_string(f.modificationNumber) + "\n";
+    text += "type " + HexCode(f.type) + "\n";
+    text += "creator " + HexCode(f.creator) + "\n";
+    text += "seed " + std::to_string(f.uniqueIdSeed) + "\n";
+    text += "appinfo " + Hex(f.appInfo) + "\n";
+    text += "sort " + Hex(f.sortInfo) + "\n";
+    for (const PdbRecord& r : f.records)
+        text += "record " + std::to_string(r.attributes) + " " + std::to_string(r.uniqueId) + " " +
+                Hex(r.data) + "\n";
+    for (const PdbResource& r : f.resources)
+        text += "resource " + HexCode(r.type) + " " + std::to_string(r.id) + " " + Hex(r.data) +
+                "\n";
+    return text;
+}
+
+class PalmPdbInterop : public ::testing::Test {
+protected:
+    // Runs the tool; its standard output is returned, a failure fails the test.
+    std::string Tool(const std::string& arguments) {
+        const std::string out = (work.path() / "tool.out").string();
+        const std::string command =
+            "perl '" + kTool + "' " + arguments + " > '" + out + "' 2> '" + out + ".err'";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(status, 0) << command << "\n" << test::ReadFile(out + ".err");
+        return test::ReadFile(out);
+    }
+
+    std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+    test::TempDir card;
+    test::TempDir work;
+};
+
+// Every attribute combination Palm::PDB can hold: categories 0..15 with and
+// without the secret bit, busy records, deleted records with and without
+// the archive bit (deleted records last: Palm::PDB writes them there).
+struct RecordSpec {
+    uint8_t attributes;  // descriptor bits
+    int16_t category;
+    uint8_t fileByte;
+};
+
+std::vector<RecordSpec> AllAttributeRecords() {
+    std::vector<RecordSpec> specs;
+    for (int16_t c = 0; c < 16; ++c) {
+        const bool secret = c % 2 == 1;
+        specs.push_back({static_cast<uint8_t>(secret ? kRecPrivate : 0), c,
+                         static_cast<uint8_t>(0x40 | (secret ? 0x10 : 0) | c)});
+    }
+    specs.push_back({kRecBusy, 0, 0x60});
+    specs.push_back({kRecBusy | kRecPrivate, 8, 0x78});
+    specs.push_back({kRecDeleted, 0, 0xC0});
+    specs.push_back({kRecDeleted | kRecArchived, 0, 0xC8});
+    specs.push_back({kRecDeleted | kRecArchived | kRecPrivate, 0, 0xD8});
+    specs.push_back({kRecDeleted | kRecBusy | kRecArchived | kRecPrivate, 0, 0xF8});
+    return specs;
+}
+
+TEST_F(PalmPdbInterop, WhatSimHandheldWritesReadsBackInPalmPdb) {
+    PdbFile start;
+    start.name = "Interop";
+    start.attributes = kPdbBackup | kPdbHidden;
+    start.version = 3;
+    start.creationDate = 0xC0000000;
+    start.backupDate = 0xC0000010;
+    start.modificationNumber = 5;
+    start.type = FourCharCode("DATA");
+    start.creator = FourCharCode("ZOV4");
+    start.sortInfo = {0x00, 0x01, 0x02};
+    std::string error;
+    ASSERT_TRUE(WriteDatabaseFile(card.str(), start, &error)) << error;
+
+    SimHandheld sim(card.str());
+    sim.SetClock([] { return 0xC1234567u; });
+    uint8_t h = 0;
+    ASSERT_EQ(sim.OpenDatabase("Interop", 0, &h, kOpenReadWrite), 0);
+    std::vector<uint8_t> appInfo(276);
+    for (size_t i = 0; i < appInfo.size(); ++i) appInfo[i] = static_cast<uint8_t>(i * 7);
+    BlockDescriptor block{};
+    block.size = block.bytesUsed = static_cast<uint16_t>(appInfo.size());
+    block.data = appInfo.data();
+    ASSERT_EQ(sim.WriteAppInfoBlock(h, &block), 0);
+
+    PdbFile expected = start;
+    expected.appInfo = appInfo;
+    expected.modificationDate = 0xC1234567u;
+    expected.modificationNumber = 6;
+    uint32_t maxId = 0;
+    size_t n = 0;
+    for (const RecordSpec& spec : AllAttributeRecords()) {
+        std::vector<uint8_t> data(n % 5 == 4 ? 0 : n + 1, static_cast<uint8_t>(0xA0 + n));
+        RecordDescriptor d{};
+        d.handle = h;
+        d.attributes = spec.attributes;
+        d.category = spec.category;
+        d.dataSize = static_cast<uint32_t>(data.size());
+        d.data = data.data();
+        ASSERT_EQ(sim.WriteRecord(&d), 0);
+        expected.records.push_back({spec.fileByte, d.recordId, data});
+        maxId = std::max(maxId, d.recordId);
+        ++n;
+    }
+    ASSERT_EQ(sim.CloseDatabase(h), 0);
+    expected.uniqueIdSeed = maxId + 1;
+
+    const std::string file = (card.path() / "Interop.pdb").string();
+    EXPECT_EQ(Tool("dump " + Quoted(file)), ToolText(expected));
+
+    // Palm::PDB writes the same file again, byte for byte.
+    const std::string copy = (work.path() / "copy.pdb").string();
+    Tool("copy " + Quoted(file) + " " + Quoted(copy));
+    EXPECT_EQ(test::ReadFile(copy), test::ReadFile(file));
+}
+
+TEST_F(PalmPdbInterop, WhatPalmPdbWritesLoadsInSimHandheld) {
+    PdbFile spec;
+    spec.name = "PerlMade";
+    spec.attributes = kPdbBackup | kPdbOkToInstallNewer;
+    spec.version = 2;
+    spec.creationDate = 0xBF000001;
+    spec.modificationDate = 0xBF000002;
+    spec.backupDate = 0xBF000003;
+    spec.modificationNumber = 9;
+    spec.type = FourCharCode("fOOd");
+    spec.creator = FourCharCode("ZOV4");
+    spec.uniqueIdSeed = 0x00ABC000;
+    spec.appInfo = {'c', 'a', 't', 0, 1, 2};
+    spec.sortInfo = {9, 8, 7, 6};
+    uint32_t id = 0x00ABB000;
+    for (const RecordSpec& r : AllAttributeRecords())
+        spec.records.push_back({r.fileByte, id++, std::vector<uint8_t>(id % 7, r.fileByte)});
+    const std::string specFile = (work.path() / "spec.txt").string();
+    test::WriteFile(specFile, ToolText(spec));
+    Tool("write " + Quoted(specFile) + " " + Quoted((card.path() / "PerlMade.pdb").string()));
+
+    // Our parser sees exactly what was asked for.
+    PdbFile parsed;
+    std::string error;
+    ASSERT_TRUE(ReadDatabaseFile(card.str(), "PerlMade", &parsed, &error)) << error;
+    EXPECT_EQ(ToolText(parsed), ToolText(spec));
+
+    // And SimHandheld serves it: ids, attributes, categories, data, block.
+    SimHandheld sim(card.str());
+    uint8_t h = 0;
+    ASSERT_EQ(sim.OpenDatabase("PerlMade", 0, &h, kOpenRead | kOpenShowSecret), 0);
+    uint16_t count = 0;
+    ASSERT_EQ(sim.GetDBRecordCount(h, &count), 0);
+    ASSERT_EQ(count, spec.records.size());
+    const std::vector<RecordSpec> records = AllAttributeRecords();
+    for (uint16_t i = 0; i < count; ++i) {
+        std::vector<uint8_t> buffer(64);
+        RecordDescriptor d{};
+        d.handle = h;
+        d.recordIndex = i;
+        d.bufferCapacity = static_cast<uint16_t>(buffer.size());
+        d.data = buffer.data();
+        ASSERT_EQ(sim.ReadRecordByIndex(&d), 0);
+        EXPECT_EQ(d.recordId, spec.records[i].uniqueId) << i;
+        // As written, plus the dirty bit every record here carries.
+        EXPECT_EQ(d.attributes, records[i].attributes | kRecModified) << i;
+        EXPECT_EQ(d.category, records[i].category) << i;
+        buffer.resize(d.dataSize);
+        EXPECT_EQ(buffer, spec.records[i].data) << i;
+    }
+    std::vector<uint8_t> appInfo(32);
+    BlockDescriptor block{};
+    block.size = static_cast<uint16_t>(appInfo.size());
+    block.data = appInfo.data();
+    ASSERT_EQ(sim.ReadAppInfoBlock(h, &block), 0);
+    appInfo.resize(block.bytesUsed);
+    EXPECT_EQ(appInfo, spec.appInfo);
+    EXPECT_EQ(sim.CloseDatabase(h), 0);
+}
+
+TEST_F(PalmPdbInterop, ResourceDatabasesBothWays) {
+    PdbFile ours;
+    ours.name = "OurApp";
+    ours.attributes = kPdbResourceDatabase | kPdbBackup;
+    ours.type = FourCharCode("appl");
+    ours.creator = FourCharCode("ZOV4");
+    ours.resources = {{FourCharCode("tAIN"), 1000, {'Z', 'O', 'V', 0}},
+                      {FourCharCode("code"), 1, {1, 2, 3}}};
+    std::string error;
+    ASSERT_TRUE(WriteDatabaseFile(card.str(), ours, &error)) << error;
+    EXPECT_EQ(Tool("dump " + Quoted((card.path() / "OurApp.prc").string())), ToolText(ours));
+
+    PdbFile theirs = ours;
+    theirs.name = "TheirApp";
+    theirs.resources.push_back({FourCharCode("MBAR"), 2000, {0xFF}});
+    const std::string specFile = (work.path() / "spec.txt").string();
+    test::WriteFile(specFile, ToolText(theirs));
+    Tool("write " + Quoted(specFile) + " " + Quoted((card.path() / "TheirApp.prc").string()));
+    PdbFile parsed;
+    ASSERT_TRUE(ReadDatabaseFile(card.str(), "TheirApp", &parsed, &error)) << error;
+    EXPECT_EQ(ToolText(parsed), ToolText(theirs));
+}
+
+}  // namespace
+}  // namespace handheld
+}  // namespace zov

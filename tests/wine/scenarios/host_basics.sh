@@ -1,0 +1,10 @@
+# zovsync and zovhost.exe answer alike where the conduit moves no data.
+# Sourced by tests/wine/run; $WORK/fixtures/sample is the sample handheld and
+# desktop folder.
+
+compare_native_wine info - info
+compare_native_wine sync-type-2 "$WORK/fixtures/sample" sync --type 2 --stats
+compare_native_wine sync-type-6 "$WORK/fixtures/sample" sync --type 6 --stats
+compare_native_wine configure-then-sync "$WORK/fixtures/sample" \
+    configure --action nothing --default :: sync --stats :: configure --action desktop :: sync --stats
+compare_native_wine usage-errors - frobnicate :: sync --type x :: sync --bogus :: --user-folder
