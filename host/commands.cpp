@@ -13,6 +13,7 @@
 #include "host/action_store.h"
 #include "host/host_backend.h"
 #include "host/sample.h"
+#include "host/sample_lists.h"
 
 namespace zov::host {
 
@@ -263,6 +264,11 @@ int Host::Sample(const std::vector<std::string>& args) {
         return 1;
     }
     std::printf("sample: ZOVDietDb, %u records for %d days\n", static_cast<unsigned>(records), days);
+    if (!WriteSampleLists(options_.userFolder, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("sample: ToHH\\ZOVFoodDb.csv and ToHH\\ZOVExerDb.csv\n");
     return 0;
 }
 
