@@ -152,11 +152,4 @@ bool ReportExists(const HandheldTest& env) {
     return std::filesystem::exists(env.desktopDir.path() / "ZOVDiet.csv");
 }
 
-std::vector<std::string> FailureEntries(const HandheldTest& env) {
-    std::vector<std::string> texts;
-    for (const auto& entry : env.log.Entries())
-        if (entry.activity == 22) texts.push_back(entry.text);
-    return texts;
-}
-
 }  // namespace zov::test

@@ -35,7 +35,7 @@ Diary ExampleDiary();
 // The report the example diary gives, CR LF line ends.
 extern const char kExampleReport[];
 
-// A food record on `day` of July 2002 at hh:mm.
+// Records of 2002-month-day at hour:minute with plain values.
 FoodValues FoodOn(int month, int day, int hour, int minute, const std::string& name);
 ExerciseValues ExerciseOn(int month, int day, int hour, int minute, const std::string& name);
 WeightValues WeightOn(int month, int day, int hour, int minute, double kilograms);
@@ -43,7 +43,5 @@ WeightValues WeightOn(int month, int day, int hour, int minute, double kilograms
 // The report file of a run, or "" when there is none.
 std::string ReportOf(const HandheldTest& env);
 bool ReportExists(const HandheldTest& env);
-// The texts of the log entries with activity 22.
-std::vector<std::string> FailureEntries(const HandheldTest& env);
 
 }  // namespace zov::test
