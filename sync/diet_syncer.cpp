@@ -26,8 +26,7 @@ int32_t DietSyncer::Perform() {
         LoadExerciseDatabase(settings);
         return 0;
     }
-    // The report (0, 1) and the lists (3) join here as they are built; every
-    // other type does nothing.
+    // Every other type (2, 4, 5, 7 and above) does nothing.
     return 0;
 }
 
