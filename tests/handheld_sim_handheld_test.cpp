@@ -162,7 +162,7 @@ TEST_F(SimHandheldTest, NewRecordsGetFreshIdsAndGoToTheEnd) {
     const uint8_t again = Open("Ids");
     const uint32_t next = Write(again, 0, {5}).recordId;
     for (const PdbRecord& r : file.records) EXPECT_GT(next, r.uniqueId);
-    EXPECT_EQ(Write(again, 0x1000000, {}, 0, 0, kSimErrBadArgument).recordId, 0x1000000u);
+    EXPECT_EQ(uint32_t{Write(again, 0x1000000, {}, 0, 0, kSimErrBadArgument).recordId}, 0x1000000u);
 }
 
 TEST_F(SimHandheldTest, LoadedRecordsWithoutUsableIdsGetFreshOnes) {
