@@ -12,6 +12,8 @@
 #include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/host_backend.h"
+#include "host/sample.h"
+#include "host/sample_lists.h"
 
 namespace zov::host {
 
@@ -73,6 +75,7 @@ public:
     int Configure(const std::vector<std::string>& args);
     int Info(const std::vector<std::string>& args);
     int Dump(const std::vector<std::string>& args);
+    int Sample(const std::vector<std::string>& args);
 
 private:
     bool LoadBackend() {
@@ -235,6 +238,40 @@ int Host::Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
+int Host::Sample(const std::vector<std::string>& args) {
+    int32_t days = kDefaultSampleDays;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--days") {
+            if (i + 1 >= args.size()) return Usage("--days needs a number");
+            if (!ParseInt(args[++i], &days) || days < 0 || days > kMaxSampleDays)
+                return Usage("bad number for --days: '" + args[i] + "' (0 to " + std::to_string(kMaxSampleDays) + ")");
+        } else {
+            return Usage("unknown option for sample: '" + args[i] + "'");
+        }
+    }
+    std::error_code created;
+    std::filesystem::create_directories(options_.handheld, created);
+    std::filesystem::create_directories(options_.userFolder, created);
+    if (!IsFolder(options_.handheld) || !IsFolder(options_.userFolder)) {
+        std::fprintf(stderr, "zovsync: cannot create the sample folders '%s' and '%s'\n", options_.handheld.c_str(),
+                     options_.userFolder.c_str());
+        return 1;
+    }
+    std::string error;
+    size_t records = 0;
+    if (!WriteSampleDiary(options_.handheld, days, &records, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("sample: ZOVDietDb, %u records for %d days\n", static_cast<unsigned>(records), days);
+    if (!WriteSampleLists(options_.userFolder, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("sample: ToHH\\ZOVFoodDb.csv and ToHH\\ZOVExerDb.csv\n");
+    return 0;
+}
+
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args) {
@@ -254,7 +291,7 @@ int RunHost(const std::vector<std::string>& args) {
     if (options.user.empty() || options.user.find_first_of("\t\r\n") != std::string::npos ||
         options.user.size() >= 64)
         return Usage("bad user name '" + options.user + "'");
-    if (i >= args.size()) return Usage("no command (sync, configure, dump, info)");
+    if (i >= args.size()) return Usage("no command (sync, configure, dump, info, sample)");
 
     struct Command {
         const char* name;
@@ -265,6 +302,7 @@ int RunHost(const std::vector<std::string>& args) {
         {"configure", &Host::Configure},
         {"dump", &Host::Dump},
         {"info", &Host::Info},
+        {"sample", &Host::Sample},
     };
     const std::string& name = args[i];
     std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());

@@ -18,6 +18,10 @@ public:
     // HotSync log).
     int32_t Perform() override;
 
+    // Writes ZOVDiet.csv into the user's folder from the handheld diary
+    // ZOVDietDb; failures go to the HotSync log. Always 1. (report/)
+    int32_t CopyReportToDesktop(const SyncSettings& settings);
+
     // The lists to the handheld (SyncType 3): each rebuilds its handheld
     // database from its file in ToHH\ of the settings' userFolder. Always 0;
     // outcomes go to the HotSync log.

@@ -127,9 +127,9 @@ TEST_F(SimHandheldTest, AttributesAndCategoriesMapOntoTheFileByte) {
         std::vector<uint8_t> bytes;
         ASSERT_EQ(Read(reopened, static_cast<uint16_t>(i), &d, &bytes), 0);
         EXPECT_EQ(d.attributes, cases[i].readAttributes) << i;
-        EXPECT_EQ(d.category, cases[i].readCategory) << i;
-        EXPECT_EQ(d.recordIndex, i);
-        EXPECT_EQ(d.recordId, file.records[i].uniqueId);
+        EXPECT_EQ(int16_t{d.category}, cases[i].readCategory) << i;
+        EXPECT_EQ(uint16_t{d.recordIndex}, i);
+        EXPECT_EQ(uint32_t{d.recordId}, file.records[i].uniqueId);
     }
 }
 
@@ -137,19 +137,19 @@ TEST_F(SimHandheldTest, NewRecordsGetFreshIdsAndGoToTheEnd) {
     const uint8_t h = Create("Ids");
     const RecordDescriptor a = Write(h, 0, {1});
     const RecordDescriptor b = Write(h, 0, {2});
-    EXPECT_NE(a.recordId, 0u);
-    EXPECT_NE(a.recordId, b.recordId);
-    EXPECT_EQ(a.recordIndex, 0);
-    EXPECT_EQ(b.recordIndex, 1);
+    EXPECT_NE(uint32_t{a.recordId}, 0u);
+    EXPECT_NE(uint32_t{a.recordId}, uint32_t{b.recordId});
+    EXPECT_EQ(uint16_t{a.recordIndex}, 0);
+    EXPECT_EQ(uint16_t{b.recordIndex}, 1);
     // An id the handheld does not have adds a record with that id, and that
     // id is never handed out afterwards.
     const RecordDescriptor c = Write(h, 500, {3});
-    EXPECT_EQ(c.recordId, 500u);
-    EXPECT_EQ(c.recordIndex, 2);
-    EXPECT_GT(Write(h, 0, {4}).recordId, 500u);
+    EXPECT_EQ(uint32_t{c.recordId}, 500u);
+    EXPECT_EQ(uint16_t{c.recordIndex}, 2);
+    EXPECT_GT(uint32_t{Write(h, 0, {4}).recordId}, 500u);
     // Writing an existing id replaces that record in place.
     const RecordDescriptor replaced = Write(h, a.recordId, {9, 9}, 0, 4);
-    EXPECT_EQ(replaced.recordIndex, 0);
+    EXPECT_EQ(uint16_t{replaced.recordIndex}, 0);
     uint16_t count = 0;
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 0);
     EXPECT_EQ(count, 4);
@@ -162,7 +162,7 @@ TEST_F(SimHandheldTest, NewRecordsGetFreshIdsAndGoToTheEnd) {
     const uint8_t again = Open("Ids");
     const uint32_t next = Write(again, 0, {5}).recordId;
     for (const PdbRecord& r : file.records) EXPECT_GT(next, r.uniqueId);
-    EXPECT_EQ(Write(again, 0x1000000, {}, 0, 0, kSimErrBadArgument).recordId, 0x1000000u);
+    EXPECT_EQ(uint32_t{Write(again, 0x1000000, {}, 0, 0, kSimErrBadArgument).recordId}, 0x1000000u);
 }
 
 TEST_F(SimHandheldTest, LoadedRecordsWithoutUsableIdsGetFreshOnes) {
@@ -178,7 +178,7 @@ TEST_F(SimHandheldTest, LoadedRecordsWithoutUsableIdsGetFreshOnes) {
         RecordDescriptor d;
         std::vector<uint8_t> bytes;
         ASSERT_EQ(Read(h, i, &d, &bytes), 0);
-        ids.push_back(d.recordId);
+        ids.push_back(uint32_t{d.recordId});
     }
     EXPECT_EQ(ids[1], 7u);
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -197,7 +197,7 @@ TEST_F(SimHandheldTest, EveryWriteMarksTheRecordDirty) {
     std::vector<uint8_t> bytes;
     ASSERT_EQ(Read(h, 0, &d, &bytes), 0);
     EXPECT_EQ(d.attributes, 0);
-    EXPECT_EQ(d.category, 2);
+    EXPECT_EQ(int16_t{d.category}, 2);
     Write(h, 1, {1}, 0, 2);
     ASSERT_EQ(Read(h, 0, &d, &bytes), 0);
     EXPECT_EQ(d.attributes, kRecModified);
@@ -270,8 +270,8 @@ TEST_F(SimHandheldTest, ARecordLargerThanTheBufferIsNotCopied) {
     RecordDescriptor d;
     std::vector<uint8_t> bytes;
     EXPECT_EQ(Read(h, 0, &d, &bytes, 99), kSimErrBufferTooSmall);
-    EXPECT_EQ(d.dataSize, 100u);
-    EXPECT_EQ(d.category, 3);
+    EXPECT_EQ(uint32_t{d.dataSize}, 100u);
+    EXPECT_EQ(int16_t{d.category}, 3);
     EXPECT_EQ(bytes, std::vector<uint8_t>(99, 0xEE));
     EXPECT_EQ(Read(h, 0, &d, &bytes, 100), 0);
     EXPECT_EQ(bytes, std::vector<uint8_t>(100, 0x55));

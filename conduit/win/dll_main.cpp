@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "conduit/library_instance.h"
+#include "conduit/win/action_dialog.h"
 #include "platform/win/install.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
@@ -10,6 +11,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         zov::InstallWindowsPlatform();
+        zov::InstallWindowsDialogRunner();
         zov::OnProcessAttach(instance);
         break;
     case DLL_PROCESS_DETACH:

@@ -6,6 +6,8 @@
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
 #include "host/host_backend.h"
+#include "host/native/terminal_dialog.h"
+#include "platform/dialog_runner.h"
 #include "platform/hotsync_log.h"
 #include "platform/sync_manager.h"
 
@@ -18,10 +20,12 @@ public:
     ~NativeBackend() override {
         if (handheld_) SetCurrentSyncManager(nullptr);
         SetCurrentHotSyncLog(nullptr);
+        SetCurrentDialogRunner(nullptr);
     }
 
     bool Load(std::string*) override {
         SetCurrentHotSyncLog(&log_);
+        SetCurrentDialogRunner(&dialog_);
         return true;
     }
 
@@ -64,6 +68,7 @@ public:
 private:
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;
+    TerminalDialog dialog_{stdin, stdout};  // configure asks in the terminal
 };
 
 }  // namespace

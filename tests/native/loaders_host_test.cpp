@@ -97,8 +97,6 @@ TEST_F(ListsEndToEnd, DatabasesReadBackWithPalmPdb) {
 // quoted names keep their commas.
 TEST_F(ListsEndToEnd, SampleListsLoad) {
     test::CommandResult sample = Zovsync("sample");
-    if (sample.status == 2 && sample.output.find("unknown command 'sample'") != std::string::npos)
-        GTEST_SKIP() << "this zovsync has no sample command";
     ASSERT_EQ(sample.status, 0) << sample.output;
 
     test::CommandResult run = Zovsync("sync --type 3");

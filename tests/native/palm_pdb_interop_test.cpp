@@ -140,8 +140,8 @@ TEST_F(PalmPdbInterop, WhatSimHandheldWritesReadsBackInPalmPdb) {
         d.dataSize = static_cast<uint32_t>(data.size());
         d.data = data.data();
         ASSERT_EQ(sim.WriteRecord(&d), 0);
-        expected.records.push_back({spec.fileByte, d.recordId, data});
-        maxId = std::max(maxId, d.recordId);
+        expected.records.push_back({spec.fileByte, uint32_t{d.recordId}, data});
+        maxId = std::max(maxId, uint32_t{d.recordId});
         ++n;
     }
     ASSERT_EQ(sim.CloseDatabase(h), 0);
@@ -199,10 +199,10 @@ TEST_F(PalmPdbInterop, WhatPalmPdbWritesLoadsInSimHandheld) {
         d.bufferCapacity = static_cast<uint16_t>(buffer.size());
         d.data = buffer.data();
         ASSERT_EQ(sim.ReadRecordByIndex(&d), 0);
-        EXPECT_EQ(d.recordId, spec.records[i].uniqueId) << i;
+        EXPECT_EQ(uint32_t{d.recordId}, spec.records[i].uniqueId) << i;
         // As written, plus the dirty bit every record here carries.
         EXPECT_EQ(d.attributes, records[i].attributes | kRecModified) << i;
-        EXPECT_EQ(d.category, records[i].category) << i;
+        EXPECT_EQ(int16_t{d.category}, int16_t{records[i].category}) << i;
         buffer.resize(d.dataSize);
         EXPECT_EQ(buffer, spec.records[i].data) << i;
     }

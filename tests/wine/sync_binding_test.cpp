@@ -48,8 +48,8 @@ protected:
             record.dataSize = static_cast<uint32_t>(std::strlen(text));
             record.data = reinterpret_cast<uint8_t*>(const_cast<char*>(text));
             ASSERT_EQ(sync_->WriteRecord(&record), 0);
-            EXPECT_NE(record.recordId, 0u);
-            EXPECT_EQ(record.recordIndex, index++);
+            EXPECT_NE(uint32_t{record.recordId}, 0u);
+            EXPECT_EQ(uint16_t{record.recordIndex}, index++);
         }
         uint8_t appInfo[] = {1, 2, 3, 4, 5};
         zov::BlockDescriptor block;
@@ -86,9 +86,9 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
     record.bufferCapacity = sizeof buffer;
     record.data = buffer;
     ASSERT_EQ(sync_->ReadRecordByIndex(&record), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), record.dataSize), "second record");
-    EXPECT_EQ(record.category, 3);
-    EXPECT_EQ(record.recordIndex, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), uint32_t{record.dataSize}), "second record");
+    EXPECT_EQ(int16_t{record.category}, 3);
+    EXPECT_EQ(uint16_t{record.recordIndex}, 1);
 
     record.recordIndex = 2;
     EXPECT_EQ(sync_->ReadRecordByIndex(&record), zov::kSyncErrNotFound);

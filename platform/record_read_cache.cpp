@@ -1,0 +1,136 @@
+#include "platform/record_read_cache.h"
+
+#include <cstring>
+#include <new>
+
+namespace zov {
+
+RecordReadCache::RecordReadCache(SyncManager* target, size_t byteLimit)
+    : SyncManagerWrapper(target), byteLimit_(byteLimit) {}
+
+RecordReadCache::~RecordReadCache() = default;
+
+size_t RecordReadCache::EntryCount() const {
+    size_t count = 0;
+    for (const auto& handle : handles_)
+        if (handle) count += handle->count;
+    return count;
+}
+
+void RecordReadCache::DropHandle(uint8_t handle) {
+    std::unique_ptr<HandleEntries>& entries = handles_[handle];
+    if (!entries) return;
+    for (const Entry& entry : entries->byIndex)
+        if (entry.present) bytesHeld_ -= entry.bytes.size() + kEntryCharge;
+    entries.reset();
+}
+
+void RecordReadCache::DropAll() {
+    for (auto& entries : handles_) entries.reset();
+    bytesHeld_ = 0;
+}
+
+int32_t RecordReadCache::CloseLink(uint32_t link) {
+    DropAll();
+    return SyncManagerWrapper::CloseLink(link);
+}
+
+int32_t RecordReadCache::OpenDatabase(const char* name, uint8_t card, uint8_t* handle, uint8_t mode) {
+    const int32_t result = SyncManagerWrapper::OpenDatabase(name, card, handle, mode);
+    if (result != 0 || !handle) return result;
+    DropHandle(*handle);
+    if ((mode & kOpenWrite) == 0) {
+        // Without memory for the table the database is simply not cached.
+        handles_[*handle].reset(new (std::nothrow) HandleEntries());
+    }
+    return result;
+}
+
+int32_t RecordReadCache::CreateDatabase(CreateDescriptor* create) {
+    DropAll();
+    return SyncManagerWrapper::CreateDatabase(create);
+}
+
+int32_t RecordReadCache::CloseDatabase(uint8_t handle) {
+    DropHandle(handle);
+    return SyncManagerWrapper::CloseDatabase(handle);
+}
+
+int32_t RecordReadCache::DeleteDatabase(const char* name, uint8_t card) {
+    DropAll();
+    return SyncManagerWrapper::DeleteDatabase(name, card);
+}
+
+int32_t RecordReadCache::WriteRecord(RecordDescriptor* record) {
+    DropAll();
+    return SyncManagerWrapper::WriteRecord(record);
+}
+
+int32_t RecordReadCache::WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) {
+    DropAll();
+    return SyncManagerWrapper::WriteAppInfoBlock(handle, block);
+}
+
+bool RecordReadCache::Serves(const Entry& entry, uint16_t capacity) {
+    if (capacity == entry.requestedCapacity) return true;
+    const bool complete = entry.descriptor.dataSize == entry.bytes.size();
+    return complete && entry.bytes.size() <= capacity;
+}
+
+void RecordReadCache::Remember(HandleEntries& entries, uint16_t index, uint16_t capacity,
+                               const RecordDescriptor& read) {
+    const size_t size = read.dataSize < capacity ? read.dataSize : capacity;
+    const size_t charge = size + kEntryCharge;
+    if (charge > byteLimit_ - bytesHeld_) return;  // full: keep what we have, evict nothing
+    try {
+        if (entries.byIndex.size() <= index) entries.byIndex.resize(static_cast<size_t>(index) + 1);
+        Entry& entry = entries.byIndex[index];
+        entry.bytes.assign(read.data, read.data + size);
+        entry.descriptor = read;
+        entry.descriptor.data = nullptr;
+        entry.requestedCapacity = capacity;
+        entry.present = true;
+        ++entries.count;
+        bytesHeld_ += charge;
+    } catch (const std::bad_alloc&) {
+        // Not cached; the next read of this record goes to the handheld.
+    }
+}
+
+int32_t RecordReadCache::ReadRecordByIndex(RecordDescriptor* record) {
+    if (!record) return SyncManagerWrapper::ReadRecordByIndex(record);
+    HandleEntries* const cachedHandle = handles_[record->handle].get();
+    if (!cachedHandle) return SyncManagerWrapper::ReadRecordByIndex(record);
+
+    uint8_t* const data = record->data;
+    const uint16_t capacity = record->bufferCapacity;
+    const uint16_t index = record->recordIndex;
+    HandleEntries& entries = *cachedHandle;
+    const Entry* cached = index < entries.byIndex.size() && entries.byIndex[index].present ? &entries.byIndex[index]
+                                                                                         : nullptr;
+    if (cached && Serves(*cached, capacity) && (data || cached->bytes.empty())) {
+        const Entry& entry = *cached;
+        if (!entry.bytes.empty()) std::memcpy(data, entry.bytes.data(), entry.bytes.size());
+        *record = entry.descriptor;
+        record->data = data;
+        if (entry.descriptor.bufferCapacity == entry.requestedCapacity) record->bufferCapacity = capacity;
+        ++hits_;
+        return 0;
+    }
+
+    const int32_t result = SyncManagerWrapper::ReadRecordByIndex(record);
+    if (result == 0 && !cached && data && record->data == data) Remember(entries, index, capacity, *record);
+    return result;
+}
+
+RecordReadCache::Scope::Scope() : previous_(CurrentSyncManager()) {
+    if (!previous_) return;
+    cache_.reset(new (std::nothrow) RecordReadCache(previous_));
+    if (cache_) SetCurrentSyncManager(cache_.get());
+}
+
+RecordReadCache::Scope::~Scope() {
+    if (cache_) SetCurrentSyncManager(previous_);
+}
+
+}  // namespace zov

@@ -1,0 +1,100 @@
+// RecordReadCache: a read-through cache of record reads by index, in front
+// of the Sync Manager, for databases opened read-only.
+//
+// The report reads every record of the diary once per pass; through this
+// cache each record crosses the link to the handheld once per run and later
+// passes get a copy. What a caller sees is what the handheld answered:
+// the same bytes and the same descriptor fields.
+//
+// - Only successful reads are kept; a failed read is never cached, so a
+//   record that cannot be read fails again on the next pass.
+// - Entries are keyed by database handle and record index, only for handles
+//   opened without write access, and dropped when that database is closed.
+//   Any write, create or delete, and closing the link, drops everything.
+// - Memory is bounded by bytes (record data plus a fixed charge per entry).
+//   Once the bound is reached the cache keeps what it has and sends further
+//   reads to the handheld each time; it never evicts, since an evicting
+//   cache smaller than the database would miss on every pass.
+// - A cached read is served only to a request that the original read would
+//   have answered with the same bytes: the same buffer capacity, or one
+//   large enough for the whole record when the original got all of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <array>
+#include <vector>
+
+#include "platform/sync_manager_wrapper.h"
+
+namespace zov {
+
+class RecordReadCache : public SyncManagerWrapper {
+public:
+    // Far above a diary of several years: 65535 records of up to a few
+    // hundred bytes each.
+    static constexpr size_t kDefaultByteLimit = 64u * 1024u * 1024u;
+    // The memory an entry is charged beside its record bytes.
+    static constexpr size_t kEntryCharge = 64;
+
+    explicit RecordReadCache(SyncManager* target, size_t byteLimit = kDefaultByteLimit);
+    ~RecordReadCache() override;
+
+    int32_t CloseLink(uint32_t link) override;
+    int32_t OpenDatabase(const char* name, uint8_t card, uint8_t* handle, uint8_t mode) override;
+    int32_t CreateDatabase(CreateDescriptor* create) override;
+    int32_t CloseDatabase(uint8_t handle) override;
+    int32_t DeleteDatabase(const char* name, uint8_t card) override;
+    int32_t WriteRecord(RecordDescriptor* record) override;
+    int32_t ReadRecordByIndex(RecordDescriptor* record) override;
+    int32_t WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
+
+    // What the cache holds now (for tests and benchmarks).
+    size_t BytesHeld() const { return bytesHeld_; }
+    size_t EntryCount() const;
+    uint32_t Hits() const { return hits_; }
+
+    // Installs a cache around the current Sync Manager for its lifetime and
+    // restores the previous one when it ends. Does nothing when no Sync
+    // Manager is current.
+    class Scope {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+        RecordReadCache* Cache() const { return cache_.get(); }
+
+    private:
+        SyncManager* previous_;
+        std::unique_ptr<RecordReadCache> cache_;
+    };
+
+private:
+    struct Entry {
+        bool present = false;
+        RecordDescriptor descriptor;  // as the handheld left it; data unset
+        uint16_t requestedCapacity = 0;
+        std::vector<uint8_t> bytes;
+    };
+    // By record index; grown as records are read.
+    struct HandleEntries {
+        std::vector<Entry> byIndex;
+        size_t count = 0;
+    };
+
+    void DropHandle(uint8_t handle);
+    void DropAll();
+    static bool Serves(const Entry& entry, uint16_t capacity);
+    void Remember(HandleEntries& entries, uint16_t index, uint16_t capacity, const RecordDescriptor& read);
+
+    size_t byteLimit_;
+    size_t bytesHeld_ = 0;
+    uint32_t hits_ = 0;
+    // By database handle; null for a handle not cached.
+    std::array<std::unique_ptr<HandleEntries>, 256> handles_;
+};
+
+}  // namespace zov

@@ -1,0 +1,73 @@
+// The three diary entry classes: each renders one record of ZOVDietDb as one
+// comma-separated report line.
+//
+// An entry borrows the profile block and the record area for its lifetime
+// and copies nothing: every field is read, and converted to host order,
+// when FormatLine runs, so the record area must still hold the entry's
+// record then. The current Sync Manager does the conversions. Texts go in as
+// stored, with no escaping.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "report/diary_date.h"
+
+namespace zov {
+
+// The size of the line buffers the report hands to FormatLine.
+constexpr size_t kLineBufferSize = 1024;
+
+// A food eaten: "HH:MM,meal,"name","type",serving size,unit,eight nutrients".
+class DiaryFoodEntry {
+public:
+    DiaryFoodEntry(const uint8_t* profile, const uint8_t* record) : profile(profile), record(record) {}
+    virtual ~DiaryFoodEntry() = default;
+    DiaryFoodEntry(const DiaryFoodEntry&) = delete;
+    DiaryFoodEntry& operator=(const DiaryFoodEntry&) = delete;
+
+    // When the food was eaten.
+    void GetDate(DiaryDate& date) const;
+    // The line, ending in "\n", into out (cut to `size`, always terminated).
+    void FormatLine(char* out, size_t size) const;
+
+private:
+    const uint8_t* const profile;
+    const uint8_t* const record;
+};
+
+// An exercise done: "HH:MM,"name","type",hours:minutes,calories burned",
+// the calories from the user's current weight in the profile.
+class DiaryExerciseEntry {
+public:
+    DiaryExerciseEntry(const uint8_t* profile, const uint8_t* record) : profile(profile), record(record) {}
+    virtual ~DiaryExerciseEntry() = default;
+    DiaryExerciseEntry(const DiaryExerciseEntry&) = delete;
+    DiaryExerciseEntry& operator=(const DiaryExerciseEntry&) = delete;
+
+    void GetDate(DiaryDate& date) const;
+    void FormatLine(char* out, size_t size) const;
+
+private:
+    const uint8_t* const profile;
+    const uint8_t* const record;
+};
+
+// A weight and body-measurement reading: date, time, kg, lb, st'lb, seven
+// measurements as cm/in and the body fat percentage.
+class WeightEntry {
+public:
+    WeightEntry(const uint8_t* profile, const uint8_t* record) : profile(profile), record(record) {}
+    virtual ~WeightEntry() = default;
+    WeightEntry(const WeightEntry&) = delete;
+    WeightEntry& operator=(const WeightEntry&) = delete;
+
+    void GetDate(DiaryDate& date) const;
+    void FormatLine(char* out, size_t size) const;
+
+private:
+    const uint8_t* const profile;
+    const uint8_t* const record;
+};
+
+}  // namespace zov

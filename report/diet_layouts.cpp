@@ -1,0 +1,32 @@
+#include "report/diet_layouts.h"
+
+#include <cstring>
+
+#include "platform/sync_manager.h"
+
+namespace zov {
+
+uint32_t ReadDiaryDWord(const uint8_t* area, size_t offset) {
+    uint32_t stored;
+    std::memcpy(&stored, area + offset, sizeof stored);
+    return CurrentSyncManager()->HHToHostDWord(stored);
+}
+
+uint16_t ReadDiaryWord(const uint8_t* area, size_t offset) {
+    return CurrentSyncManager()->HHToHostWord(ReadDiaryRawWord(area, offset));
+}
+
+uint16_t ReadDiaryRawWord(const uint8_t* area, size_t offset) {
+    uint16_t stored;
+    std::memcpy(&stored, area + offset, sizeof stored);
+    return stored;
+}
+
+void CopyDiaryText(const uint8_t* area, size_t offset, size_t width, char* out) {
+    size_t length = 0;
+    while (length < width && area[offset + length] != 0) ++length;
+    std::memcpy(out, area + offset, length);
+    out[length] = '\0';
+}
+
+}  // namespace zov

@@ -1,0 +1,247 @@
+// DietSyncer::CopyReportToDesktop: the "Copy report to Desktop." action.
+//
+// Reads the handheld diary ZOVDietDb and writes ZOVDiet.csv into the user's
+// folder: the profile, goal weight and target blocks, one diet section per
+// day in ascending order of day, the exercise sections by runs of the same
+// day in record order, and one weight section per weight record.
+//
+// Memory stays fixed whatever the size of the diary: the records are read
+// again by index for every pass (two per diet day, a final diet scan, one
+// exercise and one weight pass) and nothing is sorted or held in memory.
+// The run's record read cache (platform/record_read_cache.h) keeps those
+// passes from going to the handheld more than once per record.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/hotsync_log.h"
+#include "platform/sync_manager.h"
+#include "report/diary_date.h"
+#include "report/diary_entries.h"
+#include "report/diary_numbers.h"
+#include "report/diet_layouts.h"
+#include "report/name_tables.h"
+#include "sync/diet_syncer.h"
+
+namespace zov {
+
+namespace {
+
+constexpr const char kDietDatabaseName[] = "ZOVDietDb";
+constexpr uint8_t kDietOpenMode = kOpenRead | kOpenShowSecret;  // 0x90
+constexpr const char kReportFileName[] = "ZOVDiet.csv";
+constexpr size_t kReportPathSize = 256;
+// Each read declares this much of the record area to the Sync Manager.
+constexpr uint16_t kRecordReadCapacity = 32000;
+constexpr int32_t kFailureActivity = 22;
+
+constexpr const char kCannotOpenFile[] = "ZOVDiet: Cannot open file '%s'.";
+constexpr const char kCannotReadRecord[] = "ZOVDiet: Cannot read record.";
+
+void LogCannotReadRecord() {
+    if (HotSyncLog* log = CurrentHotSyncLog()) log->AddFormattedEntry(kFailureActivity, kCannotReadRecord);
+}
+
+// Reads record `index` into `area`. Bytes of the longest layout that the
+// record does not cover read as zeros, never as an earlier record's.
+bool ReadDiaryRecord(SyncManager* manager, uint8_t handle, uint16_t index, uint8_t* area) {
+    RecordDescriptor record;
+    std::memset(&record, 0, sizeof record);
+    record.handle = handle;
+    record.recordIndex = index;
+    record.bufferCapacity = kRecordReadCapacity;
+    record.data = area;
+    if (manager->ReadRecordByIndex(&record) != 0) return false;
+    const size_t size = record.dataSize < kRecordReadCapacity ? record.dataSize : kRecordReadCapacity;
+    if (size < kLongestRecordLayout) std::memset(area + size, 0, kLongestRecordLayout - size);
+    return true;
+}
+
+uint32_t RecordKind(const uint8_t* area) { return ReadDiaryDWord(area, kRecordKind); }
+
+// Builds userFolder followed directly by "ZOVDiet.csv" into path; false
+// when it does not fit, with as much of it as fits in path.
+bool BuildReportPath(const char (&userFolder)[256], char (&path)[kReportPathSize]) {
+    const size_t folderLength = strnlen(userFolder, sizeof userFolder);
+    const size_t nameLength = sizeof kReportFileName - 1;
+    const size_t total = folderLength + nameLength;
+    const size_t kept = total < kReportPathSize ? total : kReportPathSize - 1;
+    const size_t keptFolder = folderLength < kept ? folderLength : kept;
+    std::memcpy(path, userFolder, keptFolder);
+    std::memcpy(path + keptFolder, kReportFileName, kept - keptFolder);
+    path[kept] = '\0';
+    return total < kReportPathSize;
+}
+
+}  // namespace
+
+int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
+    SyncManager* manager = CurrentSyncManager();
+    if (!manager) return 1;
+
+    // No diary, no report: nothing logged, no file touched.
+    uint8_t handle = 0;
+    if (manager->OpenDatabase(kDietDatabaseName, 0, &handle, kDietOpenMode) != 0) return 1;
+
+    // The report file. A path that does not fit is refused like a file
+    // that cannot be opened.
+    char path[kReportPathSize];
+    std::unique_ptr<TextFile> report;
+    if (BuildReportPath(runSettings.userFolder, path)) report = TextFile::Open(path, "w");
+    if (!report) {
+        if (HotSyncLog* log = CurrentHotSyncLog()) log->AddFormattedEntry(kFailureActivity, kCannotOpenFile, path);
+        manager->CloseDatabase(handle);
+        return 1;
+    }
+
+    // The profile. Its status is not examined: a block that cannot be
+    // read leaves a zero-filled profile, one shorter than 410 bytes zeros
+    // behind its end.
+    std::memset(profileArea, 0, sizeof profileArea);
+    BlockDescriptor block;
+    std::memset(&block, 0, sizeof block);
+    block.size = sizeof profileArea;
+    block.data = profileArea;
+    if (manager->ReadAppInfoBlock(handle, &block) != 0) {
+        std::memset(profileArea, 0, sizeof profileArea);
+    } else if (block.bytesUsed < sizeof profileArea) {
+        std::memset(profileArea + block.bytesUsed, 0, sizeof profileArea - block.bytesUsed);
+    }
+
+    // Profile lines.
+    {
+        using namespace profile_layout;
+        const auto userName = ReadDiaryText<kUserNameWidth>(profileArea, kUserName);
+        const auto notes = ReadDiaryText<kNotesWidth>(profileArea, kNotes);
+        DiaryDate birth;
+        SecondsToDate(ReadDiaryDWord(profileArea, kBirthDate), birth);
+        const double height = FixedToReal(ReadDiaryDWord(profileArea, kHeight));
+        const long inches = TruncateToLong(height * CmToInches);
+        const double weight = FixedToReal(ReadDiaryDWord(profileArea, kWeight));
+        const long pounds = TruncateToLong(weight * KgToPounds);
+        report->Printf(
+            "User:,\"%s\"\nGender:,\"%s\"\nDate of birth:,%02d/%02d/%d\nHeight:,%ld,cm\n,%ld,feet,%ld,inches\n"
+            "Weight:,%ld,kg\n,%ld,lb\n,%ld,st,%ld,lb\nActivity level:,%s\nNotes:,\"%s\"\n",
+            userName.text, ReadDiaryRawWord(profileArea, kGender) == 0 ? "Male" : "Female", birth.month, birth.day,
+            birth.year, TruncateToLong(height), inches / 12, inches % 12, TruncateToLong(weight), pounds, pounds / 14,
+            pounds % 14, ActivityLevelName(ReadDiaryDWord(profileArea, kActivityLevel)), notes.text);
+
+        // Goal weight.
+        const double goal = FixedToReal(ReadDiaryDWord(profileArea, kGoalWeight));
+        const int goalPounds = static_cast<int>(TruncateToLong(goal * KgToPounds));
+        report->Printf("\nGoal weight:,%d,kg\n,%d,lb\n,%d,st,%d,lb\n", static_cast<int>(TruncateToLong(goal)),
+                       goalPounds, goalPounds / 14, goalPounds % 14);
+
+        // Target daily nutrients, in the columns of the diet lines'
+        // nutrients.
+        report->Printf("\nTarget Daily Nutrients:,,,,,,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein\n");
+        double targets[kNutrientCount];
+        for (size_t i = 0; i < kNutrientCount; ++i)
+            targets[i] = FixedToReal(ReadDiaryDWord(profileArea, kTargetNutrients + 4 * i));
+        report->Printf(",,,,,,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n", targets[0], targets[1], targets[2],
+                       targets[3], targets[4], targets[5], targets[6], targets[7]);
+    }
+
+    // Record count; its status is not examined either.
+    uint16_t count = 0;
+    manager->GetDBRecordCount(handle, &count);
+
+    char line[kLineBufferSize];
+    char weightLine[kLineBufferSize];
+
+    // Diet sections: each pass finds the earliest food day after the
+    // last one written, then prints that day's entries in record order.
+    // 1904-01-01 and 2040-02-06 bound the search and are never written.
+    DiaryDate lastWritten;
+    SecondsToDate(1, lastWritten);
+    for (;;) {
+        DiaryDate earliest;
+        SecondsToDate(4294967294u, earliest);
+        bool found = false;
+        for (uint32_t index = 0; index < count; ++index) {
+            if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
+                LogCannotReadRecord();
+                break;
+            }
+            if (RecordKind(recordArea) != FoodRecordKind) continue;
+            DiaryFoodEntry entry(profileArea, recordArea);
+            DiaryDate date;
+            entry.GetDate(date);
+            if (date.CompareDay(earliest) < 0 && date.CompareDay(lastWritten) > 0) {
+                earliest.Assign(date);
+                found = true;
+            }
+        }
+        if (!found) break;
+
+        report->Printf("\nDiet:,%02d/%02d/%04d\n", earliest.month, earliest.day, earliest.year);
+        report->Printf(
+            "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,"
+            "Protein\n");
+        for (uint32_t index = 0; index < count; ++index) {
+            if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
+                LogCannotReadRecord();
+                break;
+            }
+            if (RecordKind(recordArea) != FoodRecordKind) continue;
+            DiaryFoodEntry entry(profileArea, recordArea);
+            DiaryDate date;
+            entry.GetDate(date);
+            if (date.CompareDay(earliest) != 0) continue;
+            line[0] = '\0';
+            entry.FormatLine(line, sizeof line);
+            report->Printf("%s", line);
+        }
+        lastWritten.Assign(earliest);
+    }
+
+    // Exercise sections: a new section whenever an exercise's day differs
+    // from the exercise record's before it (the first compares against
+    // 1904-01-01).
+    DiaryDate group;
+    SecondsToDate(1, group);
+    for (uint32_t index = 0; index < count; ++index) {
+        if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
+            LogCannotReadRecord();
+            break;
+        }
+        if (RecordKind(recordArea) != ExerciseRecordKind) continue;
+        DiaryExerciseEntry entry(profileArea, recordArea);
+        DiaryDate date;
+        entry.GetDate(date);
+        if (date.day != group.day || date.month != group.month || date.year != group.year) {
+            group.day = date.day;
+            group.month = date.month;
+            group.year = date.year;
+            report->Printf("\nExercises:,%02d/%02d/%04d\n", date.month, date.day, date.year);
+            report->Printf("Time,Name,Type,Exers. time,Calories burned\n");
+        }
+        line[0] = '\0';
+        entry.FormatLine(line, sizeof line);
+        report->Printf("%s", line);
+    }
+
+    // Weight sections: the heading before every reading.
+    for (uint32_t index = 0; index < count; ++index) {
+        if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
+            LogCannotReadRecord();
+            break;
+        }
+        if (RecordKind(recordArea) != WeightRecordKind) continue;
+        WeightEntry entry(profileArea, recordArea);
+        report->Printf("\nWeight:\n");
+        report->Printf(
+            "Date,Time,Weight(kg),Weight(lb),Weight(st'lb),Chest(cm/in),Waist(cm/in),Hips(cm/in),Bicep(cm/in),"
+            "Forearm(cm/in),Thigh(cm/in),Calf(cm/in),BodyFat(%%)\n");
+        weightLine[0] = '\0';
+        entry.FormatLine(weightLine, sizeof weightLine);
+        report->Printf("%s", weightLine);
+    }
+
+    report->Close();
+    manager->CloseDatabase(handle);
+    return 1;
+}
+
+}  // namespace zov

@@ -1,0 +1,141 @@
+// The record read cache: what it keeps, what it never keeps, and that a
+// cached read answers exactly as the handheld did.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/record_read_cache.h"
+#include "tests/report_support.h"
+
+namespace zov {
+namespace {
+
+class ReadCache : public ::testing::Test {
+protected:
+    ReadCache() {
+        test::Diary diary;
+        for (int i = 0; i < 4; ++i) diary.Food(test::FoodOn(7, 10 + i, 8, 0, "F" + std::to_string(i)));
+        diary.WriteTo(env.handheldDir.str());
+    }
+    uint8_t Open(SyncManager& manager, uint8_t mode) {
+        uint8_t handle = 0;
+        EXPECT_EQ(manager.OpenDatabase("ZOVDietDb", 0, &handle, mode), 0);
+        return handle;
+    }
+    int32_t Read(SyncManager& manager, uint8_t handle, uint16_t index, std::vector<uint8_t>* bytes,
+                 RecordDescriptor* out = nullptr, uint16_t capacity = 32000) {
+        buffer.assign(capacity, 0xEE);
+        RecordDescriptor record;
+        std::memset(&record, 0, sizeof record);
+        record.handle = handle;
+        record.recordIndex = index;
+        record.bufferCapacity = capacity;
+        record.data = buffer.data();
+        const int32_t result = manager.ReadRecordByIndex(&record);
+        if (result == 0 && bytes) bytes->assign(buffer.begin(), buffer.begin() + record.dataSize);
+        if (out) *out = record;
+        return result;
+    }
+    uint32_t Reads() const { return env.handheld->CallCount("ordinal-36"); }
+
+    test::HandheldTest env;
+    std::vector<uint8_t> buffer;
+};
+
+TEST_F(ReadCache, ASecondReadIsTheSameAnswerWithoutTheHandheld) {
+    RecordReadCache cache(env.handheld.get());
+    const uint8_t handle = Open(cache, kOpenRead | kOpenShowSecret);
+    std::vector<uint8_t> first, second;
+    RecordDescriptor a, b;
+    ASSERT_EQ(Read(cache, handle, 2, &first, &a), 0);
+    ASSERT_EQ(Read(cache, handle, 2, &second, &b), 0);
+    EXPECT_EQ(Reads(), 1u);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, EncodeFoodRecord(test::FoodOn(7, 12, 8, 0, "F2")));
+    b.data = a.data;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "every descriptor field as the handheld filled it";
+    EXPECT_EQ(cache.Hits(), 1u);
+    EXPECT_EQ(cache.EntryCount(), 1u);
+}
+
+TEST_F(ReadCache, FailedReadsAreNeverKept) {
+    RecordReadCache cache(env.handheld.get());
+    const uint8_t handle = Open(cache, kOpenRead);
+    env.handheld->InjectFailure("ordinal-36", 1, 0x4005, false);
+    EXPECT_EQ(Read(cache, handle, 0, nullptr), 0x4005);
+    EXPECT_EQ(Read(cache, handle, 0, nullptr), 0) << "the next read goes to the handheld";
+    EXPECT_EQ(Read(cache, handle, 9, nullptr), kSyncErrNotFound);
+    EXPECT_EQ(Read(cache, handle, 9, nullptr), kSyncErrNotFound);
+    EXPECT_EQ(Reads(), 4u);
+    EXPECT_EQ(cache.EntryCount(), 1u);
+}
+
+TEST_F(ReadCache, OnlyReadOnlyDatabasesAndOnlyWhileOpen) {
+    RecordReadCache cache(env.handheld.get());
+    uint8_t handle = Open(cache, kOpenReadWrite);
+    Read(cache, handle, 0, nullptr);
+    Read(cache, handle, 0, nullptr);
+    EXPECT_EQ(Reads(), 2u) << "a writable database is read from the handheld every time";
+    EXPECT_EQ(cache.CloseDatabase(handle), 0);
+
+    handle = Open(cache, kOpenRead);
+    Read(cache, handle, 0, nullptr);
+    EXPECT_EQ(cache.EntryCount(), 1u);
+    EXPECT_EQ(cache.CloseDatabase(handle), 0);
+    EXPECT_EQ(cache.EntryCount(), 0u);
+    EXPECT_EQ(cache.BytesHeld(), 0u);
+    handle = Open(cache, kOpenRead);
+    Read(cache, handle, 0, nullptr);
+    EXPECT_EQ(Reads(), 4u) << "closing dropped the entries";
+}
+
+TEST_F(ReadCache, ASmallerBufferIsNotServedFromALargerRead) {
+    RecordReadCache cache(env.handheld.get());
+    const uint8_t handle = Open(cache, kOpenRead);
+    ASSERT_EQ(Read(cache, handle, 1, nullptr), 0);
+    EXPECT_NE(Read(cache, handle, 1, nullptr, nullptr, 16), 0) << "the handheld's own answer: too small";
+    EXPECT_EQ(Read(cache, handle, 1, nullptr, nullptr, 200), 0) << "a larger buffer gets the whole record";
+    EXPECT_EQ(Reads(), 2u);
+}
+
+TEST_F(ReadCache, TheBoundKeepsWhatItHasAndEvictsNothing) {
+    const size_t entry = food_layout::kSize + RecordReadCache::kEntryCharge;
+    RecordReadCache cache(env.handheld.get(), 2 * entry);
+    const uint8_t handle = Open(cache, kOpenRead);
+    for (int pass = 0; pass < 3; ++pass)
+        for (uint16_t index = 0; index < 4; ++index) ASSERT_EQ(Read(cache, handle, index, nullptr), 0);
+    EXPECT_EQ(cache.BytesHeld(), 2 * entry);
+    EXPECT_EQ(cache.EntryCount(), 2u);
+    EXPECT_EQ(Reads(), 4u + 2u * 2u) << "records 0 and 1 once, 2 and 3 every pass";
+}
+
+TEST_F(ReadCache, WritesDropEverything) {
+    RecordReadCache cache(env.handheld.get());
+    const uint8_t handle = Open(cache, kOpenRead);
+    Read(cache, handle, 0, nullptr);
+    cache.DeleteDatabase("Other", 0);
+    EXPECT_EQ(cache.EntryCount(), 0u);
+    Read(cache, handle, 0, nullptr);
+    EXPECT_EQ(Reads(), 2u);
+}
+
+TEST_F(ReadCache, ScopeInstallsAroundTheCurrentManager) {
+    {
+        RecordReadCache::Scope scope;
+        ASSERT_NE(scope.Cache(), nullptr);
+        EXPECT_EQ(CurrentSyncManager(), scope.Cache());
+        EXPECT_EQ(scope.Cache()->Target(), env.handheld.get());
+    }
+    EXPECT_EQ(CurrentSyncManager(), env.handheld.get());
+    SetCurrentSyncManager(nullptr);
+    {
+        RecordReadCache::Scope scope;
+        EXPECT_EQ(scope.Cache(), nullptr);
+        EXPECT_EQ(CurrentSyncManager(), nullptr);
+    }
+    SetCurrentSyncManager(env.handheld.get());
+}
+
+}  // namespace
+}  // namespace zov

@@ -1,0 +1,410 @@
+// The report writer: the file it writes from a diary, its day and run rules,
+// and its failure paths with the log entries each leaves.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conduit/exports.h"
+#include "platform/files.h"
+#include "platform/sync_manager_wrapper.h"
+#include "sync/diet_syncer.h"
+#include "tests/report_support.h"
+
+namespace zov {
+namespace {
+
+using handheld::SimLogEntry;
+
+const char kCannotRead[] = "ZOVDiet: Cannot read record.";
+
+// The report's first three blocks for the example profile.
+std::string ExampleHead() {
+    const std::string report = test::kExampleReport;
+    return report.substr(0, report.find("\r\nDiet:"));
+}
+
+bool HostFileExists(const std::string& hostPath) {
+    return std::filesystem::is_regular_file(MapPath(hostPath.c_str()));
+}
+
+class ReportWriter : public ::testing::Test {
+protected:
+    // One report through the exports, as the host runs it (record read
+    // cache included).
+    int32_t RunConduit(int32_t syncType = 0) {
+        SyncSettings settings = env.Settings(syncType);
+        int host = 0;
+        return OpenConduit(&host, &settings);
+    }
+    // The report writer alone: every pass reads from the handheld.
+    int32_t RunWriter(const SyncSettings& settings) {
+        DietSyncer syncer(&settings, 3);
+        return syncer.CopyReportToDesktop(settings);
+    }
+    int32_t RunWriter() { return RunWriter(env.Settings(0)); }
+
+    std::vector<SimLogEntry> Failures(size_t count) const {
+        return std::vector<SimLogEntry>(count, SimLogEntry{kCannotRead, 22});
+    }
+    void ExpectDatabaseClosed() {
+        EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
+        EXPECT_EQ(env.handheld->CallCount("ordinal-28"), 1u);
+    }
+
+    test::HandheldTest env;
+};
+
+TEST_F(ReportWriter, ExampleReportByteForByteForFastAndSlowSync) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    for (int32_t type : {0, 1}) {
+        EXPECT_EQ(RunConduit(type), 0);
+        EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << "type " << type;
+    }
+    EXPECT_TRUE(env.log.Entries().empty()) << "a report that succeeds logs nothing";
+    EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
+    EXPECT_EQ(env.handheld->CallCount("ordinal-26"), 2u);
+    EXPECT_EQ(env.handheld->CallCount("ordinal-28"), 2u);
+}
+
+TEST_F(ReportWriter, NoRecordsGiveTheProfileBlocksOnly) {
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env), ExampleHead());
+    EXPECT_TRUE(env.log.Entries().empty());
+    ExpectDatabaseClosed();
+}
+
+TEST_F(ReportWriter, ProfileValues) {
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    diary.profile.activityLevel = 5;  // beyond the table
+    diary.profile.userName = std::string(44, 'U');  // fills its width
+    diary.profile.notes = "a, \"quoted\" note";
+    for (uint16_t gender : {1, 256, 65535}) {
+        diary.profile.gender = gender;
+        diary.WriteTo(env.handheldDir.str());
+        EXPECT_EQ(RunWriter(), 1);
+        const std::string report = test::ReportOf(env);
+        const std::string start = "User:,\"" + std::string(44, 'U') + "\"\r\nGender:,\"Female\"\r\nDate of birth:";
+        EXPECT_EQ(report.substr(0, start.size()), start) << gender;
+        EXPECT_NE(report.find("\r\nActivity level:,\r\nNotes:,\"a, \"quoted\" note\"\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(ReportWriter, UnreadableOrMissingProfileReadsAsZeros) {
+    test::Diary diary;
+    diary.hasProfile = false;
+    diary.WriteTo(env.handheldDir.str());
+    const std::string zeroHead =
+        "User:,\"\"\r\nGender:,\"Male\"\r\nDate of birth:,01/01/1904\r\nHeight:,0,cm\r\n,0,feet,0,inches\r\n"
+        "Weight:,0,kg\r\n,0,lb\r\n,0,st,0,lb\r\nActivity level:,Sedentary\r\nNotes:,\"\"\r\n\r\n"
+        "Goal weight:,0,kg\r\n,0,lb\r\n,0,st,0,lb\r\n\r\n"
+        "Target Daily Nutrients:,,,,,,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein\r\n"
+        ",,,,,,   0.00,   0.00,   0.00,   0.00,   0.00,   0.00,   0.00,   0.00\r\n";
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env), zeroHead) << "no block";
+
+    // A failed read after a good one in the same synchronizer: nothing of
+    // the earlier profile shows.
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    SyncSettings settings = env.Settings(0);
+    DietSyncer syncer(&settings, 3);
+    syncer.CopyReportToDesktop(settings);
+    env.handheld->InjectFailure("ordinal-38", 1, 0x4005, false);
+    test::Diary empty;
+    empty.WriteTo(env.handheldDir.str());
+    syncer.CopyReportToDesktop(settings);
+    EXPECT_EQ(test::ReportOf(env), zeroHead) << "failed read";
+    EXPECT_TRUE(env.log.Entries().empty()) << "the block's status is not examined";
+}
+
+TEST_F(ReportWriter, DaysAreBoundedByTheFirstAndLastDiaryDay) {
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    FoodValues first = test::FoodOn(1, 1, 0, 0, "first");
+    first.time = 0;
+    FoodValues lateFirst = first;
+    lateFirst.time = 86399;
+    FoodValues last = first;
+    last.time = 4294967294u;
+    FoodValues end = first;
+    end.time = 4294967295u;
+    FoodValues eve = first;
+    eve.time = DiarySecondsOf(2040, 2, 5, 23, 59, 59);
+    diary.Food(first).Food(last).Food(lateFirst).Food(end).Food(eve);
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env),
+              ExampleHead() +
+                  "\r\nDiet:,02/05/2040\r\n"
+                  "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,"
+                  "Sugar,Protein\r\n"
+                  "23:59,Breakfast,\"first\",\"Test\", 1.000,serving,   0.00,   0.00,   0.00,   0.00,   0.00,   0.00,"
+                  "   0.00,   0.00\r\n");
+}
+
+TEST_F(ReportWriter, ExerciseSectionsFollowRunsOfTheSameDay) {
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    ExerciseValues early = test::ExerciseOn(1, 1, 0, 0, "Early");
+    early.time = 3600;  // 1904-01-01 01:00, like the starting group day
+    diary.Exercise(early)
+        .Exercise(test::ExerciseOn(7, 9, 18, 0, "A"))
+        .Exercise(test::ExerciseOn(7, 10, 7, 0, "B"))
+        .Exercise(test::ExerciseOn(7, 9, 19, 0, "C"));
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunWriter(), 1);
+    const std::string heading = "Time,Name,Type,Exers. time,Calories burned\r\n";
+    EXPECT_EQ(test::ReportOf(env), ExampleHead() +
+                                       "01:00,\"Early\",\"Outdoor\",00:30,149\r\n"
+                                       "\r\nExercises:,07/09/2002\r\n" + heading +
+                                       "18:00,\"A\",\"Outdoor\",00:30,149\r\n"
+                                       "\r\nExercises:,07/10/2002\r\n" + heading +
+                                       "07:00,\"B\",\"Outdoor\",00:30,149\r\n"
+                                       "\r\nExercises:,07/09/2002\r\n" + heading +
+                                       "19:00,\"C\",\"Outdoor\",00:30,149\r\n");
+}
+
+TEST_F(ReportWriter, EveryWeightRowHasItsOwnHeading) {
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    diary.Weight(test::WeightOn(7, 12, 7, 0, 80)).Weight(test::WeightOn(7, 10, 7, 0, 81)).Weight(
+        test::WeightOn(7, 11, 7, 0, 82));
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunWriter(), 1);
+    const std::string report = test::ReportOf(env);
+    const std::string section =
+        "\r\nWeight:\r\nDate,Time,Weight(kg),Weight(lb),Weight(st'lb),Chest(cm/in),Waist(cm/in),Hips(cm/in),"
+        "Bicep(cm/in),Forearm(cm/in),Thigh(cm/in),Calf(cm/in),BodyFat(%)\r\n";
+    const std::string zeros = ",  0.00/  0.00,  0.00/  0.00,  0.00/  0.00,  0.00/  0.00,  0.00/  0.00,  0.00/  0.00,"
+                              "  0.00/  0.00,0\r\n";
+    EXPECT_EQ(report, ExampleHead() + section + "07/12/2002,07:00,80,176,12'08" + zeros + section +
+                          "07/10/2002,07:00,81,178,12'10" + zeros + section + "07/11/2002,07:00,82,180,12'12" +
+                          zeros);
+}
+
+TEST_F(ReportWriter, UnknownKindsAndShortRecordsAreReadButNotShown) {
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    std::vector<uint8_t> unknown = EncodeWeightRecord(test::WeightOn(7, 10, 7, 0, 80));
+    unknown[3] = 3;
+    std::vector<uint8_t> huge = unknown;
+    huge[0] = huge[1] = huge[2] = huge[3] = 0xFF;
+    // A food record cut after its meal: everything behind reads as zeros,
+    // not as the full record read just before it.
+    std::vector<uint8_t> shortFood = EncodeFoodRecord(test::FoodOn(7, 10, 9, 0, "Full"));
+    shortFood.resize(10);
+    std::vector<uint8_t> tiny = {0};  // shorter than its kind: a food record of zeros
+    diary.Food(test::FoodOn(7, 10, 8, 0, "Full")).Raw(unknown).Raw(shortFood).Raw(huge).Raw(tiny);
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env), ExampleHead() +
+                                       "\r\nDiet:,07/10/2002\r\n"
+                                       "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,"
+                                       "Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein\r\n"
+                                       "08:00,Breakfast,\"Full\",\"Test\", 1.000,serving,   0.00,   0.00,   0.00,"
+                                       "   0.00,   0.00,   0.00,   0.00,   0.00\r\n");
+    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), (2u * 1u + 3u) * 5u) << "every record read in every pass";
+    EXPECT_TRUE(env.log.Entries().empty());
+}
+
+TEST_F(ReportWriter, MissingDatabaseTouchesNothing) {
+    test::WriteFile(env.desktopDir.path() / "ZOVDiet.csv", "earlier report");
+    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(test::ReportOf(env), "earlier report");
+    EXPECT_TRUE(env.log.Entries().empty());
+    EXPECT_EQ(test::ListFiles(env.desktopDir.path()), std::vector<std::string>{"ZOVDiet.csv"});
+    EXPECT_EQ(env.handheld->CallCount("ordinal-28"), 0u);
+}
+
+TEST_F(ReportWriter, UnopenableReportFileIsLoggedAndTheDatabaseClosed) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    SyncSettings settings = env.Settings(0);
+    const std::string folder = env.desktopDir.hostFolder() + "missing\\";
+    std::snprintf(settings.userFolder, sizeof settings.userFolder, "%s", folder.c_str());
+    EXPECT_EQ(RunWriter(settings), 1);
+    EXPECT_EQ(env.log.Entries(),
+              (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + folder + "ZOVDiet.csv'.", 22}}));
+    ExpectDatabaseClosed();
+    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 0u);
+    EXPECT_TRUE(test::ListFiles(env.desktopDir.path()).empty());
+}
+
+TEST_F(ReportWriter, PathThatDoesNotFitIsRefusedWithWhatFits) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    const std::string base = env.desktopDir.hostFolder();
+    for (size_t length : {size_t{244}, size_t{245}, size_t{255}}) {
+        SCOPED_TRACE(length);
+        SyncSettings settings = env.Settings(0);
+        const std::string folder = base + std::string(length - base.size() - 1, 'x') + "\\";
+        std::filesystem::create_directory(MapPath(folder.c_str()));
+        std::memcpy(settings.userFolder, folder.data(), folder.size());
+        settings.userFolder[folder.size()] = '\0';
+        env.log.Clear();
+        EXPECT_EQ(RunWriter(settings), 1);
+        const std::string path = folder + "ZOVDiet.csv";
+        if (path.size() <= 255) {
+            EXPECT_TRUE(env.log.Entries().empty());
+            EXPECT_TRUE(HostFileExists(path)) << "the longest path that fits is used";
+        } else {
+            EXPECT_EQ(env.log.Entries(),
+                      (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + path.substr(0, 255) + "'.", 22}}));
+            EXPECT_FALSE(HostFileExists(path.substr(0, 255)));
+        }
+        EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
+    }
+    // A folder field with no terminator at all is taken as its 256 bytes.
+    SyncSettings settings = env.Settings(0);
+    std::memset(settings.userFolder, 'y', sizeof settings.userFolder);
+    env.log.Clear();
+    EXPECT_EQ(RunWriter(settings), 1);
+    ASSERT_EQ(env.log.Entries().size(), 1u);
+    EXPECT_EQ(env.log.Entries()[0].text, "ZOVDiet: Cannot open file '" + std::string(255, 'y') + "'.");
+}
+
+TEST_F(ReportWriter, FolderWithoutSeparatorAndASecondRun) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    SyncSettings settings = env.Settings(0);
+    std::string folder = env.desktopDir.hostFolder();
+    folder.pop_back();
+    std::snprintf(settings.userFolder, sizeof settings.userFolder, "%s", folder.c_str());
+    EXPECT_EQ(RunWriter(settings), 1);
+    const std::string sibling = env.desktopDir.str() + "ZOVDiet.csv";
+    EXPECT_EQ(test::ReadFile(sibling), test::kExampleReport);
+    std::remove(sibling.c_str());
+
+    test::WriteFile(env.desktopDir.path() / "ZOVDiet.csv", std::string(5000, 'z'));
+    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << "the file is emptied when opened";
+}
+
+// Read failures, pass by pass, in a diary of four records: foods on 07/10
+// and 07/09, an exercise on 07/09, a weight on 07/10. The writer reads
+// records 0-3 for each of its seven passes: scan (calls 1-4), 07/09 (5-8),
+// scan (9-12), 07/10 (13-16), final scan (17-20), exercises (21-24),
+// weights (25-28).
+struct ReadFailureCase {
+    const char* what;
+    uint32_t nth;
+    bool persistent;
+    std::vector<const char*> sections;  // markers of the sections left, in order
+    size_t entries;
+};
+
+class ReportReadFailures : public ReportWriter, public ::testing::WithParamInterface<ReadFailureCase> {};
+
+const char kDiet0709[] = "\r\nDiet:,07/09/2002\r\n";
+const char kDiet0710[] = "\r\nDiet:,07/10/2002\r\n";
+const char kFoodA[] = "08:15,Breakfast,\"A\"";
+const char kFoodB[] = "19:30,Dinner,\"B\"";
+const char kExercise[] = "\r\nExercises:,07/09/2002\r\n";
+const char kWeight[] = "\r\nWeight:\r\n";
+
+TEST_P(ReportReadFailures, LeaveTheRestOfTheReport) {
+    const ReadFailureCase& c = GetParam();
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    FoodValues a = test::FoodOn(7, 10, 8, 15, "A");
+    FoodValues b = test::FoodOn(7, 9, 19, 30, "B");
+    b.meal = 4;
+    diary.Food(a).Food(b).Exercise(test::ExerciseOn(7, 9, 18, 0, "Walk")).Weight(test::WeightOn(7, 10, 7, 5, 80));
+    diary.WriteTo(env.handheldDir.str());
+    env.handheld->InjectFailure("ordinal-36", c.nth, 0x4005, c.persistent);
+
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(env.log.Entries(), Failures(c.entries));
+    ExpectDatabaseClosed();
+
+    const std::string report = test::ReportOf(env);
+    EXPECT_EQ(report.substr(0, ExampleHead().size()), ExampleHead());
+    std::vector<std::string> found;
+    size_t from = 0;
+    for (const char* marker : {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}) {
+        const size_t at = report.find(marker);
+        if (at == std::string::npos) continue;
+        EXPECT_GE(at, from) << marker << " out of order";
+        from = at;
+        found.push_back(marker);
+    }
+    EXPECT_EQ(found, std::vector<std::string>(c.sections.begin(), c.sections.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, ReportReadFailures,
+    ::testing::Values(
+        ReadFailureCase{"none", 1000, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}, 0},
+        // The first scan sees only 07/10: that day is written and 07/09,
+        // not later than it, never is.
+        ReadFailureCase{"first scan", 2, false, {kDiet0710, kFoodA, kExercise, kWeight}, 1},
+        ReadFailureCase{"07/09 print pass", 6, false, {kDiet0709, kDiet0710, kFoodA, kExercise, kWeight}, 1},
+        ReadFailureCase{"final scan", 17, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}, 1},
+        ReadFailureCase{"exercise pass", 23, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kWeight}, 1},
+        ReadFailureCase{"weight pass", 28, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise}, 1},
+        // From the third read on nothing can be read: one entry for every
+        // pass that follows.
+        ReadFailureCase{"every read from the third", 3, true, {kDiet0709}, 5}),
+    [](const ::testing::TestParamInfo<ReadFailureCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+// A record that can never be read: a decorator below the writer fails every
+// read of one index.
+class FailingIndex : public SyncManagerWrapper {
+public:
+    FailingIndex(SyncManager* target, uint16_t index) : SyncManagerWrapper(target), index_(index) {}
+    int32_t ReadRecordByIndex(RecordDescriptor* record) override {
+        if (record->recordIndex == index_) return 0x4005;
+        return SyncManagerWrapper::ReadRecordByIndex(record);
+    }
+
+private:
+    uint16_t index_;
+};
+
+TEST_F(ReportWriter, AnUnreadableRecordIsLoggedInEveryPassWithOrWithoutTheCache) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    FailingIndex failing(env.handheld.get(), 3);  // the weight reading
+    SetCurrentSyncManager(&failing);
+
+    EXPECT_EQ(RunWriter(), 1);
+    const std::string uncached = test::ReportOf(env);
+    const auto uncachedLog = env.log.Entries();
+    EXPECT_EQ(uncachedLog, Failures(2 * 2 + 1 + 1 + 1)) << "two per diet day, the final scan, exercises, weights";
+
+    env.log.Clear();
+    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(test::ReportOf(env), uncached);
+    EXPECT_EQ(env.log.Entries(), uncachedLog);
+    EXPECT_EQ(uncached.find("\r\nWeight:\r\n"), std::string::npos);
+    EXPECT_EQ(uncached.find("Bread roll"), std::string::npos) << "behind the failed read of its pass";
+    EXPECT_NE(uncached.find("\"Walking\""), std::string::npos);
+    SetCurrentSyncManager(env.handheld.get());
+}
+
+TEST_F(ReportWriter, TheCacheReadsEachRecordOnce) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    const uint32_t records = 5;
+    const uint32_t days = 2;
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), (2 * days + 3) * records);
+    const std::string uncached = test::ReportOf(env);
+
+    env.handheld->ResetCounters();
+    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), records);
+    EXPECT_EQ(test::ReportOf(env), uncached);
+    EXPECT_EQ(CurrentSyncManager(), env.handheld.get()) << "the run's cache is gone after it";
+}
+
+}  // namespace
+}  // namespace zov
