@@ -33,7 +33,7 @@ std::string HexCode(uint32_t code) {
                 static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)});
 }
 
-// The tool's line format (its dump output and its spec input).
+// The tool's line format (its dump output and its layout input).
 std::string ToolText(const PdbFile& f) {
     std::string text;
     text += "name " + f.name + "\n";
@@ -78,26 +78,26 @@ protected:
 // Every attribute combination Palm::PDB can hold: categories 0..15 with and
 // without the secret bit, busy records, deleted records with and without
 // the archive bit (deleted records last: Palm::PDB writes them there).
-struct RecordSpec {
+struct RecordCase {
     uint8_t attributes;  // descriptor bits
     int16_t category;
     uint8_t fileByte;
 };
 
-std::vector<RecordSpec> AllAttributeRecords() {
-    std::vector<RecordSpec> specs;
+std::vector<RecordCase> AllAttributeRecords() {
+    std::vector<RecordCase> cases;
     for (int16_t c = 0; c < 16; ++c) {
         const bool secret = c % 2 == 1;
-        specs.push_back({static_cast<uint8_t>(secret ? kRecPrivate : 0), c,
+        cases.push_back({static_cast<uint8_t>(secret ? kRecPrivate : 0), c,
                          static_cast<uint8_t>(0x40 | (secret ? 0x10 : 0) | c)});
     }
-    specs.push_back({kRecBusy, 0, 0x60});
-    specs.push_back({kRecBusy | kRecPrivate, 8, 0x78});
-    specs.push_back({kRecDeleted, 0, 0xC0});
-    specs.push_back({kRecDeleted | kRecArchived, 0, 0xC8});
-    specs.push_back({kRecDeleted | kRecArchived | kRecPrivate, 0, 0xD8});
-    specs.push_back({kRecDeleted | kRecBusy | kRecArchived | kRecPrivate, 0, 0xF8});
-    return specs;
+    cases.push_back({kRecBusy, 0, 0x60});
+    cases.push_back({kRecBusy | kRecPrivate, 8, 0x78});
+    cases.push_back({kRecDeleted, 0, 0xC0});
+    cases.push_back({kRecDeleted | kRecArchived, 0, 0xC8});
+    cases.push_back({kRecDeleted | kRecArchived | kRecPrivate, 0, 0xD8});
+    cases.push_back({kRecDeleted | kRecBusy | kRecArchived | kRecPrivate, 0, 0xF8});
+    return cases;
 }
 
 TEST_F(PalmPdbInterop, WhatSimHandheldWritesReadsBackInPalmPdb) {
@@ -131,16 +131,16 @@ TEST_F(PalmPdbInterop, WhatSimHandheldWritesReadsBackInPalmPdb) {
     expected.modificationNumber = 6;
     uint32_t maxId = 0;
     size_t n = 0;
-    for (const RecordSpec& spec : AllAttributeRecords()) {
+    for (const RecordCase& wanted : AllAttributeRecords()) {
         std::vector<uint8_t> data(n % 5 == 4 ? 0 : n + 1, static_cast<uint8_t>(0xA0 + n));
         RecordDescriptor d{};
         d.handle = h;
-        d.attributes = spec.attributes;
-        d.category = spec.category;
+        d.attributes = wanted.attributes;
+        d.category = wanted.category;
         d.dataSize = static_cast<uint32_t>(data.size());
         d.data = data.data();
         ASSERT_EQ(sim.WriteRecord(&d), 0);
-        expected.records.push_back({spec.fileByte, uint32_t{d.recordId}, data});
+        expected.records.push_back({wanted.fileByte, uint32_t{d.recordId}, data});
         maxId = std::max(maxId, uint32_t{d.recordId});
         ++n;
     }
@@ -157,31 +157,31 @@ TEST_F(PalmPdbInterop, WhatSimHandheldWritesReadsBackInPalmPdb) {
 }
 
 TEST_F(PalmPdbInterop, WhatPalmPdbWritesLoadsInSimHandheld) {
-    PdbFile spec;
-    spec.name = "PerlMade";
-    spec.attributes = kPdbBackup | kPdbOkToInstallNewer;
-    spec.version = 2;
-    spec.creationDate = 0xBF000001;
-    spec.modificationDate = 0xBF000002;
-    spec.backupDate = 0xBF000003;
-    spec.modificationNumber = 9;
-    spec.type = FourCharCode("fOOd");
-    spec.creator = FourCharCode("ZOV4");
-    spec.uniqueIdSeed = 0x00ABC000;
-    spec.appInfo = {'c', 'a', 't', 0, 1, 2};
-    spec.sortInfo = {9, 8, 7, 6};
+    PdbFile wanted;
+    wanted.name = "PerlMade";
+    wanted.attributes = kPdbBackup | kPdbOkToInstallNewer;
+    wanted.version = 2;
+    wanted.creationDate = 0xBF000001;
+    wanted.modificationDate = 0xBF000002;
+    wanted.backupDate = 0xBF000003;
+    wanted.modificationNumber = 9;
+    wanted.type = FourCharCode("fOOd");
+    wanted.creator = FourCharCode("ZOV4");
+    wanted.uniqueIdSeed = 0x00ABC000;
+    wanted.appInfo = {'c', 'a', 't', 0, 1, 2};
+    wanted.sortInfo = {9, 8, 7, 6};
     uint32_t id = 0x00ABB000;
-    for (const RecordSpec& r : AllAttributeRecords())
-        spec.records.push_back({r.fileByte, id++, std::vector<uint8_t>(id % 7, r.fileByte)});
-    const std::string specFile = (work.path() / "spec.txt").string();
-    test::WriteFile(specFile, ToolText(spec));
-    Tool("write " + Quoted(specFile) + " " + Quoted((card.path() / "PerlMade.pdb").string()));
+    for (const RecordCase& r : AllAttributeRecords())
+        wanted.records.push_back({r.fileByte, id++, std::vector<uint8_t>(id % 7, r.fileByte)});
+    const std::string layoutFile = (work.path() / "layout.txt").string();
+    test::WriteFile(layoutFile, ToolText(wanted));
+    Tool("write " + Quoted(layoutFile) + " " + Quoted((card.path() / "PerlMade.pdb").string()));
 
     // Our parser sees exactly what was asked for.
     PdbFile parsed;
     std::string error;
     ASSERT_TRUE(ReadDatabaseFile(card.str(), "PerlMade", &parsed, &error)) << error;
-    EXPECT_EQ(ToolText(parsed), ToolText(spec));
+    EXPECT_EQ(ToolText(parsed), ToolText(wanted));
 
     // And SimHandheld serves it: ids, attributes, categories, data, block.
     SimHandheld sim(card.str());
@@ -189,8 +189,8 @@ TEST_F(PalmPdbInterop, WhatPalmPdbWritesLoadsInSimHandheld) {
     ASSERT_EQ(sim.OpenDatabase("PerlMade", 0, &h, kOpenRead | kOpenShowSecret), 0);
     uint16_t count = 0;
     ASSERT_EQ(sim.GetDBRecordCount(h, &count), 0);
-    ASSERT_EQ(count, spec.records.size());
-    const std::vector<RecordSpec> records = AllAttributeRecords();
+    ASSERT_EQ(count, wanted.records.size());
+    const std::vector<RecordCase> records = AllAttributeRecords();
     for (uint16_t i = 0; i < count; ++i) {
         std::vector<uint8_t> buffer(64);
         RecordDescriptor d{};
@@ -199,12 +199,12 @@ TEST_F(PalmPdbInterop, WhatPalmPdbWritesLoadsInSimHandheld) {
         d.bufferCapacity = static_cast<uint16_t>(buffer.size());
         d.data = buffer.data();
         ASSERT_EQ(sim.ReadRecordByIndex(&d), 0);
-        EXPECT_EQ(uint32_t{d.recordId}, spec.records[i].uniqueId) << i;
+        EXPECT_EQ(uint32_t{d.recordId}, wanted.records[i].uniqueId) << i;
         // As written, plus the dirty bit every record here carries.
         EXPECT_EQ(d.attributes, records[i].attributes | kRecModified) << i;
         EXPECT_EQ(int16_t{d.category}, int16_t{records[i].category}) << i;
         buffer.resize(d.dataSize);
-        EXPECT_EQ(buffer, spec.records[i].data) << i;
+        EXPECT_EQ(buffer, wanted.records[i].data) << i;
     }
     std::vector<uint8_t> appInfo(32);
     BlockDescriptor block{};
@@ -212,7 +212,7 @@ TEST_F(PalmPdbInterop, WhatPalmPdbWritesLoadsInSimHandheld) {
     block.data = appInfo.data();
     ASSERT_EQ(sim.ReadAppInfoBlock(h, &block), 0);
     appInfo.resize(block.bytesUsed);
-    EXPECT_EQ(appInfo, spec.appInfo);
+    EXPECT_EQ(appInfo, wanted.appInfo);
     EXPECT_EQ(sim.CloseDatabase(h), 0);
 }
 
@@ -231,9 +231,9 @@ TEST_F(PalmPdbInterop, ResourceDatabasesBothWays) {
     PdbFile theirs = ours;
     theirs.name = "TheirApp";
     theirs.resources.push_back({FourCharCode("MBAR"), 2000, {0xFF}});
-    const std::string specFile = (work.path() / "spec.txt").string();
-    test::WriteFile(specFile, ToolText(theirs));
-    Tool("write " + Quoted(specFile) + " " + Quoted((card.path() / "TheirApp.prc").string()));
+    const std::string layoutFile = (work.path() / "layout.txt").string();
+    test::WriteFile(layoutFile, ToolText(theirs));
+    Tool("write " + Quoted(layoutFile) + " " + Quoted((card.path() / "TheirApp.prc").string()));
     PdbFile parsed;
     ASSERT_TRUE(ReadDatabaseFile(card.str(), "TheirApp", &parsed, &error)) << error;
     EXPECT_EQ(ToolText(parsed), ToolText(theirs));

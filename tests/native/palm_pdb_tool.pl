@@ -6,9 +6,9 @@
 #   palm_pdb_tool.pl dump FILE        the file as Palm::PDB sees it, one
 #                                     field per line (see below)
 #   palm_pdb_tool.pl copy IN OUT      load IN and write it again as OUT
-#   palm_pdb_tool.pl write SPEC OUT   write the database SPEC describes
+#   palm_pdb_tool.pl write LAYOUT OUT   write the database LAYOUT describes
 #
-# Dump and spec share one line format; numbers are decimal, bytes hex
+# Dump and layout share one line format; numbers are decimal, bytes hex
 # ("-" for none):
 #   name NAME | attributes N | version N | ctime N | mtime N | baktime N
 #   modnum N | type HEX | creator HEX | seed N | appinfo HEX | sort HEX
@@ -81,9 +81,9 @@ sub dump_file {
     }
 }
 
-sub write_spec {
-    my ($spec, $out) = @_;
-    open(my $in, "<", $spec) or die "cannot read $spec: $!";
+sub write_layout {
+    my ($layout, $out) = @_;
+    open(my $in, "<", $layout) or die "cannot read $layout: $!";
     my $pdb = Palm::Raw->new;
     my $epoch = Palm::PDB::EPOCH_1904();
     $pdb->{records} = [];
@@ -122,7 +122,7 @@ sub write_spec {
             my ($type, $id, $hex) = @values;
             push @{$pdb->{resources}}, { type => bytes_of($type), id => $id, data => bytes_of($hex) };
         }
-        else { die "unknown spec line: $line"; }
+        else { die "unknown layout line: $line"; }
     }
     close $in;
     $pdb->Write($out);
@@ -135,5 +135,5 @@ elsif ($command eq "copy" && @ARGV == 2) {
     $pdb->Load($ARGV[0]);
     $pdb->Write($ARGV[1]);
 }
-elsif ($command eq "write" && @ARGV == 2) { write_spec(@ARGV); }
-else { die "usage: palm_pdb_tool.pl dump FILE | copy IN OUT | write SPEC OUT\n"; }
+elsif ($command eq "write" && @ARGV == 2) { write_layout(@ARGV); }
+else { die "usage: palm_pdb_tool.pl dump FILE | copy IN OUT | write LAYOUT OUT\n"; }
