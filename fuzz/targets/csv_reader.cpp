@@ -1,0 +1,89 @@
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/targets/fuzz_targets.h"
+#include "loaders/csv_reader.h"
+#include "loaders/list_loader.h"
+#include "platform/files.h"
+#include "tests/test_support.h"
+
+namespace zov {
+namespace fuzz {
+
+namespace {
+
+// Field indexes and caps around the ones the loaders use (fields 0 to 13,
+// caps of a text field and of the field buffer), an index before the first
+// and caps at the extremes.
+const int32_t kIndexes[] = {-1, 0, 1, 2, 3, 13, 16, 254};
+const int32_t kCaps[] = {0, 1, 4, kListTextChars, kCsvFieldSize - 1};
+constexpr int32_t kWidestCap = kCsvFieldSize - 1;
+
+// Every field of `line` at every cap. Output buffers hold exactly cap + 1
+// bytes so that a write past the cap lands outside them.
+std::string CheckFields(const char* line) {
+    for (int32_t index : kIndexes) {
+        std::vector<char> widest(kWidestCap + 1, '\x7F');
+        const int32_t widestLength = ReadCsvField(index, line, widest.data(), kWidestCap);
+        for (int32_t cap : kCaps) {
+            std::vector<char> out(static_cast<size_t>(cap) + 1, '\x7F');
+            const int32_t copied = ReadCsvField(index, line, out.data(), cap);
+            const std::string where = "field " + std::to_string(index) + " cap " + std::to_string(cap) + ": ";
+            if (copied < 0 || copied > cap) return where + "returned " + std::to_string(copied);
+            if (out[static_cast<size_t>(copied)] != '\0') return where + "not terminated after what it copied";
+            if (std::strlen(out.data()) != static_cast<size_t>(copied)) return where + "length differs from the count";
+            if (std::strpbrk(out.data(), "\"\r\n")) return where + "holds a quote or a line end";
+            // A smaller cap cuts the same field shorter.
+            if (std::string(out.data()) != std::string(widest.data(), static_cast<size_t>(std::min(copied, widestLength))))
+                return where + "not a prefix of the field at the widest cap";
+        }
+        // Numbers read within the terminated field; without a full stop the
+        // fixed-point value is the whole number times 10000, wrapping.
+        const int32_t whole = ParseInt(widest.data());
+        const int32_t fixed = ParseFixed4(widest.data());
+        if (!std::strchr(widest.data(), '.') &&
+            fixed != static_cast<int32_t>(static_cast<uint32_t>(whole) * 10000u))
+            return "field " + std::to_string(index) + ": fixed-point value is not the whole number";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string CsvReaderInput(const uint8_t* data, size_t size) {
+    // The field reader takes a line of any length: the input up to its
+    // first NUL.
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::string failure = CheckFields(input.c_str());
+    if (!failure.empty()) return "whole input, " + failure;
+
+    test::TempDir dir;
+    const std::string path = (dir.path() / "input.csv").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(input.data(), static_cast<std::streamsize>(input.size()));
+    }
+    std::unique_ptr<TextFile> file = TextFile::Open(path.c_str(), "r");
+    if (!file) return "cannot open the input file";
+
+    std::vector<char> line(kCsvLineSize, '\0');
+    size_t pieces = 0;
+    for (;;) {
+        const std::vector<char> before = line;
+        if (!ReadCsvLine(file.get(), line.data())) {
+            if (line != before) return "the end of the file changed the last line";
+            break;
+        }
+        // Every piece takes at least one byte of the file.
+        if (++pieces > size) return "more line pieces than input bytes";
+        if (!std::memchr(line.data(), '\0', line.size())) return "line not terminated within its buffer";
+        failure = CheckFields(line.data());
+        if (!failure.empty()) return "line piece " + std::to_string(pieces) + ", " + failure;
+    }
+    return "";
+}
+
+}  // namespace fuzz
+}  // namespace zov

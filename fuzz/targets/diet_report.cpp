@@ -1,0 +1,129 @@
+// Input layout: byte 0 holds flags (bit 0: the diary has a profile block);
+// then chunks, each a 16-bit big-endian length and that many bytes (the
+// last one cut at the end of the input). With the flag the first chunk is
+// the application-information block; every other chunk is one record.
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz/targets/fuzz_targets.h"
+#include "handheld/card_folder.h"
+#include "handheld/pdb_file.h"
+#include "report/diet_layouts.h"
+#include "sync/diet_syncer.h"
+#include "tests/test_support.h"
+
+namespace zov {
+namespace fuzz {
+
+namespace {
+
+// The largest record the report reads (its read capacity).
+constexpr size_t kReadableRecord = 32000;
+// Days since 1904-01-01 of the bounds of the diet-day search, which are
+// never written: the first day and the day of 4294967294 seconds.
+constexpr uint32_t kFirstDay = 0;
+constexpr uint32_t kLastDay = 4294967294u / 86400;
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// A record as the report sees it: its bytes up to the longest layout, zeros
+// behind its end.
+std::vector<uint8_t> Padded(const std::vector<uint8_t>& record) {
+    std::vector<uint8_t> area(record.begin(), record.begin() + std::min(record.size(), kLongestRecordLayout));
+    area.resize(kLongestRecordLayout, 0);
+    return area;
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+}  // namespace
+
+std::string DietReportInput(const uint8_t* data, size_t size) {
+    if (size == 0) return "";
+    handheld::PdbFile diary;
+    diary.name = "ZOVDietDb";
+    diary.type = handheld::FourCharCode("DATA");
+    diary.creator = handheld::FourCharCode("ZOV4");
+    bool profileNext = (data[0] & 1) != 0;
+    uint32_t id = 1;
+    for (size_t at = 1; at < size;) {
+        size_t length = static_cast<size_t>(data[at]) << 8;
+        if (at + 1 < size) length |= data[at + 1];
+        at = std::min(at + 2, size);
+        length = std::min(length, size - at);
+        std::vector<uint8_t> bytes(data + at, data + at + length);
+        at += length;
+        if (profileNext) {
+            diary.appInfo = std::move(bytes);
+            profileNext = false;
+        } else {
+            handheld::PdbRecord record;
+            record.uniqueId = id++;
+            record.data = std::move(bytes);
+            diary.records.push_back(std::move(record));
+        }
+    }
+    diary.uniqueIdSeed = id;
+
+    test::HandheldTest env;
+    std::string error;
+    if (!handheld::WriteDatabaseFile(env.handheldDir.str(), diary, &error)) return "cannot write the diary: " + error;
+
+    const SyncSettings settings = env.Settings(0);
+    auto syncer = std::make_unique<DietSyncer>(&settings, 3);
+    if (syncer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
+    if (env.handheld->OpenDatabaseCount() != 0) return "the diary was left open";
+    const auto path = env.desktopDir.path() / "ZOVDiet.csv";
+    if (!std::filesystem::is_regular_file(path)) return "no report file";
+    const std::string report = test::ReadFile(path);
+    if (report.rfind("User:,\"", 0) != 0 || report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0)
+        return "the report does not start with the profile or end with a line end";
+
+    // A record too large to read is logged and ends the pass; anything
+    // else is read, so the log stays empty.
+    bool allReadable = true;
+    bool lineEndInText = !diary.appInfo.empty() && std::memchr(diary.appInfo.data(), '\n',
+                                                               std::min(diary.appInfo.size(), profile_layout::kSize)) != nullptr;
+    std::set<uint32_t> foodDays;
+    size_t weights = 0;
+    for (const handheld::PdbRecord& record : diary.records) {
+        if (record.data.size() > kReadableRecord) {
+            allReadable = false;
+            break;
+        }
+        const std::vector<uint8_t> area = Padded(record.data);
+        if (std::memchr(area.data(), '\n', area.size())) lineEndInText = true;
+        const uint32_t kind = BigEndian32(area.data());
+        if (kind == FoodRecordKind) {
+            const uint32_t day = BigEndian32(area.data() + food_layout::kTime) / 86400;
+            if (day != kFirstDay && day != kLastDay) foodDays.insert(day);
+        } else if (kind == WeightRecordKind) {
+            ++weights;
+        }
+    }
+    for (const auto& entry : env.log.Entries())
+        if (entry.text != "ZOVDiet: Cannot read record." || entry.activity != 22)
+            return "unexpected log entry: " + entry.text;
+    if (allReadable != env.log.Entries().empty()) return "read failures and log entries disagree";
+
+    // One diet section per food day and one weight section per reading,
+    // counted on the report's own headings (unless a text could fake one).
+    if (allReadable && !lineEndInText) {
+        if (CountOf(report, "\r\nDiet:,") != foodDays.size()) return "diet sections are not one per food day";
+        if (CountOf(report, "\r\nWeight:\r\n") != weights) return "weight sections are not one per reading";
+    }
+    return "";
+}
+
+}  // namespace fuzz
+}  // namespace zov

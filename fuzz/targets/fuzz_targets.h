@@ -1,0 +1,48 @@
+// The fuzz targets: one function per parser that runs one input through it
+// and checks what must hold for every input, whatever its bytes. The
+// libFuzzer binaries (fuzz_main.cpp) and the corpus replay test of the
+// normal build call the same functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zov {
+namespace fuzz {
+
+// "" when every check held for the input, else what broke. Memory faults
+// are left to the sanitizers of the fuzz build.
+using FuzzInputFunction = std::string (*)(const uint8_t* data, size_t size);
+
+struct FuzzTarget {
+    const char* name;  // also the corpus folder, fuzz/corpus/<name>/
+    FuzzInputFunction run;
+};
+
+// A handheld database file image: ParsePdb, and for what parses a
+// serialise and re-parse that must reproduce the same image.
+std::string PdbFileInput(const uint8_t* data, size_t size);
+// A comma-separated file: ReadCsvLine over it, ReadCsvField on every line
+// (and on the whole input as one line) for several indexes and caps, and
+// ParseInt / ParseFixed4 on the fields.
+std::string CsvReaderInput(const uint8_t* data, size_t size);
+// A category block of `size` bytes: CategoryTable::Load, Store, and a
+// reload of the stored block that must give the same table and block,
+// under the default and a double-byte code page.
+std::string CategoryBlockInput(const uint8_t* data, size_t size);
+// The input as both list files (ZOVFoodDb.csv, ZOVExerDb.csv) through the
+// loaders against the simulated handheld.
+std::string ListLoaderInput(const uint8_t* data, size_t size);
+// A diary database built from the input (layout in diet_report.cpp)
+// through the report writer against the simulated handheld.
+std::string DietReportInput(const uint8_t* data, size_t size);
+
+extern const FuzzTarget kFuzzTargets[];
+extern const size_t kFuzzTargetCount;
+
+// The target called `name`, or null.
+const FuzzTarget* FindFuzzTarget(const char* name);
+
+}  // namespace fuzz
+}  // namespace zov

@@ -1,0 +1,71 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "conduit/host_records.h"
+#include "fuzz/targets/fuzz_targets.h"
+#include "handheld/card_folder.h"
+#include "loaders/list_loader.h"
+#include "tests/test_support.h"
+
+namespace zov {
+namespace fuzz {
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+bool TextEndsInField(const std::vector<uint8_t>& bytes, size_t offset) {
+    return std::memchr(bytes.data() + offset, '\0', kListTextChars + 1) != nullptr;
+}
+
+// The list database the loader left: absent (no usable category section
+// and nothing there before), or the category block and one record of the
+// loader's size per data line, item numbers counting up from 1000000 and
+// every text terminated inside its field.
+std::string CheckList(const test::HandheldTest& env, const ListLoaderParams& params,
+                      const std::vector<int>& textOffsets) {
+    handheld::PdbFile file;
+    bool notFound = false;
+    std::string error;
+    if (!handheld::ReadDatabaseFile(env.handheldDir.str(), params.databaseName, &file, &error, &notFound))
+        return notFound ? "" : "the database does not read back: " + error;
+    const std::string name = std::string(params.databaseName) + ": ";
+    if (file.type != params.type || file.creator != kListCreator) return name + "wrong type or creator";
+    if (file.appInfo.size() != static_cast<size_t>(kCategoryBlockSize)) return name + "category block of another size";
+    for (int k = 0; k < kCategorySlots; ++k)
+        if (!TextEndsInField(file.appInfo, static_cast<size_t>(k * kCategorySlotSize + kCategoryNameOffset)))
+            return name + "category name " + std::to_string(k) + " not terminated in its slot";
+    uint32_t item = kFirstItemNumber;
+    for (const handheld::PdbRecord& record : file.records) {
+        if (record.data.size() != static_cast<size_t>(params.recordSize)) return name + "record of another size";
+        if (BigEndian32(record.data.data()) != item++) return name + "item numbers out of sequence";
+        for (int offset : textOffsets)
+            if (!TextEndsInField(record.data, static_cast<size_t>(offset))) return name + "text not terminated";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string ListLoaderInput(const uint8_t* data, size_t size) {
+    test::HandheldTest env;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    for (const char* file : {kFoodListLoader.inputFile, kExerciseListLoader.inputFile})
+        test::WriteFile(env.desktopDir.path() / "ToHH" / file, input);
+
+    const SyncSettings settings = env.Settings(kCopyToHandheld);
+    if (LoadListDatabase(settings, kFoodListLoader) != 0) return "the food loader did not return 0";
+    if (LoadListDatabase(settings, kExerciseListLoader) != 0) return "the exercise loader did not return 0";
+    if (env.handheld->OpenDatabaseCount() != 0) return "a database was left open";
+
+    std::string failure = CheckList(env, kFoodListLoader, {kFoodNameOffset, kFoodTypeOffset});
+    if (failure.empty()) failure = CheckList(env, kExerciseListLoader, {kExerciseNameOffset, kExerciseTypeOffset});
+    return failure;
+}
+
+}  // namespace fuzz
+}  // namespace zov
