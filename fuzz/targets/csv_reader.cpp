@@ -59,7 +59,8 @@ std::string CsvReaderInput(const uint8_t* data, size_t size) {
     std::string failure = CheckFields(input.c_str());
     if (!failure.empty()) return "whole input, " + failure;
 
-    test::TempDir dir;
+    // One folder for the process: the file is rewritten for every input.
+    static const test::TempDir dir;
     const std::string path = (dir.path() / "input.csv").string();
     {
         std::ofstream out(path, std::ios::binary);
