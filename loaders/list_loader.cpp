@@ -66,7 +66,7 @@ bool FirstFieldIs(const char* line, const char* text) {
 // last line read.
 int ReadCategorySection(TextFile* file, char* line, bool numberFromField, SyncManager& manager,
                         uint8_t* block) {
-    std::memset(block, 0, kCategoryBlockSize);
+    std::memset(block, 0, kListCategoryBlockSize);
     bool found = false;
     while (!found && ReadCsvLine(file, line)) found = FirstFieldIs(line, "Categories");
     if (!found) return 0;
@@ -140,7 +140,7 @@ int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& p
     // The category section decides whether the file is usable at all; until
     // it has been read nothing on the handheld is touched.
     char line[kCsvLineSize] = "";
-    uint8_t categories[kCategoryBlockSize];
+    uint8_t categories[kListCategoryBlockSize];
     const int count = ReadCategorySection(file.get(), line, params.categoryNumberFromField, *manager, categories);
     if (count == 0) {
         if (log) log->AddFormattedEntry(kLogFailure, params.badCategoryFormat, line);
@@ -167,8 +167,8 @@ int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& p
 
     BlockDescriptor block;
     std::memset(&block, 0, sizeof block);
-    block.size = kCategoryBlockSize;
-    block.bytesUsed = kCategoryBlockSize;
+    block.size = kListCategoryBlockSize;
+    block.bytesUsed = kListCategoryBlockSize;
     block.data = categories;
     manager->WriteAppInfoBlock(handle, &block);
 

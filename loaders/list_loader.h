@@ -37,7 +37,7 @@ constexpr uint16_t kListDatabaseVersion = 1;
 constexpr int kCategorySlots = 16;
 constexpr int kCategorySlotSize = 36;
 constexpr int kCategoryNameOffset = 4;
-constexpr int kCategoryBlockSize = kCategorySlots * kCategorySlotSize;  // 576
+constexpr int kListCategoryBlockSize = kCategorySlots * kCategorySlotSize;  // 576
 
 // Every record starts with its item number: 1000000 for the first record a
 // loader writes, one more for each further one.

@@ -75,7 +75,6 @@ void WeightEntry::FormatLine(char* out, size_t size) const {
                   date.month, date.day, date.year, date.hour, date.minute, TruncateToLong(kilograms), pounds,
                   pounds / 14, pounds % 14, cm[0], in[0], cm[1], in[1], cm[2], in[2], cm[3], in[3], cm[4], in[4], cm[5],
                   in[5], cm[6], in[6], FixedToNearestWord(ReadDiaryDWord(record, kBodyFat)));
-    (void)profile;  // the reading carries its own weight
 }
 
 }  // namespace zov

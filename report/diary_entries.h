@@ -21,7 +21,9 @@ constexpr size_t kLineBufferSize = 1024;
 // A food eaten: "HH:MM,meal,"name","type",serving size,unit,eight nutrients".
 class DiaryFoodEntry {
 public:
-    DiaryFoodEntry(const uint8_t* profile, const uint8_t* record) : profile(profile), record(record) {}
+    // The profile is taken like the other entries' but a food line needs
+    // nothing from it.
+    DiaryFoodEntry(const uint8_t* /*profile*/, const uint8_t* record) : record(record) {}
     virtual ~DiaryFoodEntry() = default;
     DiaryFoodEntry(const DiaryFoodEntry&) = delete;
     DiaryFoodEntry& operator=(const DiaryFoodEntry&) = delete;
@@ -32,7 +34,6 @@ public:
     void FormatLine(char* out, size_t size) const;
 
 private:
-    const uint8_t* const profile;
     const uint8_t* const record;
 };
 
@@ -57,7 +58,8 @@ private:
 // measurements as cm/in and the body fat percentage.
 class WeightEntry {
 public:
-    WeightEntry(const uint8_t* profile, const uint8_t* record) : profile(profile), record(record) {}
+    // The reading carries its own weight: nothing comes from the profile.
+    WeightEntry(const uint8_t* /*profile*/, const uint8_t* record) : record(record) {}
     virtual ~WeightEntry() = default;
     WeightEntry(const WeightEntry&) = delete;
     WeightEntry& operator=(const WeightEntry&) = delete;
@@ -66,7 +68,6 @@ public:
     void FormatLine(char* out, size_t size) const;
 
 private:
-    const uint8_t* const profile;
     const uint8_t* const record;
 };
 

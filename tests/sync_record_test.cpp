@@ -225,7 +225,8 @@ TEST(SyncRecordCopy, CopiesAreDeepAndSelfAssignmentKeepsTheRecord) {
     EXPECT_EQ(copy.GetPositionOverride(), 2);
 
     const uint8_t* bytes = record.DataPointer();
-    record = record;  // NOLINT: self-assignment on purpose
+    SyncRecord& same = record;
+    record = same;  // self-assignment on purpose
     EXPECT_EQ(record.Assign(record), 0);
     EXPECT_EQ(record.DataPointer(), bytes);
     EXPECT_EQ(record.DataSize(), 4u);

@@ -35,7 +35,7 @@ std::string CheckList(const test::HandheldTest& env, const ListLoaderParams& par
         return notFound ? "" : "the database does not read back: " + error;
     const std::string name = std::string(params.databaseName) + ": ";
     if (file.type != params.type || file.creator != kListCreator) return name + "wrong type or creator";
-    if (file.appInfo.size() != static_cast<size_t>(kCategoryBlockSize)) return name + "category block of another size";
+    if (file.appInfo.size() != static_cast<size_t>(kListCategoryBlockSize)) return name + "category block of another size";
     for (int k = 0; k < kCategorySlots; ++k)
         if (!TextEndsInField(file.appInfo, static_cast<size_t>(k * kCategorySlotSize + kCategoryNameOffset)))
             return name + "category name " + std::to_string(k) + " not terminated in its slot";
