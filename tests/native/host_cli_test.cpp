@@ -3,55 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
+#include "tests/native/command_runner.h"
 #include "tests/test_support.h"
 
 namespace zov {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
-    }
-    return quoted + "'";
-}
-
-CliRun Zovsync(const std::string& args) {
-    std::string command = std::string(ZOV_ZOVSYNC) + " " + args + " 2>&1 </dev/null";
-    CliRun run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// zovsync with `args`, its exit status and everything it printed.
+test::CommandResult Zovsync(const std::string& args) {
+    return test::RunCommand(std::string(ZOV_ZOVSYNC) + " " + args);
 }
 
 class HostCli : public ::testing::Test {
 protected:
     std::string Folders() const {
-        return "--handheld " + Quote(handheld.str()) + " --user-folder " + Quote(desktop.str()) + " ";
+        return "--handheld " + test::ShellQuote(handheld.str()) + " --user-folder " + test::ShellQuote(desktop.str()) + " ";
     }
     test::TempDir handheld;
     test::TempDir desktop;
 };
 
 TEST_F(HostCli, InfoAnswers) {
-    CliRun run = Zovsync("info");
+    test::CommandResult run = Zovsync("info");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out,
+    EXPECT_EQ(run.output,
               "name: ZOVDiet\n"
               "version: 258\n"
               "info 0: ZOVDiet (result 0)\n"
@@ -60,7 +37,7 @@ TEST_F(HostCli, InfoAnswers) {
 }
 
 TEST_F(HostCli, UsageErrorsChangeNothing) {
-    const std::string missing = Quote((handheld.path() / "absent").string());
+    const std::string missing = test::ShellQuote((handheld.path() / "absent").string());
     const char* cases[] = {
         "",
         "frobnicate",
@@ -75,13 +52,13 @@ TEST_F(HostCli, UsageErrorsChangeNothing) {
         "info extra",
     };
     for (const char* args : cases) {
-        CliRun run = Zovsync(Folders() + args);
+        test::CommandResult run = Zovsync(Folders() + args);
         EXPECT_EQ(run.status, 2) << args;
-        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << args << ": " << run.out;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << args << ": " << run.output;
     }
-    CliRun run = Zovsync("--handheld " + missing + " --user-folder " + Quote(desktop.str()) + " sync");
+    test::CommandResult run = Zovsync("--handheld " + missing + " --user-folder " + test::ShellQuote(desktop.str()) + " sync");
     EXPECT_EQ(run.status, 2);
-    run = Zovsync("--handheld " + Quote(handheld.str()) + " --user-folder " + missing + " configure --action report");
+    run = Zovsync("--handheld " + test::ShellQuote(handheld.str()) + " --user-folder " + missing + " configure --action report");
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(test::ListFiles(handheld.path()).empty());
     EXPECT_TRUE(test::ListFiles(desktop.path()).empty());
@@ -89,20 +66,20 @@ TEST_F(HostCli, UsageErrorsChangeNothing) {
 
 TEST_F(HostCli, DoNothingRunLeavesNoEntry) {
     for (const char* type : {"2", "6"}) {
-        CliRun run = Zovsync(Folders() + "sync --stats --type " + type);
+        test::CommandResult run = Zovsync(Folders() + "sync --stats --type " + type);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, "") << "no log entry and no Sync Manager call";
+        EXPECT_EQ(run.output, "") << "no log entry and no Sync Manager call";
     }
     EXPECT_EQ(test::ListFiles(desktop.path()), std::vector<std::string>{"HotSync.log"});
     EXPECT_EQ(test::ReadFile(desktop.path() / "HotSync.log"), "");
 }
 
 TEST_F(HostCli, NextActionReturnsToTheDefaultAfterARun) {
-    CliRun run = Zovsync(Folders() + "configure --action nothing --default");
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out, "stored: default 6, next 6\n");
+    test::CommandResult run = Zovsync(Folders() + "configure --action nothing --default");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "stored: default 6, next 6\n");
     run = Zovsync(Folders() + "configure --action desktop");
-    EXPECT_EQ(run.out, "stored: default 6, next 2\n");
+    EXPECT_EQ(run.output, "stored: default 6, next 2\n");
 
     // An explicit type leaves the stored actions alone.
     ASSERT_EQ(Zovsync(Folders() + "sync --type 6").status, 0);
@@ -120,8 +97,8 @@ TEST_F(HostCli, NextActionReturnsToTheDefaultAfterARun) {
 
 TEST_F(HostCli, ConfigureWithoutAnAnswerKeepsTheActions) {
     ASSERT_EQ(Zovsync(Folders() + "configure --action handheld --default").status, 0);
-    CliRun run = Zovsync(Folders() + "configure");
-    EXPECT_EQ(run.status, 0) << run.out;
+    test::CommandResult run = Zovsync(Folders() + "configure");
+    EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(test::ReadFile(desktop.path() / "ZOVDietActions.txt").find("User\t3\t3"), std::string::npos);
 }
 

@@ -4,29 +4,20 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "conduit/exports.h"
 #include "sync/diet_syncer.h"
+#include "tests/native/command_runner.h"
 #include "tests/test_support.h"
 
 namespace zov {
 namespace {
 
-struct ZovsyncRun {
-    int status;
-    std::string out;
-};
-
 class ReportHost : public ::testing::Test {
 protected:
-    ZovsyncRun Zovsync(const std::string& args) {
-        const std::string outFile = (work.path() / "out.txt").string();
-        const std::string command = std::string(ZOV_ZOVSYNC) + " --handheld '" + env.handheldDir.str() +
-                                    "' --user-folder '" + env.desktopDir.str() + "' " + args + " >'" + outFile +
-                                    "' 2>&1 </dev/null";
-        const int status = std::system(command.c_str());
-        return ZovsyncRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadFile(outFile)};
+    test::CommandResult Zovsync(const std::string& args) {
+        return test::RunCommand(std::string(ZOV_ZOVSYNC) + " --handheld " + test::ShellQuote(env.handheldDir.str()) +
+                                " --user-folder " + test::ShellQuote(env.desktopDir.str()) + " " + args);
     }
     // The count that --stats printed for `name`, or -1.
     static long Stat(const std::string& out, const std::string& name) {
@@ -40,24 +31,23 @@ protected:
     }
 
     test::HandheldTest env;
-    test::TempDir work;
 };
 
 TEST_F(ReportHost, AYearOfDiaryReadsEachRecordOnce) {
-    ZovsyncRun sample = Zovsync("sample --days 365");
-    ASSERT_EQ(sample.status, 0) << sample.out;
-    const long records = SampleRecords(sample.out);
+    test::CommandResult sample = Zovsync("sample --days 365");
+    ASSERT_EQ(sample.status, 0) << sample.output;
+    const long records = SampleRecords(sample.output);
     ASSERT_GT(records, 365 * 4);
 
-    ZovsyncRun sync = Zovsync("sync --type 0 --stats");
-    ASSERT_EQ(sync.status, 0) << sync.out;
-    EXPECT_EQ(sync.out.find("log "), std::string::npos) << "a report that succeeds logs nothing";
-    const long reads = Stat(sync.out, "ordinal-36");
+    test::CommandResult sync = Zovsync("sync --type 0 --stats");
+    ASSERT_EQ(sync.status, 0) << sync.output;
+    EXPECT_EQ(sync.output.find("log "), std::string::npos) << "a report that succeeds logs nothing";
+    const long reads = Stat(sync.output, "ordinal-36");
     EXPECT_LE(reads, records + 3);
     EXPECT_EQ(reads, records);
-    EXPECT_EQ(Stat(sync.out, "ordinal-26"), 1);
-    EXPECT_EQ(Stat(sync.out, "ordinal-28"), 1);
-    EXPECT_EQ(Stat(sync.out, "SyncGetDBRecordCount"), 1);
+    EXPECT_EQ(Stat(sync.output, "ordinal-26"), 1);
+    EXPECT_EQ(Stat(sync.output, "ordinal-28"), 1);
+    EXPECT_EQ(Stat(sync.output, "SyncGetDBRecordCount"), 1);
     const std::string hostReport = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
 
     // The same report without the cache: every pass goes to the handheld.
@@ -69,9 +59,9 @@ TEST_F(ReportHost, AYearOfDiaryReadsEachRecordOnce) {
 }
 
 TEST_F(ReportHost, SampleDaysAndItsUsageErrors) {
-    ZovsyncRun sample = Zovsync("sample");
-    ASSERT_EQ(sample.status, 0) << sample.out;
-    EXPECT_GT(SampleRecords(sample.out), 28 * 3);
+    test::CommandResult sample = Zovsync("sample");
+    ASSERT_EQ(sample.status, 0) << sample.output;
+    EXPECT_GT(SampleRecords(sample.output), 28 * 3);
     ASSERT_EQ(Zovsync("sync --type 0").status, 0);
     const std::string report = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
     EXPECT_NE(report.find("\r\nDiet:,01/28/2024\r\n"), std::string::npos);
@@ -83,15 +73,15 @@ TEST_F(ReportHost, SampleDaysAndItsUsageErrors) {
     ASSERT_EQ(Zovsync("sample --days 28").status, 0);
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVDietDb.pdb"), pdb) << "the sample is reproducible";
 
-    ZovsyncRun none = Zovsync("sample --days 0");
+    test::CommandResult none = Zovsync("sample --days 0");
     EXPECT_EQ(none.status, 0);
-    EXPECT_EQ(SampleRecords(none.out), 0);
+    EXPECT_EQ(SampleRecords(none.output), 0);
 
     for (const char* bad : {"--days -1", "--days 3651", "--days x", "--days", "--weeks 2"}) {
         std::filesystem::remove(env.handheldDir.path() / "ZOVDietDb.pdb");
-        ZovsyncRun run = Zovsync(std::string("sample ") + bad);
+        test::CommandResult run = Zovsync(std::string("sample ") + bad);
         EXPECT_EQ(run.status, 2) << bad;
-        EXPECT_NE(run.out.find("zovsync: "), std::string::npos) << bad;
+        EXPECT_NE(run.output.find("zovsync: "), std::string::npos) << bad;
         EXPECT_TRUE(test::ListFiles(env.handheldDir.path()).empty()) << bad;
     }
 }
