@@ -150,6 +150,19 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
     char line[kLineBufferSize];
     char weightLine[kLineBufferSize];
 
+    // One pass: every record from index 0 read in turn into recordArea, and
+    // `visit` called for those of `kind`. A record that cannot be read is
+    // logged and ends the pass.
+    const auto EachRecordOf = [&](uint32_t kind, const auto& visit) {
+        for (uint32_t index = 0; index < count; ++index) {
+            if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
+                LogCannotReadRecord();
+                return;
+            }
+            if (RecordKind(recordArea) == kind) visit();
+        }
+    };
+
     // Diet sections: each pass finds the earliest food day after the
     // last one written, then prints that day's entries in record order.
     // 1904-01-01 and 2040-02-06 bound the search and are never written.
@@ -159,12 +172,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
         DiaryDate earliest;
         SecondsToDate(4294967294u, earliest);
         bool found = false;
-        for (uint32_t index = 0; index < count; ++index) {
-            if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
-                LogCannotReadRecord();
-                break;
-            }
-            if (RecordKind(recordArea) != FoodRecordKind) continue;
+        EachRecordOf(FoodRecordKind, [&] {
             DiaryFoodEntry entry(profileArea, recordArea);
             DiaryDate date;
             entry.GetDate(date);
@@ -172,27 +180,22 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
                 earliest.Assign(date);
                 found = true;
             }
-        }
+        });
         if (!found) break;
 
         report->Printf("\nDiet:,%02d/%02d/%04d\n", earliest.month, earliest.day, earliest.year);
         report->Printf(
             "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,"
             "Protein\n");
-        for (uint32_t index = 0; index < count; ++index) {
-            if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
-                LogCannotReadRecord();
-                break;
-            }
-            if (RecordKind(recordArea) != FoodRecordKind) continue;
+        EachRecordOf(FoodRecordKind, [&] {
             DiaryFoodEntry entry(profileArea, recordArea);
             DiaryDate date;
             entry.GetDate(date);
-            if (date.CompareDay(earliest) != 0) continue;
+            if (date.CompareDay(earliest) != 0) return;
             line[0] = '\0';
             entry.FormatLine(line, sizeof line);
             report->Printf("%s", line);
-        }
+        });
         lastWritten.Assign(earliest);
     }
 
@@ -201,12 +204,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
     // 1904-01-01).
     DiaryDate group;
     SecondsToDate(1, group);
-    for (uint32_t index = 0; index < count; ++index) {
-        if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
-            LogCannotReadRecord();
-            break;
-        }
-        if (RecordKind(recordArea) != ExerciseRecordKind) continue;
+    EachRecordOf(ExerciseRecordKind, [&] {
         DiaryExerciseEntry entry(profileArea, recordArea);
         DiaryDate date;
         entry.GetDate(date);
@@ -220,15 +218,10 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
         line[0] = '\0';
         entry.FormatLine(line, sizeof line);
         report->Printf("%s", line);
-    }
+    });
 
     // Weight sections: the heading before every reading.
-    for (uint32_t index = 0; index < count; ++index) {
-        if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
-            LogCannotReadRecord();
-            break;
-        }
-        if (RecordKind(recordArea) != WeightRecordKind) continue;
+    EachRecordOf(WeightRecordKind, [&] {
         WeightEntry entry(profileArea, recordArea);
         report->Printf("\nWeight:\n");
         report->Printf(
@@ -237,7 +230,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
         weightLine[0] = '\0';
         entry.FormatLine(weightLine, sizeof weightLine);
         report->Printf("%s", weightLine);
-    }
+    });
 
     report->Close();
     manager->CloseDatabase(handle);
