@@ -49,14 +49,4 @@ Bytes ExerciseRecord(uint32_t item, uint32_t category, uint32_t intensity, const
     return record;
 }
 
-std::string Hex(const Bytes& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
-}
-
 }  // namespace zov::test

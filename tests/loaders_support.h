@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"  // Hex
+
 namespace zov::test {
 
 using Bytes = std::vector<uint8_t>;
@@ -25,8 +27,5 @@ Bytes FoodRecord(uint32_t item, uint32_t category, uint32_t size, uint32_t unit,
 // A 76-byte ExerciseRecord.
 Bytes ExerciseRecord(uint32_t item, uint32_t category, uint32_t intensity, const std::string& name,
                      const std::string& type);
-
-// Lower-case hexadecimal of the bytes.
-std::string Hex(const Bytes& bytes);
 
 }  // namespace zov::test

@@ -2,6 +2,8 @@
 // with its log installed as the platform's current instances.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +35,10 @@ private:
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// Lower-case hexadecimal of the bytes, two digits each.
+std::string Hex(const uint8_t* bytes, size_t size);
+inline std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
+
 // The names of the files in `folder`, sorted.
 std::vector<std::string> ListFiles(const std::filesystem::path& folder);
 

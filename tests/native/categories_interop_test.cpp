@@ -9,6 +9,7 @@
 
 #include "model/categories.h"
 #include "tests/native/command_runner.h"
+#include "tests/test_support.h"
 
 namespace zov {
 namespace {
@@ -28,21 +29,11 @@ std::vector<uint8_t> FromHex(const std::string& hex) {
     return bytes;
 }
 
-std::string ToHex(const uint8_t* bytes, size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < size; ++i) {
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 0x0F];
-    }
-    return hex;
-}
-
 std::string StoredThenParsed(CategoryTable& table) {
     uint8_t block[kCategoryBlockSize];
     uint32_t size = sizeof block;
     EXPECT_EQ(table.Store(block, &size), 0);
-    return Tool("parse " + ToHex(block, size));
+    return Tool("parse " + test::Hex(block, size));
 }
 
 TEST(CategoryInterop, BlockFromStdAppInfoRoundTrips) {

@@ -17,16 +17,8 @@ namespace {
 
 const std::string kTool = std::string(ZOV_SOURCE_DIR) + "/tests/native/palm_pdb_tool.pl";
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return "-";
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 0x0F];
-    }
-    return text;
-}
+// The tool writes an empty byte string as "-".
+std::string Hex(const std::vector<uint8_t>& bytes) { return bytes.empty() ? "-" : test::Hex(bytes); }
 
 std::string HexCode(uint32_t code) {
     return Hex({static_cast<uint8_t>(code >> 24), static_cast<uint8_t>(code >> 16),
