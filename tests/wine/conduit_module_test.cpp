@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/wine/dialog_driver.h"  // ConduitPathBesideProgram
 
-// ZOVDietConduit.dll beside this program.
-std::string ConduitPath() {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path, length < sizeof path ? length : 0);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + "ZOVDietConduit.dll";
-}
+namespace {
 
 std::string VersionString(const std::vector<char>& block, const char* name) {
     std::string query = std::string("\\StringFileInfo\\040904E4\\") + name;
@@ -27,7 +21,7 @@ std::string VersionString(const std::vector<char>& block, const char* name) {
 }
 
 TEST(ConduitModule, VersionBlockNamesProductAndVersion) {
-    std::string path = ConduitPath();
+    std::string path = zov::wine_tests::ConduitPathBesideProgram();
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
     ASSERT_GT(size, 0u) << path;
@@ -53,7 +47,7 @@ TEST(ConduitModule, VersionBlockNamesProductAndVersion) {
 }
 
 TEST(ConduitModule, StringTableIsTheConduits) {
-    HMODULE module = LoadLibraryExA(ConduitPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadLibraryExA(zov::wine_tests::ConduitPathBesideProgram().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(module, nullptr);
     char text[256];
     EXPECT_EQ(LoadStringA(module, 1, text, sizeof text), 7);
