@@ -23,7 +23,10 @@ target_compile_definitions(zov_tests PRIVATE
   ZOV_ZOVSYNC="$<TARGET_FILE:zovsync>")
 add_dependencies(zov_tests zovsync)
 include(GoogleTest)
-gtest_discover_tests(zov_tests DISCOVERY_TIMEOUT 60)
+# Each case of a parameterized test is named by its table's name generator;
+# without NO_PRETTY_VALUES ctest would append the printed parameter, raw bytes
+# and pointers that differ from build to build.
+gtest_discover_tests(zov_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt)
   add_subdirectory(bench)

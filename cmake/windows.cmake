@@ -112,3 +112,9 @@ target_link_libraries(zov_wine_tests PRIVATE zovhandheld zovcore GTest::gtest GT
 zov_link_platform_imports(zov_wine_tests)
 target_link_libraries(zov_wine_tests PRIVATE version)
 add_dependencies(zov_wine_tests SYNC20 HSLOG20 ZOVDietConduit)
+
+# The program scripts/screenshot-dialog opens the dialog with, loading the
+# conduit (and through it the stand-ins) from this folder.
+add_executable(dialog_show tests/wine/dialog_show/main.cpp)
+target_include_directories(dialog_show PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(dialog_show ZOVDietConduit SYNC20 HSLOG20)

@@ -1,9 +1,6 @@
 #include "host/commands.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +8,7 @@
 
 #include "handheld/dump.h"
 #include "host/action_store.h"
+#include "host/command_line.h"
 #include "host/host_backend.h"
 #include "host/sample.h"
 #include "host/sample_lists.h"
@@ -31,16 +29,6 @@ int Usage(const std::string& message) {
     return 2;
 }
 
-bool ParseInt(const std::string& text, int32_t* value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (*end || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
-    *value = static_cast<int32_t>(parsed);
-    return true;
-}
-
 bool IsFolder(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
@@ -53,6 +41,12 @@ struct ActionName {
 const ActionName kActionNames[] = {
     {"report", 0}, {"handheld", 3}, {"desktop", 2}, {"nothing", 6},
 };
+
+std::vector<std::string> ActionWords() {
+    std::vector<std::string> words;
+    for (const ActionName& action : kActionNames) words.push_back(action.name);
+    return words;
+}
 
 // Runs after the conduit: the log entries printed and appended to
 // HotSync.log in the desktop folder.
@@ -71,11 +65,11 @@ public:
     Host(const GlobalOptions& options, std::unique_ptr<HostBackend> backend)
         : options_(options), backend_(std::move(backend)) {}
 
-    int Sync(const std::vector<std::string>& args);
-    int Configure(const std::vector<std::string>& args);
-    int Info(const std::vector<std::string>& args);
-    int Dump(const std::vector<std::string>& args);
-    int Sample(const std::vector<std::string>& args);
+    int Sync(const ParsedOptions& args);
+    int Configure(const ParsedOptions& args);
+    int Info(const ParsedOptions& args);
+    int Dump(const ParsedOptions& args);
+    int Sample(const ParsedOptions& args);
 
 private:
     bool LoadBackend() {
@@ -89,21 +83,9 @@ private:
     std::unique_ptr<HostBackend> backend_;
 };
 
-int Host::Sync(const std::vector<std::string>& args) {
-    bool haveType = false;
-    bool stats = false;
-    int32_t syncType = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--type") {
-            if (i + 1 >= args.size()) return Usage("--type needs a number");
-            if (!ParseInt(args[++i], &syncType)) return Usage("bad number for --type: '" + args[i] + "'");
-            haveType = true;
-        } else if (args[i] == "--stats") {
-            stats = true;
-        } else {
-            return Usage("unknown option for sync: '" + args[i] + "'");
-        }
-    }
+int Host::Sync(const ParsedOptions& args) {
+    const bool haveType = args.Has("--type");
+    const bool stats = args.Has("--stats");
     if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
 
@@ -115,7 +97,7 @@ int Host::Sync(const std::vector<std::string>& args) {
     std::memcpy(settings.userFolder, folder.c_str(), folder.size() + 1);
 
     UserActions actions = LoadUserActions(options_.userFolder, options_.user);
-    settings.syncType = haveType ? syncType : actions.nextAction;
+    settings.syncType = args.Number("--type", actions.nextAction);
 
     if (!LoadBackend()) return 1;
     std::string error;
@@ -141,23 +123,11 @@ int Host::Sync(const std::vector<std::string>& args) {
     return result == 0 ? 0 : 1;
 }
 
-int Host::Configure(const std::vector<std::string>& args) {
+int Host::Configure(const ParsedOptions& args) {
     const ActionName* action = nullptr;
-    bool asDefault = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--action") {
-            if (i + 1 >= args.size()) return Usage("--action needs report, handheld, desktop or nothing");
-            const std::string& name = args[++i];
-            action = nullptr;
-            for (const ActionName& candidate : kActionNames)
-                if (name == candidate.name) action = &candidate;
-            if (!action) return Usage("unknown action '" + name + "' (report, handheld, desktop or nothing)");
-        } else if (args[i] == "--default") {
-            asDefault = true;
-        } else {
-            return Usage("unknown option for configure: '" + args[i] + "'");
-        }
-    }
+    for (const ActionName& candidate : kActionNames)
+        if (args.Text("--action") == candidate.name) action = &candidate;
+    const bool asDefault = args.Has("--default");
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
     if (asDefault && !action) return Usage("--default needs --action");
 
@@ -199,8 +169,7 @@ int Host::Configure(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Host::Info(const std::vector<std::string>& args) {
-    if (!args.empty()) return Usage("unknown option for info: '" + args[0] + "'");
+int Host::Info(const ParsedOptions&) {
     if (!LoadBackend()) return 1;
     char name[256];
     int32_t nameResult = backend_->GetConduitName(name, sizeof name);
@@ -225,12 +194,11 @@ int Host::Info(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Host::Dump(const std::vector<std::string>& args) {
-    if (args.size() != 1) return Usage("dump needs one database name");
+int Host::Dump(const ParsedOptions& args) {
     if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
     std::string text;
     std::string error;
-    if (!handheld::DumpDatabase(options_.handheld, args[0], &text, &error)) {
+    if (!handheld::DumpDatabase(options_.handheld, args.operands[0], &text, &error)) {
         std::fprintf(stderr, "zovsync: %s\n", error.c_str());
         return 1;
     }
@@ -238,17 +206,8 @@ int Host::Dump(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Host::Sample(const std::vector<std::string>& args) {
-    int32_t days = kDefaultSampleDays;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--days") {
-            if (i + 1 >= args.size()) return Usage("--days needs a number");
-            if (!ParseInt(args[++i], &days) || days < 0 || days > kMaxSampleDays)
-                return Usage("bad number for --days: '" + args[i] + "' (0 to " + std::to_string(kMaxSampleDays) + ")");
-        } else {
-            return Usage("unknown option for sample: '" + args[i] + "'");
-        }
-    }
+int Host::Sample(const ParsedOptions& args) {
+    const int32_t days = args.Number("--days", kDefaultSampleDays);
     std::error_code created;
     std::filesystem::create_directories(options_.handheld, created);
     std::filesystem::create_directories(options_.userFolder, created);
@@ -272,44 +231,99 @@ int Host::Sample(const std::vector<std::string>& args) {
     return 0;
 }
 
+// One command: what it takes and what --help says of it, and what runs it.
+struct HostCommand {
+    CommandSpec spec;
+    int (Host::*run)(const ParsedOptions&);
+};
+
+// The host's commands, in the order --help lists them.
+const std::vector<HostCommand>& Commands() {
+    static const std::vector<HostCommand> commands = {
+        {{"sync",
+          {NumberOption("--type", "N"), Flag("--stats")},
+          {},
+          "",
+          {"one synchronisation: OpenConduit with a SyncSettings whose syncType is N,",
+           "or the user's stored next action; userFolder = DIR plus a separator"}},
+         &Host::Sync},
+        {{"configure",
+          {ChoiceOption("--action", ActionWords()), Flag("--default")},
+          {},
+          "",
+          {"with --action: store that action for the user, as if the dialog had been",
+           "answered so; without: run CfgConduit with the user's record, which shows",
+           "the real dialog in zovhost.exe and asks the same question in the terminal",
+           "in zovsync, and store what it returns"}},
+         &Host::Configure},
+        {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
+         &Host::Dump},
+        {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info},
+        {{"sample",
+          {NumberOption("--days", "N", 0, kMaxSampleDays)},
+          {},
+          "",
+          {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks"}},
+         &Host::Sample},
+    };
+    return commands;
+}
+
+const std::vector<OptionSpec>& GlobalOptionSpecs() {
+    static const std::vector<OptionSpec> options = {
+        TextOption("--handheld", "DIR"),
+        TextOption("--user-folder", "DIR"),
+        TextOption("--user", "NAME"),
+    };
+    return options;
+}
+
+// Writes --help (the whole list, or one command's entry) to stdout.
+int Help(const CommandSpec* only) {
+    std::vector<const CommandSpec*> specs;
+    for (const HostCommand& command : Commands()) specs.push_back(&command.spec);
+    std::fputs(HelpText("zovsync", GlobalOptionSpecs(), specs, only).c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args) {
-    GlobalOptions options;
-    size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string* target = nullptr;
-        if (arg == "--handheld") target = &options.handheld;
-        else if (arg == "--user-folder") target = &options.userFolder;
-        else if (arg == "--user") target = &options.user;
-        else if (arg.rfind("--", 0) == 0) return Usage("unknown option '" + arg + "'");
-        else break;
-        if (i + 1 >= args.size()) return Usage(arg + " needs a value");
-        *target = args[++i];
+    ParsedOptions globals;
+    size_t next = 0;
+    std::string error;
+    switch (CommandLineParser::ParseGlobal(GlobalOptionSpecs(), args, &next, &globals, &error)) {
+        case ParseOutcome::kUsageError: return Usage(error);
+        case ParseOutcome::kHelp:
+            if (next < args.size()) return Usage("nothing may follow --help (COMMAND --help shows one command)");
+            return Help(nullptr);
+        case ParseOutcome::kParsed: break;
     }
+    GlobalOptions options;
+    if (globals.Has("--handheld")) options.handheld = globals.Text("--handheld");
+    if (globals.Has("--user-folder")) options.userFolder = globals.Text("--user-folder");
+    if (globals.Has("--user")) options.user = globals.Text("--user");
     if (options.user.empty() || options.user.find_first_of("\t\r\n") != std::string::npos ||
         options.user.size() >= 64)
         return Usage("bad user name '" + options.user + "'");
-    if (i >= args.size()) return Usage("no command (sync, configure, dump, info, sample)");
+    if (next >= args.size()) {
+        std::string names;
+        for (const HostCommand& command : Commands()) names += (names.empty() ? "" : ", ") + command.spec.name;
+        return Usage("no command (" + names + ")");
+    }
 
-    struct Command {
-        const char* name;
-        int (Host::*run)(const std::vector<std::string>&);
-    };
-    static const Command kCommands[] = {
-        {"sync", &Host::Sync},
-        {"configure", &Host::Configure},
-        {"dump", &Host::Dump},
-        {"info", &Host::Info},
-        {"sample", &Host::Sample},
-    };
-    const std::string& name = args[i];
-    std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-    for (const Command& command : kCommands) {
-        if (name != command.name) continue;
+    const std::string& name = args[next];
+    std::vector<std::string> rest(args.begin() + static_cast<long>(next) + 1, args.end());
+    for (const HostCommand& command : Commands()) {
+        if (name != command.spec.name) continue;
+        ParsedOptions parsed;
+        switch (CommandLineParser::ParseCommand(command.spec, rest, &parsed, &error)) {
+            case ParseOutcome::kUsageError: return Usage(error);
+            case ParseOutcome::kHelp: return Help(&command.spec);
+            case ParseOutcome::kParsed: break;
+        }
         Host host(options, MakeHostBackend());
-        return (host.*command.run)(rest);
+        return (host.*command.run)(parsed);
     }
     return Usage("unknown command '" + name + "'");
 }

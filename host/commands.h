@@ -1,7 +1,9 @@
 // The host's command line:
 //   zovsync [--handheld DIR] [--user-folder DIR] [--user NAME] COMMAND [OPTIONS]
-// Exit status 0 when the conduit returned 0, 1 when it returned anything
-// else, 2 for a usage error (nothing is then created or changed).
+// with the commands of the table in commands.cpp (`zovsync --help` lists
+// them). Exit status 0 when the conduit returned 0 and for --help, 1 when
+// it returned anything else, 2 for a usage error (nothing is then created or
+// changed).
 #pragma once
 
 #include <string>

@@ -5,6 +5,9 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+
+#include "tests/param_names.h"
 
 namespace zov {
 namespace {
@@ -45,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Actions, ActionMapping,
                                          MappingCase{7, 407, 8008, 6},
                                          MappingCase{-1, 407, 8008, 6},
                                          MappingCase{INT32_MIN, 407, 8008, 6},
-                                         MappingCase{INT32_MAX, 407, 8008, 6}));
+                                         MappingCase{INT32_MAX, 407, 8008, 6}),
+                         [](const testing::TestParamInfo<MappingCase>& info) {
+                             return test::SpelledName(std::to_string(info.param.nextAction));
+                         });
 
 TEST(ActionDialogModel, RowsCarryTheDialogsTextsInOkOrder) {
     EXPECT_STREQ(kActionRows[0].text, "Copy &report to Desktop");

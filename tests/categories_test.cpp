@@ -8,6 +8,7 @@
 
 #include "model/categories.h"
 #include "tests/double_byte_code_page.h"
+#include "tests/param_names.h"
 
 namespace zov {
 namespace {
@@ -136,7 +137,11 @@ TEST_P(CategoryStoreLastId, IsNeverBelowAnIdInUse) {
 INSTANTIATE_TEST_SUITE_P(Blocks, CategoryStoreLastId,
                          ::testing::Values(LastIdCase{true, 200, 200},  // the handheld's counter is ahead
                                            LastIdCase{true, 3, 17},     // an id above the counter is in use
-                                           LastIdCase{false, 0, 17}));  // never read a block
+                                           LastIdCase{false, 0, 17}),  // never read a block
+                         [](const ::testing::TestParamInfo<LastIdCase>& info) {
+                             return info.param.loaded ? "LastId" + std::to_string(info.param.lastId)
+                                                      : std::string("NoBlockRead");
+                         });
 
 TEST(CategoryStore, TooSmallBufferReportsTheSize) {
     CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
@@ -345,7 +350,10 @@ INSTANTIATE_TEST_SUITE_P(Names, CategoryFileName,
                                            FileNameCase{"\"*+,./:;<=>?[\\]^|", 256, "_________________"},
                                            FileNameCase{"Keep-me_ok (1)", 256, "Keep-me_ok (1)"},
                                            FileNameCase{"abcdef", 4, "abc"},
-                                           FileNameCase{"abc", 1, ""}));
+                                           FileNameCase{"abc", 1, ""}),
+                         [](const ::testing::TestParamInfo<FileNameCase>& info) {
+                             return test::SpelledName(info.param.name) + "_In" + std::to_string(info.param.capacity);
+                         });
 
 TEST(CategoryFileNameErrors, EmptyNameAndMissingOutput) {
     CategoryTable table;

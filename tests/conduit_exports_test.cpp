@@ -6,6 +6,7 @@
 
 #include "conduit/exports.h"
 #include "platform/dialog_runner.h"
+#include "tests/param_names.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{"type 1 with size 8", 1, false, true, true, 8, 4211},
                       InfoCase{"type 2 with size 0", 2, false, true, true, 0, 4211},
                       InfoCase{"type 1", 1, false, true, true, 4, 0},
-                      InfoCase{"type 2", 2, false, true, true, 4, 0}));
+                      InfoCase{"type 2", 2, false, true, true, 4, 0}),
+    [](const ::testing::TestParamInfo<InfoCase>& info) { return test::WordsName(info.param.what); });
 
 TEST(GetConduitInfo, Answers) {
     NameQuery query{};
@@ -109,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CfgConduitArgsTest,
                                            CfgCase{"null size", true, false, 0, 5, 7, 4216},
                                            CfgCase{"wrong size before the type", true, true, 351, 5, 7, 4218},
                                            CfgCase{"nonzero type", true, true, 352, 1, 7, 4217},
-                                           CfgCase{"bad version", true, true, 352, 0, 0, 4219}));
+                                           CfgCase{"bad version", true, true, 352, 0, 0, 4219}),
+                         [](const ::testing::TestParamInfo<CfgCase>& info) {
+                             return test::WordsName(info.param.what);
+                         });
 
 // Answers the dialog as a user would: on OK it writes the record as the
 // real dialog does.

@@ -11,6 +11,7 @@
 #include "model/message_format.h"
 #include "model/sync_record.h"
 #include "sync/conduit_log.h"
+#include "tests/param_names.h"
 
 namespace zov {
 namespace {
@@ -305,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"100%% %", {}, "100% %"},
         FormatCase{"%99999d", {MessageArg::Signed(1)},
                    "                                                               "}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return test::SpelledName(info.param.format); });
 
 TEST(MessageFormatBounds, CutsToTheCapacity) {
     char out[6];

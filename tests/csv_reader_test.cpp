@@ -9,6 +9,7 @@
 
 #include "loaders/csv_reader.h"
 #include "platform/files.h"
+#include "tests/param_names.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"-0.5", 5000}, NumberCase{" 2.5", 25000},
                       NumberCase{"300000", -1294967296},        // the product wraps
                       NumberCase{"214748.3648", INT32_MIN},     // the sum wraps
-                      NumberCase{"1.2.3", 10002}));
+                      NumberCase{"1.2.3", 10002}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return test::SpelledName(info.param.text); });
 
 class Int : public ::testing::TestWithParam<NumberCase> {};
 
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"+5", 5}, NumberCase{"\t\r\n 9", 9}, NumberCase{"- 5", 0}, NumberCase{"--1", 0},
                       NumberCase{"2147483647", INT32_MAX}, NumberCase{"2147483648", INT32_MIN},
                       NumberCase{"-2147483648", INT32_MIN}, NumberCase{"4294967301", 5},
-                      NumberCase{"99999999999", 1215752191}));
+                      NumberCase{"99999999999", 1215752191}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return test::SpelledName(info.param.text); });
 
 // Reads every line piece of a file written with `bytes`.
 class CsvLine : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "conduit/exports.h"
 #include "sync/conduit_log.h"
 #include "sync/diet_syncer.h"
+#include "tests/param_names.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -24,7 +25,10 @@ TEST_P(DoNothingTypes, TouchNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SyncTypes, DoNothingTypes,
-                         ::testing::Values(-1, -100, INT32_MIN, 2, 4, 5, 6, 7, 8, 100, INT32_MAX));
+                         ::testing::Values(-1, -100, INT32_MIN, 2, 4, 5, 6, 7, 8, 100, INT32_MAX),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return test::SpelledName(std::to_string(info.param));
+                         });
 
 TEST(RecordSyncer, LinkMarksStartAndEndOfRun) {
     test::HandheldTest env;

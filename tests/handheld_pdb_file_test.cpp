@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "handheld/pdb_file.h"
+#include "tests/param_names.h"
 
 namespace zov {
 namespace handheld {
@@ -192,12 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Corruption{"sort-info offset into the list", 56, {0, 0, 0, 80}, false},
                       Corruption{"name not terminated", 0,
                                  std::vector<uint8_t>(32, 'x'), false}),
-    [](const ::testing::TestParamInfo<Corruption>& info) {
-        std::string name;
-        for (const char* c = info.param.what; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    [](const ::testing::TestParamInfo<Corruption>& info) { return test::WordsName(info.param.what); });
 
 TEST(PdbFile, EveryTruncationAndByteFlipIsHandled) {
     const std::vector<uint8_t> image = Serialize(SampleRecordDatabase());

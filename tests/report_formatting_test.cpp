@@ -1,6 +1,7 @@
 // Dates, numbers, name tables and the three entry lines of the report.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "report/diary_image.h"
 #include "report/diary_numbers.h"
 #include "report/name_tables.h"
+#include "tests/param_names.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -50,7 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{3034713600u, 2000, 3, 1, 0, 0, 0, 3},
                       DateCase{3108671999u, 2002, 7, 4, 23, 59, 59, 4},
                       DateCase{4294967294u, 2040, 2, 6, 6, 28, 14, 1},
-                      DateCase{4294967295u, 2040, 2, 6, 6, 28, 15, 1}));
+                      DateCase{4294967295u, 2040, 2, 6, 6, 28, 15, 1}),
+    // Named after the date the seconds give, e.g. 1904_02_29_000000.
+    [](const ::testing::TestParamInfo<DateCase>& info) {
+        const DateCase& c = info.param;
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d_%02d_%02d_%02d%02d%02d", c.year, c.month, c.day, c.hour, c.minute,
+                      c.second);
+        return std::string(name);
+    });
 
 TEST(DiaryDateTest, DaysInMonthOfEveryMonth) {
     const int common[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

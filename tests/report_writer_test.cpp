@@ -2,7 +2,6 @@
 // and its failure paths with the log entries each leaves.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/sync_manager_wrapper.h"
 #include "sync/diet_syncer.h"
+#include "tests/param_names.h"
 #include "tests/report_support.h"
 
 namespace zov {
@@ -350,12 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
         // From the third read on nothing can be read: one entry for every
         // pass that follows.
         ReadFailureCase{"every read from the third", 3, true, {kDiet0709}, 5}),
-    [](const ::testing::TestParamInfo<ReadFailureCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const ::testing::TestParamInfo<ReadFailureCase>& info) { return test::WordsName(info.param.what); });
 
 // A record that can never be read: a decorator below the writer fails every
 // read of one index.

@@ -2,6 +2,7 @@
 // Compare, copying and describing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -57,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       AttributeCase{0x40, 0x04, 0, 0x04},  // modified
                       AttributeCase{0x20, 0x00, 0, 0x20},  // busy is not kept
                       AttributeCase{0x07, 0x20, 0, 0x20},  // low bits ignored
-                      AttributeCase{0xDF, 0x07, 1, 0x07}));
+                      AttributeCase{0xDF, 0x07, 1, 0x07}),
+    [](const ::testing::TestParamInfo<AttributeCase>& info) {
+        char name[8];
+        std::snprintf(name, sizeof name, "0x%02X", info.param.attributes);
+        return std::string(name);
+    });
 
 TEST(SyncRecordRaw, FromRawTakesIdentityAndBytes) {
     uint8_t bytes[] = {1, 2, 3, 4};
@@ -284,7 +290,10 @@ INSTANTIATE_TEST_SUITE_P(
     Records, SyncRecordDescribe,
     ::testing::Values(DescribeCase{7, 0xFFFFFFFFu, "Record ID 7"}, DescribeCase{7, 3, "Record ID 7"},
                       DescribeCase{0xFFFFFFFFu, 5, "Record Index 5"},
-                      DescribeCase{0xFFFFFFFFu, 0xFFFFFFFFu, "Record ID 4294967295"}));
+                      DescribeCase{0xFFFFFFFFu, 0xFFFFFFFFu, "Record ID 4294967295"}),
+    [](const ::testing::TestParamInfo<DescribeCase>& info) {
+        return "Id" + std::to_string(info.param.id) + "_Index" + std::to_string(info.param.index);
+    });
 
 TEST(SyncRecordDescribeCapacity, TooSmallWritesNothingAndReportsTheNeed) {
     SyncRecord record;

@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 #include "stores/text_buffer.h"
 #include "tests/double_byte_code_page.h"
+#include "tests/param_names.h"
 
 namespace zov {
 namespace {
@@ -147,6 +148,7 @@ TEST(TextBufferAssign, JoinAndAppendSurviveTheirOwnText) {
 }
 
 struct PartCase {
+    const char* name;
     const char* text;
     std::function<TextBuffer(const TextBuffer&)> part;
     const char* expected;
@@ -162,19 +164,26 @@ TEST_P(TextBufferParts, Extract) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBufferParts,
-    ::testing::Values(PartCase{"abc", [](const TextBuffer& b) { return b.RightPart(10); }, "abc"},
-                      PartCase{"abc", [](const TextBuffer& b) { return b.RightPart(2); }, "bc"},
-                      PartCase{"abc", [](const TextBuffer& b) { return b.RightPart(0); }, ""},
-                      PartCase{"abc", [](const TextBuffer& b) { return b.LeftPart(2); }, "ab"},
-                      PartCase{"abc", [](const TextBuffer& b) { return b.LeftPart(10); }, "abc"},
-                      PartCase{"", [](const TextBuffer& b) { return b.LeftPart(3); }, ""},
-                      PartCase{"abcdef", [](const TextBuffer& b) { return b.Slice(1, -1); }, "bcdef"},
-                      PartCase{"abcdef", [](const TextBuffer& b) { return b.Slice(2, 3); }, "cde"},
-                      PartCase{"abcdef", [](const TextBuffer& b) { return b.Slice(4, 10); }, "ef"},
-                      PartCase{"abcdef", [](const TextBuffer& b) { return b.Slice(9, 2); }, ""},
-                      PartCase{"aabxc", [](const TextBuffer& b) { return b.LeadingRunOf("ab"); }, "aab"},
-                      PartCase{"aabxc", [](const TextBuffer& b) { return b.LeadingRunNotOf("xc"); }, "aab"},
-                      PartCase{"aabxc", [](const TextBuffer& b) { return b.LeadingRunNotOf(""); }, "aabxc"}));
+    ::testing::Values(PartCase{"RightPartLongerThanText", "abc",
+                               [](const TextBuffer& b) { return b.RightPart(10); }, "abc"},
+                      PartCase{"RightPart2", "abc", [](const TextBuffer& b) { return b.RightPart(2); }, "bc"},
+                      PartCase{"RightPart0", "abc", [](const TextBuffer& b) { return b.RightPart(0); }, ""},
+                      PartCase{"LeftPart2", "abc", [](const TextBuffer& b) { return b.LeftPart(2); }, "ab"},
+                      PartCase{"LeftPartLongerThanText", "abc",
+                               [](const TextBuffer& b) { return b.LeftPart(10); }, "abc"},
+                      PartCase{"LeftPartOfEmpty", "", [](const TextBuffer& b) { return b.LeftPart(3); }, ""},
+                      PartCase{"SliceToTheEnd", "abcdef", [](const TextBuffer& b) { return b.Slice(1, -1); }, "bcdef"},
+                      PartCase{"SliceInside", "abcdef", [](const TextBuffer& b) { return b.Slice(2, 3); }, "cde"},
+                      PartCase{"SlicePastTheEnd", "abcdef", [](const TextBuffer& b) { return b.Slice(4, 10); }, "ef"},
+                      PartCase{"SliceStartingPastTheEnd", "abcdef",
+                               [](const TextBuffer& b) { return b.Slice(9, 2); }, ""},
+                      PartCase{"LeadingRunOf", "aabxc",
+                               [](const TextBuffer& b) { return b.LeadingRunOf("ab"); }, "aab"},
+                      PartCase{"LeadingRunNotOf", "aabxc",
+                               [](const TextBuffer& b) { return b.LeadingRunNotOf("xc"); }, "aab"},
+                      PartCase{"LeadingRunNotOfEmptySet", "aabxc",
+                               [](const TextBuffer& b) { return b.LeadingRunNotOf(""); }, "aabxc"}),
+    [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
 
 struct SplitCase {
     const char* text;
@@ -195,9 +204,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextBufferSplit,
                          ::testing::Values(SplitCase{"alpha beta  gamma", "beta  gamma", "alpha"},
                                            SplitCase{" alpha", "", " alpha"}, SplitCase{"alpha", "", "alpha"},
                                            SplitCase{"alpha\t \r\nbeta", "beta", "alpha"},
-                                           SplitCase{"alpha ", "", "alpha"}, SplitCase{"", "", ""}));
+                                           SplitCase{"alpha ", "", "alpha"}, SplitCase{"", "", ""}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return test::SpelledName(info.param.text);
+                         });
 
 struct TrimCase {
+    const char* name;
     const char* text;
     std::function<void(TextBuffer&)> trim;
     const char* expected;
@@ -213,24 +226,27 @@ TEST_P(TextBufferTrim, InPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBufferTrim,
-    ::testing::Values(TrimCase{"a, b, ,", [](TextBuffer& b) { b.TrimTrailingSet(", "); }, "a, b"},
-                      TrimCase{"a, b", [](TextBuffer& b) { b.TrimTrailingSet(""); }, "a, b"},
-                      TrimCase{"x \t\r\n", [](TextBuffer& b) { b.TrimTrailingSpace(); }, "x"},
-                      TrimCase{"x \xA0", [](TextBuffer& b) { b.TrimTrailingSpace(); }, "x \xA0"},
-                      TrimCase{"xy--", [](TextBuffer& b) { b.TrimTrailingChar('-'); }, "xy"},
-                      TrimCase{"  \vx ", [](TextBuffer& b) { b.TrimLeadingSpace(); }, "x "},
-                      TrimCase{"--x-", [](TextBuffer& b) { b.TrimLeadingChar('-'); }, "x-"},
-                      TrimCase{"--x", [](TextBuffer& b) { b.TrimLeadingChar('\0'); }, "--x"},
-                      TrimCase{"+-x", [](TextBuffer& b) { b.TrimLeadingSet("-+"); }, "x"},
-                      TrimCase{"+-x", [](TextBuffer& b) { b.TrimLeadingSet(""); }, "+-x"},
-                      TrimCase{"MiXed", [](TextBuffer& b) { b.ToUpper(); }, "MIXED"},
-                      TrimCase{"MiXed", [](TextBuffer& b) { b.ToLower(); }, "mixed"},
-                      TrimCase{"abc", [](TextBuffer& b) { b.Reverse(); }, "cba"},
-                      TrimCase{"abcdef", [](TextBuffer& b) { b.Compact(3); }, "abc"},
-                      TrimCase{"abcdef", [](TextBuffer& b) { b.SetCharAt(1, 'X'); }, "aXcdef"},
-                      TrimCase{"abcdef", [](TextBuffer& b) { b.SetCharAt(6, 'X'); }, "abcdef"},
-                      TrimCase{"abcdef", [](TextBuffer& b) { b.SetByteLength(2); }, "ab"},
-                      TrimCase{"abcdef", [](TextBuffer& b) { b.SetByteLength(-7); }, "abcdef"}));
+    ::testing::Values(TrimCase{"TrimTrailingSet", "a, b, ,", [](TextBuffer& b) { b.TrimTrailingSet(", "); }, "a, b"},
+                      TrimCase{"TrimTrailingEmptySet", "a, b", [](TextBuffer& b) { b.TrimTrailingSet(""); }, "a, b"},
+                      TrimCase{"TrimTrailingSpace", "x \t\r\n", [](TextBuffer& b) { b.TrimTrailingSpace(); }, "x"},
+                      TrimCase{"TrimTrailingSpaceKeepsA0", "x \xA0",
+                               [](TextBuffer& b) { b.TrimTrailingSpace(); }, "x \xA0"},
+                      TrimCase{"TrimTrailingChar", "xy--", [](TextBuffer& b) { b.TrimTrailingChar('-'); }, "xy"},
+                      TrimCase{"TrimLeadingSpace", "  \vx ", [](TextBuffer& b) { b.TrimLeadingSpace(); }, "x "},
+                      TrimCase{"TrimLeadingChar", "--x-", [](TextBuffer& b) { b.TrimLeadingChar('-'); }, "x-"},
+                      TrimCase{"TrimLeadingNul", "--x", [](TextBuffer& b) { b.TrimLeadingChar('\0'); }, "--x"},
+                      TrimCase{"TrimLeadingSet", "+-x", [](TextBuffer& b) { b.TrimLeadingSet("-+"); }, "x"},
+                      TrimCase{"TrimLeadingEmptySet", "+-x", [](TextBuffer& b) { b.TrimLeadingSet(""); }, "+-x"},
+                      TrimCase{"ToUpper", "MiXed", [](TextBuffer& b) { b.ToUpper(); }, "MIXED"},
+                      TrimCase{"ToLower", "MiXed", [](TextBuffer& b) { b.ToLower(); }, "mixed"},
+                      TrimCase{"Reverse", "abc", [](TextBuffer& b) { b.Reverse(); }, "cba"},
+                      TrimCase{"Compact", "abcdef", [](TextBuffer& b) { b.Compact(3); }, "abc"},
+                      TrimCase{"SetCharAt", "abcdef", [](TextBuffer& b) { b.SetCharAt(1, 'X'); }, "aXcdef"},
+                      TrimCase{"SetCharAtTheEnd", "abcdef", [](TextBuffer& b) { b.SetCharAt(6, 'X'); }, "abcdef"},
+                      TrimCase{"SetByteLength", "abcdef", [](TextBuffer& b) { b.SetByteLength(2); }, "ab"},
+                      TrimCase{"SetByteLengthNegative", "abcdef",
+                               [](TextBuffer& b) { b.SetByteLength(-7); }, "abcdef"}),
+    [](const ::testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
 TEST(TextBufferSearch, OffsetsOrMinusOne) {
     TextBuffer b("one two one");

@@ -102,5 +102,102 @@ TEST_F(HostCli, ConfigureWithoutAnAnswerKeepsTheActions) {
     EXPECT_NE(test::ReadFile(desktop.path() / "ZOVDietActions.txt").find("User\t3\t3"), std::string::npos);
 }
 
+const char kUsageLine[] = "zovsync [--handheld DIR] [--user-folder DIR] [--user NAME] COMMAND [OPTIONS]\n";
+
+// Each command with its --help entry, as README.md shows it.
+struct CommandCase {
+    const char* command;
+    const char* entry;
+};
+
+const CommandCase kCommandCases[] = {
+    {"sync",
+     "  sync [--type N] [--stats] one synchronisation: OpenConduit with a SyncSettings whose syncType is N,\n"
+     "                           or the user's stored next action; userFolder = DIR plus a separator\n"},
+    {"configure",
+     "  configure [--action report|handheld|desktop|nothing] [--default]\n"
+     "                           with --action: store that action for the user, as if the dialog had been\n"
+     "                           answered so; without: run CfgConduit with the user's record, which shows\n"
+     "                           the real dialog in zovhost.exe and asks the same question in the terminal\n"
+     "                           in zovsync, and store what it returns\n"},
+    {"dump", "  dump DBNAME              a handheld database as readable text\n"},
+    {"info", "  info                     the conduit's name, version and information answers\n"},
+    {"sample",
+     "  sample [--days N]        a sample handheld diary and sample desktop CSV files, for the demo and benchmarks\n"},
+};
+const char kHelpEntry[] = "  --help, COMMAND --help   from the one command table that also drives option parsing\n";
+
+// What zovsync with `args` writes to standard output alone.
+std::string StandardOutputOf(const std::string& args) {
+    return test::RunCommand("{ " + std::string(ZOV_ZOVSYNC) + " " + args + " 2>/dev/null; }").output;
+}
+
+TEST_F(HostCli, HelpListsEveryCommandAsTheReadmeDoes) {
+    std::string expected = kUsageLine;
+    for (const CommandCase& c : kCommandCases) expected += c.entry;
+    expected += kHelpEntry;
+    test::CommandResult run = Zovsync(Folders() + "--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(Zovsync("--help").output, expected) << "no folder needed";
+
+    const std::string readme = test::ReadFile(std::string(ZOV_SOURCE_DIR) + "/README.md");
+    EXPECT_NE(readme.find("    " + std::string(kUsageLine)), std::string::npos) << "README.md shows the usage line";
+    // README.md shows the entries indented as a code block.
+    auto indented = [](const std::string& text) {
+        std::string out;
+        size_t from = 0;
+        while (from < text.size()) {
+            const size_t end = text.find('\n', from);
+            out += "    " + text.substr(from, end - from + 1);
+            from = end + 1;
+        }
+        return out;
+    };
+    for (const CommandCase& c : kCommandCases)
+        EXPECT_NE(readme.find(indented(c.entry)), std::string::npos) << "README.md shows " << c.command;
+    EXPECT_NE(readme.find(indented(kHelpEntry)), std::string::npos);
+
+    run = Zovsync(Folders() + "--help sync");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_TRUE(test::ListFiles(handheld.path()).empty());
+    EXPECT_TRUE(test::ListFiles(desktop.path()).empty());
+}
+
+class HostCommand : public HostCli, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(HostCommand, HelpShowsItsEntryAndRunsNothing) {
+    const CommandCase& c = GetParam();
+    const std::string expected = kUsageLine + std::string(c.entry);
+    // Anywhere among the options, and before any check of the folders.
+    for (const std::string& args : {std::string(c.command) + " --help", std::string(c.command) + " --help --bogus"}) {
+        test::CommandResult run = Zovsync(Folders() + args);
+        EXPECT_EQ(run.status, 0) << args;
+        EXPECT_EQ(run.output, expected) << args;
+    }
+    const std::string missing = test::ShellQuote((handheld.path() / "absent").string());
+    EXPECT_EQ(StandardOutputOf("--handheld " + missing + " --user-folder " + missing + " " + c.command + " --help"),
+              expected);
+    EXPECT_TRUE(test::ListFiles(handheld.path()).empty());
+    EXPECT_TRUE(test::ListFiles(desktop.path()).empty());
+}
+
+TEST_P(HostCommand, UnknownOptionIsOneLineOnStandardError) {
+    const CommandCase& c = GetParam();
+    const std::string args = Folders() + c.command + " --bogus";
+    test::CommandResult run = Zovsync(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "zovsync: unknown option for " + std::string(c.command) + ": '--bogus'\n");
+    EXPECT_EQ(StandardOutputOf(args), "") << "the message goes to standard error";
+    EXPECT_TRUE(test::ListFiles(handheld.path()).empty());
+    EXPECT_TRUE(test::ListFiles(desktop.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostCommand, ::testing::ValuesIn(kCommandCases),
+                         [](const ::testing::TestParamInfo<CommandCase>& info) {
+                             return std::string(info.param.command);
+                         });
+
 }  // namespace
 }  // namespace zov

@@ -8,3 +8,5 @@ compare_native_wine sync-type-6 "$WORK/fixtures/sample" sync --type 6 --stats
 compare_native_wine configure-then-sync "$WORK/fixtures/sample" \
     configure --action nothing --default :: sync --stats :: configure --action desktop :: sync --stats
 compare_native_wine usage-errors - frobnicate :: sync --type x :: sync --bogus :: --user-folder
+# --help comes from the same command table in both builds.
+compare_native_wine help - --help :: sync --help :: configure --help :: dump --bogus :: sample --bogus
