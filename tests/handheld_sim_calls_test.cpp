@@ -413,16 +413,16 @@ TEST_F(SimCallsTest, SortBlockReadsLikeTheApplicationBlock) {
     block.size = sizeof buffer;
     block.data = buffer;
     ASSERT_EQ(sim.ReadDBSortInfoBlock(h, &block), 0);
-    EXPECT_EQ(block.bytesUsed, 3);
+    EXPECT_EQ(uint16_t{block.bytesUsed}, 3);
     EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 3), (std::vector<uint8_t>{1, 2, 3}));
     block.size = 2;
     EXPECT_EQ(sim.ReadDBSortInfoBlock(h, &block), kSimErrBufferTooSmall);
-    EXPECT_EQ(block.bytesUsed, 2);
+    EXPECT_EQ(uint16_t{block.bytesUsed}, 2);
 
     const uint8_t parts = Open("Parts", kOpenRead);
     block.size = sizeof buffer;
     EXPECT_EQ(sim.ReadDBSortInfoBlock(parts, &block), kSyncErrNotFound);
-    EXPECT_EQ(block.bytesUsed, 0);
+    EXPECT_EQ(uint16_t{block.bytesUsed}, 0);
 }
 
 TEST_F(SimCallsTest, ResourcesAreWrittenReadAndDeletedByTypeAndId) {
