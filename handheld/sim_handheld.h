@@ -47,8 +47,8 @@
 // never moves them. A record counts as modified when its dirty bit is set or
 // it is deleted; the category walk passes over deleted records. A read that
 // fails (a buffer too small included) leaves the position where it was, so
-// the same record is offered again. Removing records keeps both positions on
-// the record they were at.
+// the same record is offered again. Removing records before a position
+// moves the position with the records, so none is skipped or read twice.
 //
 // Housekeeping: clearing the status flags clears every record's dirty bit;
 // purging removes the deleted records (archived ones too); moving a category
