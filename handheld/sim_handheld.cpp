@@ -15,8 +15,30 @@ namespace zov {
 namespace handheld {
 
 const char* const kOperationNames[kSimOpCount] = {
-    "ordinal-22", "ordinal-23", "ordinal-26", "ordinal-27", "ordinal-28",          "ordinal-29",
-    "ordinal-32", "ordinal-36", "ordinal-38", "ordinal-39", "SyncGetDBRecordCount",
+    "ordinal-22",
+    "ordinal-23",
+    "ordinal-26",
+    "ordinal-27",
+    "ordinal-28",
+    "ordinal-29",
+    "ordinal-31",
+    "ordinal-32",
+    "ordinal-33",
+    "ordinal-35",
+    "ordinal-36",
+    "ordinal-37",
+    "ordinal-38",
+    "ordinal-39",
+    "ordinal-40",
+    "ordinal-43",
+    "SyncGetDBRecordCount",
+    "SyncReadSystemInfo",
+    "SyncReadNextRecInCategory",
+    "SyncReadDBSortInfoBlock",
+    "SyncReadPositionXMap",
+    "SyncChangeCategory",
+    "SyncPurgeAllRecsInCategory",
+    "SyncDeleteResourceRec",
 };
 
 bool OperationFromName(const std::string& name, SimOp* op) {
@@ -72,6 +94,72 @@ void FillDescriptor(const PdbRecord& r, uint16_t index, RecordDescriptor* d) {
     if (deleted && (r.attributes & kPdbRecArchive)) d->attributes |= kRecArchived;
     d->category = static_cast<int16_t>(r.attributes & (deleted ? 0x07 : kPdbRecCategoryMask));
     d->dataSize = static_cast<uint32_t>(r.data.size());
+}
+
+// A resource in a record descriptor: type in recordId, id in category.
+void FillDescriptor(const PdbResource& r, uint16_t index, RecordDescriptor* d) {
+    d->recordId = r.type;
+    d->recordIndex = index;
+    d->attributes = 0;
+    d->category = static_cast<int16_t>(r.id);
+    d->dataSize = static_cast<uint32_t>(r.data.size());
+}
+
+// Answers a read of entry `index` of `entries` (records or resources): the
+// descriptor's fields, and the bytes when they fit the caller's buffer.
+template <typename Entry>
+int32_t DeliverEntry(const std::vector<Entry>& entries, size_t index, RecordDescriptor* d) {
+    const Entry& entry = entries[index];
+    const uint16_t position = static_cast<uint16_t>(index);
+    if (entry.data.size() > d->bufferCapacity) {
+        FillDescriptor(entry, position, d);
+        return kSimErrBufferTooSmall;
+    }
+    if (!entry.data.empty() && !d->data) return kSimErrBadArgument;
+    FillDescriptor(entry, position, d);
+    if (!entry.data.empty()) std::memcpy(d->data, entry.data.data(), entry.data.size());
+    return 0;
+}
+
+// The place of the resource with `type` and `id`, or resources.size().
+size_t FindResource(const std::vector<PdbResource>& resources, uint32_t type, uint16_t id) {
+    size_t i = 0;
+    while (i < resources.size() && !(resources[i].type == type && resources[i].id == id)) ++i;
+    return i;
+}
+
+// The place of the record with unique id `id`, or records.size().
+size_t FindRecord(const std::vector<PdbRecord>& records, uint32_t id) {
+    size_t i = 0;
+    while (i < records.size() && records[i].uniqueId != id) ++i;
+    return i;
+}
+
+bool IsDeleted(const PdbRecord& r) { return (r.attributes & kPdbRecDeleted) != 0; }
+
+// The category of a record that is not deleted.
+uint8_t CategoryOf(const PdbRecord& r) { return r.attributes & kPdbRecCategoryMask; }
+
+constexpr unsigned kCategoryCount = 16;
+
+// Answers a block read from the stored block (application or sort
+// information).
+int32_t ReadBlock(const std::vector<uint8_t>& stored, BlockDescriptor* block) {
+    if (stored.empty()) {
+        block->bytesUsed = 0;
+        return kSyncErrNotFound;
+    }
+    if (!block->data && block->size > 0) return kSimErrBadArgument;
+    const size_t copied = std::min<size_t>(stored.size(), block->size);
+    if (copied > 0) std::memcpy(block->data, stored.data(), copied);
+    block->bytesUsed = static_cast<uint16_t>(copied);
+    return copied < stored.size() ? kSimErrBufferTooSmall : 0;
+}
+
+void StoreBigEndian(void* destination, uint32_t value) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    std::memcpy(destination, bytes, sizeof bytes);
 }
 
 uint32_t LoadBigEndian(const void* value, size_t size) {
@@ -182,6 +270,49 @@ int32_t SimHandheld::WriteBack(OpenDb* db) {
     return WriteDatabaseFile(folder_, db->file, &error) ? 0 : kSimErrIo;
 }
 
+int32_t SimHandheld::Access(uint8_t handle, bool write, bool resources, OpenDb** db) {
+    OpenDb* found = Find(handle);
+    if (!found) return kSimErrBadHandle;
+    if (write && !found->writable) return kSimErrReadOnly;
+    if (found->file.IsResourceDatabase() != resources)
+        return resources ? kSimErrRecordDatabase : kSimErrResourceDatabase;
+    *db = found;
+    return 0;
+}
+
+int32_t SimHandheld::ReadNextMatching(OpenDb* db, size_t* cursor, RecordDescriptor* record,
+                                      const std::function<bool(const PdbRecord&)>& matches) {
+    const std::vector<PdbRecord>& records = db->file.records;
+    size_t i = *cursor;
+    while (i < records.size() && !matches(records[i])) ++i;
+    *cursor = i;
+    if (i == records.size()) return kSyncErrNotFound;
+    const int32_t result = DeliverEntry(records, i, record);
+    if (result == 0) *cursor = i + 1;
+    return result;
+}
+
+void SimHandheld::RemoveRecords(OpenDb* db, const std::function<bool(const PdbRecord&)>& remove) {
+    std::vector<PdbRecord>& records = db->file.records;
+    size_t kept = 0;
+    size_t modifiedCursor = db->modifiedCursor;
+    size_t categoryCursor = db->categoryCursor;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (remove(records[i])) {
+            if (i < db->modifiedCursor) --modifiedCursor;
+            if (i < db->categoryCursor) --categoryCursor;
+            continue;
+        }
+        if (kept != i) records[kept] = std::move(records[i]);
+        ++kept;
+    }
+    if (kept == records.size()) return;
+    records.resize(kept);
+    db->modifiedCursor = modifiedCursor;
+    db->categoryCursor = categoryCursor;
+    db->changed = true;
+}
+
 int32_t SimHandheld::OpenLink(uint32_t* link) {
     if (int32_t failure = Enter(SimOp::OpenLink)) return failure;
     if (!link) return kSimErrBadArgument;
@@ -279,10 +410,8 @@ int32_t SimHandheld::DeleteDatabase(const char* name, uint8_t card) {
 int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
     if (int32_t failure = Enter(SimOp::WriteRecord)) return failure;
     if (!record) return kSimErrBadArgument;
-    OpenDb* db = Find(record->handle);
-    if (!db) return kSimErrBadHandle;
-    if (!db->writable) return kSimErrReadOnly;
-    if (db->file.IsResourceDatabase()) return kSimErrResourceDatabase;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(record->handle, true, false, &db)) return refused;
     if (record->dataSize > kMaxRecordSize) return kSimErrRecordTooLarge;
     if (record->dataSize > 0 && !record->data) return kSimErrBadArgument;
     if (record->recordId > kPdbMaxUniqueId) return kSimErrBadArgument;
@@ -319,22 +448,145 @@ int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
     return 0;
 }
 
+int32_t SimHandheld::DeleteRecord(RecordDescriptor* record) {
+    if (int32_t failure = Enter(SimOp::DeleteRecord)) return failure;
+    if (!record) return kSimErrBadArgument;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(record->handle, true, false, &db)) return refused;
+    const uint32_t id = record->recordId;
+    if (FindRecord(db->file.records, id) == db->file.records.size()) return kSyncErrNotFound;
+    RemoveRecords(db, [id](const PdbRecord& r) { return r.uniqueId == id; });
+    return 0;
+}
+
+int32_t SimHandheld::ReadRecordById(RecordDescriptor* record) {
+    if (int32_t failure = Enter(SimOp::ReadRecordById)) return failure;
+    if (!record) return kSimErrBadArgument;
+    OpenDb* db = Find(record->handle);
+    if (!db) return kSimErrBadHandle;
+    const PdbFile& file = db->file;
+    if (file.IsResourceDatabase()) {
+        const size_t i = FindResource(file.resources, record->recordId,
+                                      static_cast<uint16_t>(record->category));
+        return i < file.resources.size() ? DeliverEntry(file.resources, i, record) : kSyncErrNotFound;
+    }
+    const size_t i = FindRecord(file.records, record->recordId);
+    return i < file.records.size() ? DeliverEntry(file.records, i, record) : kSyncErrNotFound;
+}
+
 int32_t SimHandheld::ReadRecordByIndex(RecordDescriptor* record) {
     if (int32_t failure = Enter(SimOp::ReadRecordByIndex)) return failure;
     if (!record) return kSimErrBadArgument;
     OpenDb* db = Find(record->handle);
     if (!db) return kSimErrBadHandle;
-    if (db->file.IsResourceDatabase()) return kSimErrResourceDatabase;
-    const uint16_t index = record->recordIndex;
-    if (index >= db->file.records.size()) return kSyncErrNotFound;
-    const PdbRecord& r = db->file.records[index];
-    if (r.data.size() > record->bufferCapacity) {
-        FillDescriptor(r, index, record);
-        return kSimErrBufferTooSmall;
+    const PdbFile& file = db->file;
+    const size_t index = record->recordIndex;
+    if (file.IsResourceDatabase())
+        return index < file.resources.size() ? DeliverEntry(file.resources, index, record) : kSyncErrNotFound;
+    return index < file.records.size() ? DeliverEntry(file.records, index, record) : kSyncErrNotFound;
+}
+
+int32_t SimHandheld::ReadNextModifiedRecord(RecordDescriptor* record) {
+    if (int32_t failure = Enter(SimOp::ReadNextModifiedRecord)) return failure;
+    if (!record) return kSimErrBadArgument;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(record->handle, false, false, &db)) return refused;
+    return ReadNextMatching(db, &db->modifiedCursor, record, [](const PdbRecord& r) {
+        return (r.attributes & (kPdbRecDirty | kPdbRecDeleted)) != 0;
+    });
+}
+
+int32_t SimHandheld::ReadNextRecInCategory(RecordDescriptor* record) {
+    if (int32_t failure = Enter(SimOp::ReadNextRecInCategory)) return failure;
+    if (!record) return kSimErrBadArgument;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(record->handle, false, false, &db)) return refused;
+    if (record->category < 0 || record->category >= static_cast<int16_t>(kCategoryCount))
+        return kSimErrBadArgument;
+    const uint8_t category = static_cast<uint8_t>(record->category);
+    return ReadNextMatching(db, &db->categoryCursor, record, [category](const PdbRecord& r) {
+        return !IsDeleted(r) && CategoryOf(r) == category;
+    });
+}
+
+int32_t SimHandheld::ClearStatusFlags(uint8_t handle) {
+    if (int32_t failure = Enter(SimOp::ClearStatusFlags)) return failure;
+    OpenDb* db = Find(handle);
+    if (!db) return kSimErrBadHandle;
+    if (!db->writable) return kSimErrReadOnly;
+    for (PdbRecord& r : db->file.records) {
+        if (r.attributes & kPdbRecDirty) {
+            r.attributes &= static_cast<uint8_t>(~kPdbRecDirty);
+            db->changed = true;
+        }
     }
-    if (!r.data.empty() && !record->data) return kSimErrBadArgument;
-    FillDescriptor(r, index, record);
-    if (!r.data.empty()) std::memcpy(record->data, r.data.data(), r.data.size());
+    return 0;
+}
+
+int32_t SimHandheld::PurgeDeletedRecords(uint8_t handle) {
+    if (int32_t failure = Enter(SimOp::PurgeDeletedRecords)) return failure;
+    OpenDb* db = Find(handle);
+    if (!db) return kSimErrBadHandle;
+    if (!db->writable) return kSimErrReadOnly;
+    RemoveRecords(db, IsDeleted);
+    return 0;
+}
+
+int32_t SimHandheld::ChangeCategory(uint8_t handle, uint8_t from, uint8_t to) {
+    if (int32_t failure = Enter(SimOp::ChangeCategory)) return failure;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(handle, true, false, &db)) return refused;
+    if (from >= kCategoryCount || to >= kCategoryCount) return kSimErrBadArgument;
+    if (from == to) return 0;
+    for (PdbRecord& r : db->file.records) {
+        if (IsDeleted(r) || CategoryOf(r) != from) continue;
+        r.attributes = static_cast<uint8_t>((r.attributes & ~kPdbRecCategoryMask) | to);
+        db->changed = true;
+    }
+    return 0;
+}
+
+int32_t SimHandheld::PurgeAllRecsInCategory(uint8_t handle, int16_t category) {
+    if (int32_t failure = Enter(SimOp::PurgeAllRecsInCategory)) return failure;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(handle, true, false, &db)) return refused;
+    if (category < 0 || category >= static_cast<int16_t>(kCategoryCount)) return kSimErrBadArgument;
+    RemoveRecords(db, [category](const PdbRecord& r) { return !IsDeleted(r) && CategoryOf(r) == category; });
+    return 0;
+}
+
+int32_t SimHandheld::WriteResourceRecord(RecordDescriptor* resource) {
+    if (int32_t failure = Enter(SimOp::WriteResourceRecord)) return failure;
+    if (!resource) return kSimErrBadArgument;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(resource->handle, true, true, &db)) return refused;
+    if (resource->dataSize > kMaxRecordSize) return kSimErrRecordTooLarge;
+    if (resource->dataSize > 0 && !resource->data) return kSimErrBadArgument;
+
+    std::vector<PdbResource>& resources = db->file.resources;
+    PdbResource stored;
+    stored.type = resource->recordId;
+    stored.id = static_cast<uint16_t>(resource->category);
+    const size_t index = FindResource(resources, stored.type, stored.id);
+    if (index == resources.size() && resources.size() >= kPdbMaxEntries) return kSimErrFull;
+    stored.data.assign(resource->data, resource->data + resource->dataSize);
+    if (index == resources.size()) resources.push_back(std::move(stored));
+    else resources[index] = std::move(stored);
+    db->changed = true;
+    resource->recordIndex = static_cast<uint16_t>(index);
+    return 0;
+}
+
+int32_t SimHandheld::DeleteResourceRec(RecordDescriptor* resource) {
+    if (int32_t failure = Enter(SimOp::DeleteResourceRec)) return failure;
+    if (!resource) return kSimErrBadArgument;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(resource->handle, true, true, &db)) return refused;
+    std::vector<PdbResource>& resources = db->file.resources;
+    const size_t index = FindResource(resources, resource->recordId, static_cast<uint16_t>(resource->category));
+    if (index == resources.size()) return kSyncErrNotFound;
+    resources.erase(resources.begin() + static_cast<std::ptrdiff_t>(index));
+    db->changed = true;
     return 0;
 }
 
@@ -343,16 +595,15 @@ int32_t SimHandheld::ReadAppInfoBlock(uint8_t handle, BlockDescriptor* block) {
     if (!block) return kSimErrBadArgument;
     OpenDb* db = Find(handle);
     if (!db) return kSimErrBadHandle;
-    const std::vector<uint8_t>& appInfo = db->file.appInfo;
-    if (appInfo.empty()) {
-        block->bytesUsed = 0;
-        return kSyncErrNotFound;
-    }
-    if (!block->data && block->size > 0) return kSimErrBadArgument;
-    const size_t copied = std::min<size_t>(appInfo.size(), block->size);
-    if (copied > 0) std::memcpy(block->data, appInfo.data(), copied);
-    block->bytesUsed = static_cast<uint16_t>(copied);
-    return copied < appInfo.size() ? kSimErrBufferTooSmall : 0;
+    return ReadBlock(db->file.appInfo, block);
+}
+
+int32_t SimHandheld::ReadDBSortInfoBlock(uint8_t handle, BlockDescriptor* block) {
+    if (int32_t failure = Enter(SimOp::ReadDBSortInfoBlock)) return failure;
+    if (!block) return kSimErrBadArgument;
+    OpenDb* db = Find(handle);
+    if (!db) return kSimErrBadHandle;
+    return ReadBlock(db->file.sortInfo, block);
 }
 
 int32_t SimHandheld::WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) {
@@ -377,6 +628,35 @@ int32_t SimHandheld::GetDBRecordCount(uint8_t handle, uint16_t* count) {
     const size_t n =
         db->file.IsResourceDatabase() ? db->file.resources.size() : db->file.records.size();
     *count = static_cast<uint16_t>(n);
+    return 0;
+}
+
+int32_t SimHandheld::ReadPositionXMap(PositionMapRequest* request) {
+    if (int32_t failure = Enter(SimOp::ReadPositionXMap)) return failure;
+    if (!request) return kSimErrBadArgument;
+    OpenDb* db = nullptr;
+    if (int32_t refused = Access(request->handle, false, false, &db)) return refused;
+    const std::vector<PdbRecord>& records = db->file.records;
+    const size_t start = request->startIndex;
+    size_t count = start < records.size() ? records.size() - start : 0;
+    count = std::min<size_t>({count, request->wantedCount, request->capacity});
+    if (count > 0 && !request->ids) return kSimErrBadArgument;
+    // The ids lie in the caller's array as they would in handheld memory.
+    for (size_t i = 0; i < count; ++i) StoreBigEndian(request->ids + i, records[start + i].uniqueId);
+    request->returnedCount = static_cast<uint16_t>(count);
+    return 0;
+}
+
+int32_t SimHandheld::ReadSystemInfo(SystemInfo* info) {
+    if (int32_t failure = Enter(SimOp::ReadSystemInfo)) return failure;
+    if (!info || (info->textCapacity > 0 && !info->text)) return kSimErrBadArgument;
+    info->romVersion = kSimRomVersion;
+    info->locale = kSimLocale;
+    info->reserved = 0;
+    const size_t length = std::min<size_t>(sizeof kSimProductText - 1, info->textCapacity);
+    if (length > 0) std::memcpy(info->text, kSimProductText, length);
+    if (length < info->textCapacity) info->text[length] = '\0';
+    info->textLength = static_cast<uint8_t>(length);
     return 0;
 }
 

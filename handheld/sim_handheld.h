@@ -34,15 +34,42 @@
 // A record larger than the caller's bufferCapacity is not copied: the
 // result is kSimErrBufferTooSmall with the descriptor's fields (dataSize
 // included) filled, so the caller learns the size it needs. The
-// application-information read copies the whole block when it fits in
-// `size` bytes (bytesUsed = its length, `size` unchanged); a larger block
+// application- and sort-information reads copy the whole block when it fits
+// in `size` bytes (bytesUsed = its length, `size` unchanged); a larger block
 // has its first `size` bytes copied, bytesUsed = `size`, and the result
-// kSimErrBufferTooSmall. A database without a block gives kSyncErrNotFound
-// with bytesUsed 0. The write stores bytesUsed bytes (0 removes the block).
+// kSimErrBufferTooSmall. A database without the block gives kSyncErrNotFound
+// with bytesUsed 0. The application-information write stores bytesUsed bytes
+// (0 removes the block).
 //
-// Writes: a database opened without kOpenWrite refuses record and block
-// writes with kSimErrReadOnly and changes nothing. Records of a resource
-// database cannot be written or read by these calls (kSimErrResourceDatabase).
+// Walks: each open database keeps two iteration positions of its own, one
+// for the next modified record and one for the next record in a category,
+// both at the start when the database is opened. The index a caller passes
+// never moves them. A record counts as modified when its dirty bit is set or
+// it is deleted; the category walk passes over deleted records. A read that
+// fails (a buffer too small included) leaves the position where it was, so
+// the same record is offered again. Removing records before a position
+// moves the position with the records, so none is skipped or read twice.
+//
+// Housekeeping: clearing the status flags clears every record's dirty bit;
+// purging removes the deleted records (archived ones too); moving a category
+// gives its records (deleted ones aside) the new category without marking
+// them dirty, since their contents did not change; purging a category
+// removes its records that are not deleted. Deleting a record removes it;
+// the records after it move up one place.
+//
+// Writes: a database opened without kOpenWrite refuses every call that
+// would change it with kSimErrReadOnly and changes nothing. Record calls on
+// a resource database give kSimErrResourceDatabase, resource calls on a
+// record database kSimErrRecordDatabase; clearing the flags and purging
+// deleted records succeed on a resource database and change nothing.
+//
+// Resource databases (NAME.prc): a resource travels in a record descriptor
+// with its type in recordId, its id in category (the 16 bits as they are)
+// and its place in recordIndex; attributes are 0 when read and ignored when
+// written. Writing a resource replaces the one with the same type and id in
+// place or adds it at the end. Reading by index reads the resource at that
+// place; reading by id finds the resource with the descriptor's type and
+// id.
 //
 // Deleting a database that is open removes its file at once; the open copy
 // keeps working until it is closed, and closing it writes nothing back.
@@ -81,10 +108,18 @@ enum : int32_t {
     kSimErrNoHandheld = 0x410B,        // no card folder attached
     kSimErrFull = 0x410C,              // 65535 records, or no unique id left
     kSimErrRecordTooLarge = 0x410D,    // a record of more than 65535 bytes
+    kSimErrRecordDatabase = 0x410E,    // a resource call on a record database
 };
 
 constexpr int kMaxOpenDatabases = 16;
 constexpr uint32_t kMaxRecordSize = 0xFFFF;
+
+// What ReadSystemInfo answers: operating system 4.0 (release build), locale
+// English (language 0) in the United States (country 23), and our product
+// text.
+constexpr uint32_t kSimRomVersion = 0x04003000;
+constexpr uint32_t kSimLocale = 0x00000017;
+constexpr char kSimProductText[] = "ZOV SimHandheld";
 
 // The counted operations, in the fixed order of CalledOperations.
 enum class SimOp {
@@ -94,11 +129,24 @@ enum class SimOp {
     CreateDatabase,
     CloseDatabase,
     DeleteDatabase,
+    ClearStatusFlags,
     WriteRecord,
+    DeleteRecord,
+    ReadRecordById,
     ReadRecordByIndex,
+    ReadNextModifiedRecord,
     ReadAppInfoBlock,
     WriteAppInfoBlock,
+    PurgeDeletedRecords,
+    WriteResourceRecord,
     GetDBRecordCount,
+    ReadSystemInfo,
+    ReadNextRecInCategory,
+    ReadDBSortInfoBlock,
+    ReadPositionXMap,
+    ChangeCategory,
+    PurgeAllRecsInCategory,
+    DeleteResourceRec,
     Count,
 };
 constexpr size_t kSimOpCount = static_cast<size_t>(SimOp::Count);
@@ -137,10 +185,23 @@ public:
     int32_t CloseDatabase(uint8_t handle) override;
     int32_t DeleteDatabase(const char* name, uint8_t card) override;
     int32_t WriteRecord(RecordDescriptor* record) override;
+    int32_t DeleteRecord(RecordDescriptor* record) override;
+    int32_t ReadRecordById(RecordDescriptor* record) override;
     int32_t ReadRecordByIndex(RecordDescriptor* record) override;
+    int32_t ReadNextModifiedRecord(RecordDescriptor* record) override;
+    int32_t ReadNextRecInCategory(RecordDescriptor* record) override;
+    int32_t ClearStatusFlags(uint8_t handle) override;
+    int32_t PurgeDeletedRecords(uint8_t handle) override;
+    int32_t ChangeCategory(uint8_t handle, uint8_t from, uint8_t to) override;
+    int32_t PurgeAllRecsInCategory(uint8_t handle, int16_t category) override;
+    int32_t WriteResourceRecord(RecordDescriptor* resource) override;
+    int32_t DeleteResourceRec(RecordDescriptor* resource) override;
     int32_t ReadAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
     int32_t WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
+    int32_t ReadDBSortInfoBlock(uint8_t handle, BlockDescriptor* block) override;
     int32_t GetDBRecordCount(uint8_t handle, uint16_t* count) override;
+    int32_t ReadPositionXMap(PositionMapRequest* request) override;
+    int32_t ReadSystemInfo(SystemInfo* info) override;
     uint16_t HHToHostWord(uint16_t value) override;
     uint32_t HHToHostDWord(uint32_t value) override;
     uint32_t HostToHHDWord(uint32_t value) override;
@@ -169,9 +230,11 @@ private:
         bool changed = false;
         bool deleted = false;  // deleted while open: close writes nothing
         uint32_t nextId = 1;   // next unique id to try
-        // Position of the "next modified record" walk, reset on open: the
-        // index a caller passes in a descriptor is not a position.
-        uint16_t nextModifiedCursor = 0;
+        // Positions of the two walks (the next record each examines), at
+        // the start on open: the index a caller passes in a descriptor is
+        // not a position.
+        size_t modifiedCursor = 0;
+        size_t categoryCursor = 0;
     };
     struct Injection {
         uint32_t fireAt;  // the call number that fails
@@ -187,6 +250,16 @@ private:
     int32_t Adopt(std::string name, PdbFile file, bool writable, uint8_t* handle);
     static uint32_t AllocateId(OpenDb* db);
     int32_t WriteBack(OpenDb* db);
+    // The open database of `handle` for a call on its records (or, with
+    // `resources`, on its resources); `write` when the call changes it.
+    // Returns the refusal, or 0 with *db set.
+    int32_t Access(uint8_t handle, bool write, bool resources, OpenDb** db);
+    // The walk from *cursor to the next record that `matches`.
+    static int32_t ReadNextMatching(OpenDb* db, size_t* cursor, RecordDescriptor* record,
+                                    const std::function<bool(const PdbRecord&)>& matches);
+    // Removes the records that `remove` picks, keeping both walk positions
+    // on the record they were at.
+    static void RemoveRecords(OpenDb* db, const std::function<bool(const PdbRecord&)>& remove);
 
     std::string folder_;
     std::function<uint32_t()> clock_;

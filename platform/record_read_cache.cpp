@@ -66,6 +66,41 @@ int32_t RecordReadCache::WriteRecord(RecordDescriptor* record) {
     return SyncManagerWrapper::WriteRecord(record);
 }
 
+int32_t RecordReadCache::DeleteRecord(RecordDescriptor* record) {
+    DropAll();
+    return SyncManagerWrapper::DeleteRecord(record);
+}
+
+int32_t RecordReadCache::ClearStatusFlags(uint8_t handle) {
+    DropAll();
+    return SyncManagerWrapper::ClearStatusFlags(handle);
+}
+
+int32_t RecordReadCache::PurgeDeletedRecords(uint8_t handle) {
+    DropAll();
+    return SyncManagerWrapper::PurgeDeletedRecords(handle);
+}
+
+int32_t RecordReadCache::ChangeCategory(uint8_t handle, uint8_t from, uint8_t to) {
+    DropAll();
+    return SyncManagerWrapper::ChangeCategory(handle, from, to);
+}
+
+int32_t RecordReadCache::PurgeAllRecsInCategory(uint8_t handle, int16_t category) {
+    DropAll();
+    return SyncManagerWrapper::PurgeAllRecsInCategory(handle, category);
+}
+
+int32_t RecordReadCache::WriteResourceRecord(RecordDescriptor* resource) {
+    DropAll();
+    return SyncManagerWrapper::WriteResourceRecord(resource);
+}
+
+int32_t RecordReadCache::DeleteResourceRec(RecordDescriptor* resource) {
+    DropAll();
+    return SyncManagerWrapper::DeleteResourceRec(resource);
+}
+
 int32_t RecordReadCache::WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) {
     DropAll();
     return SyncManagerWrapper::WriteAppInfoBlock(handle, block);

@@ -10,7 +10,12 @@
 //   record that cannot be read fails again on the next pass.
 // - Entries are keyed by database handle and record index, only for handles
 //   opened without write access, and dropped when that database is closed.
-//   Any write, create or delete, and closing the link, drops everything.
+//   Every call that changes what a read answers drops everything: creating
+//   or deleting a database, writing or deleting a record or a resource,
+//   writing the application-information block, clearing the status flags,
+//   purging deleted records, moving or purging a category; and so does
+//   closing the link. The other reads (by id, the two walks, the blocks, the
+//   position map, the system information) always go to the handheld.
 // - Memory is bounded by bytes (record data plus a fixed charge per entry).
 //   Once the bound is reached the cache keeps what it has and sends further
 //   reads to the handheld each time; it never evicts, since an evicting
@@ -47,7 +52,14 @@ public:
     int32_t CloseDatabase(uint8_t handle) override;
     int32_t DeleteDatabase(const char* name, uint8_t card) override;
     int32_t WriteRecord(RecordDescriptor* record) override;
+    int32_t DeleteRecord(RecordDescriptor* record) override;
     int32_t ReadRecordByIndex(RecordDescriptor* record) override;
+    int32_t ClearStatusFlags(uint8_t handle) override;
+    int32_t PurgeDeletedRecords(uint8_t handle) override;
+    int32_t ChangeCategory(uint8_t handle, uint8_t from, uint8_t to) override;
+    int32_t PurgeAllRecsInCategory(uint8_t handle, int16_t category) override;
+    int32_t WriteResourceRecord(RecordDescriptor* resource) override;
+    int32_t DeleteResourceRec(RecordDescriptor* resource) override;
     int32_t WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
 
     // What the cache holds now (for tests and benchmarks).

@@ -66,34 +66,67 @@ struct BlockDescriptor {
 };
 
 // The handheld's system information as SyncReadSystemInfo fills it; the
-// caller supplies the text buffer and its capacity.
+// caller supplies the text buffer and its capacity. The product text is not
+// NUL-terminated when it fills the buffer; textLength says how much came.
 struct SystemInfo {
-    uint8_t head[9];       // 0
-    uint8_t textCapacity;  // 9
-    char* text;            // 10
-    uint8_t tail[4];       // 14
+    uint32_t romVersion;   // 0  the handheld's operating system version
+    uint32_t locale;       // 4  language in the high 16 bits, country in the low
+    uint8_t textLength;    // 8  bytes of product text written to text
+    uint8_t textCapacity;  // 9  capacity of text, set by the caller
+    char* text;            // 10 the caller's buffer for the product text
+    uint32_t reserved;     // 14 0
+};
+
+// The request of SyncReadPositionXMap: the unique ids of the records from
+// position startIndex on, in position order, at most wantedCount of them
+// and at most capacity (the entries of ids). The ids arrive in handheld
+// byte order; returnedCount says how many were written. 16-bit fields are
+// in host order.
+struct PositionMapRequest {
+    uint8_t handle;          // 0  open database handle
+    uint16_t startIndex;     // 1  first position; the system passes 0
+    uint16_t wantedCount;    // 3
+    uint16_t returnedCount;  // 5  set by the Sync Manager
+    uint16_t capacity;       // 7  entries of ids
+    uint32_t* ids;           // 9
 };
 
 #pragma pack(pop)
 
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sizeof(RecordDescriptor) == 28, "record descriptor layout");
+static_assert(offsetof(RecordDescriptor, recordId) == 1, "record descriptor layout");
 static_assert(offsetof(RecordDescriptor, recordIndex) == 5, "record descriptor layout");
+static_assert(offsetof(RecordDescriptor, attributes) == 7, "record descriptor layout");
 static_assert(offsetof(RecordDescriptor, category) == 8, "record descriptor layout");
 static_assert(offsetof(RecordDescriptor, dataSize) == 14, "record descriptor layout");
 static_assert(offsetof(RecordDescriptor, bufferCapacity) == 18, "record descriptor layout");
 static_assert(offsetof(RecordDescriptor, data) == 20, "record descriptor layout");
+static_assert(offsetof(RecordDescriptor, reserved) == 24, "record descriptor layout");
 static_assert(sizeof(CreateDescriptor) == 52, "create descriptor layout");
+static_assert(offsetof(CreateDescriptor, creator) == 1, "create descriptor layout");
+static_assert(offsetof(CreateDescriptor, flags) == 5, "create descriptor layout");
 static_assert(offsetof(CreateDescriptor, card) == 9, "create descriptor layout");
 static_assert(offsetof(CreateDescriptor, name) == 10, "create descriptor layout");
 static_assert(offsetof(CreateDescriptor, type) == 42, "create descriptor layout");
 static_assert(offsetof(CreateDescriptor, version) == 46, "create descriptor layout");
 static_assert(sizeof(BlockDescriptor) == 44, "block descriptor layout");
 static_assert(offsetof(BlockDescriptor, size) == 32, "block descriptor layout");
+static_assert(offsetof(BlockDescriptor, bytesUsed) == 34, "block descriptor layout");
 static_assert(offsetof(BlockDescriptor, data) == 36, "block descriptor layout");
 static_assert(offsetof(BlockDescriptor, carried) == 40, "block descriptor layout");
 static_assert(sizeof(SystemInfo) == 18, "system information layout");
+static_assert(offsetof(SystemInfo, locale) == 4, "system information layout");
+static_assert(offsetof(SystemInfo, textLength) == 8, "system information layout");
+static_assert(offsetof(SystemInfo, textCapacity) == 9, "system information layout");
 static_assert(offsetof(SystemInfo, text) == 10, "system information layout");
+static_assert(offsetof(SystemInfo, reserved) == 14, "system information layout");
+static_assert(sizeof(PositionMapRequest) == 13, "position map request layout");
+static_assert(offsetof(PositionMapRequest, startIndex) == 1, "position map request layout");
+static_assert(offsetof(PositionMapRequest, wantedCount) == 3, "position map request layout");
+static_assert(offsetof(PositionMapRequest, returnedCount) == 5, "position map request layout");
+static_assert(offsetof(PositionMapRequest, capacity) == 7, "position map request layout");
+static_assert(offsetof(PositionMapRequest, ids) == 9, "position map request layout");
 #endif
 
 }  // namespace zov

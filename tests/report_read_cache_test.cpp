@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/record_read_cache.h"
@@ -119,6 +122,102 @@ TEST_F(ReadCache, WritesDropEverything) {
     Read(cache, handle, 0, nullptr);
     EXPECT_EQ(Reads(), 2u);
 }
+
+// Which calls drop what the cache holds: every call that can change what a
+// read answers, whatever it answers itself; never a read.
+struct DropCase {
+    const char* call;
+    bool drops;
+    std::function<void(SyncManager&, uint8_t)> run;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.call; }
+
+void WithRecord(uint8_t handle, const std::function<void(RecordDescriptor*)>& use) {
+    uint8_t buffer[64] = {};
+    RecordDescriptor record;
+    std::memset(&record, 0, sizeof record);
+    record.handle = handle;
+    record.bufferCapacity = sizeof buffer;
+    record.data = buffer;
+    use(&record);
+}
+
+void WithBlock(const std::function<void(BlockDescriptor*)>& use) {
+    uint8_t buffer[64] = {};
+    BlockDescriptor block;
+    std::memset(&block, 0, sizeof block);
+    block.size = sizeof buffer;
+    block.data = buffer;
+    use(&block);
+}
+
+const DropCase kDropCases[] = {
+    {"DeleteRecord", true,
+     [](SyncManager& m, uint8_t h) { WithRecord(h, [&](RecordDescriptor* r) { m.DeleteRecord(r); }); }},
+    {"ClearStatusFlags", true, [](SyncManager& m, uint8_t h) { m.ClearStatusFlags(h); }},
+    {"PurgeDeletedRecords", true, [](SyncManager& m, uint8_t h) { m.PurgeDeletedRecords(h); }},
+    {"ChangeCategory", true, [](SyncManager& m, uint8_t h) { m.ChangeCategory(h, 0, 1); }},
+    {"PurgeAllRecsInCategory", true, [](SyncManager& m, uint8_t h) { m.PurgeAllRecsInCategory(h, 0); }},
+    {"WriteResourceRecord", true,
+     [](SyncManager& m, uint8_t h) { WithRecord(h, [&](RecordDescriptor* r) { m.WriteResourceRecord(r); }); }},
+    {"DeleteResourceRec", true,
+     [](SyncManager& m, uint8_t h) { WithRecord(h, [&](RecordDescriptor* r) { m.DeleteResourceRec(r); }); }},
+    {"WriteRecord", true,
+     [](SyncManager& m, uint8_t h) { WithRecord(h, [&](RecordDescriptor* r) { m.WriteRecord(r); }); }},
+    {"WriteAppInfoBlock", true,
+     [](SyncManager& m, uint8_t h) { WithBlock([&](BlockDescriptor* b) { m.WriteAppInfoBlock(h, b); }); }},
+    {"ReadRecordById", false,
+     [](SyncManager& m, uint8_t h) { WithRecord(h, [&](RecordDescriptor* r) { m.ReadRecordById(r); }); }},
+    {"ReadNextModifiedRecord", false,
+     [](SyncManager& m, uint8_t h) { WithRecord(h, [&](RecordDescriptor* r) { m.ReadNextModifiedRecord(r); }); }},
+    {"ReadNextRecInCategory", false,
+     [](SyncManager& m, uint8_t h) { WithRecord(h, [&](RecordDescriptor* r) { m.ReadNextRecInCategory(r); }); }},
+    {"ReadAppInfoBlock", false,
+     [](SyncManager& m, uint8_t h) { WithBlock([&](BlockDescriptor* b) { m.ReadAppInfoBlock(h, b); }); }},
+    {"ReadDBSortInfoBlock", false,
+     [](SyncManager& m, uint8_t h) { WithBlock([&](BlockDescriptor* b) { m.ReadDBSortInfoBlock(h, b); }); }},
+    {"ReadPositionXMap", false,
+     [](SyncManager& m, uint8_t h) {
+         uint32_t ids[8];
+         PositionMapRequest request;
+         std::memset(&request, 0, sizeof request);
+         request.handle = h;
+         request.wantedCount = request.capacity = 8;
+         request.ids = ids;
+         m.ReadPositionXMap(&request);
+     }},
+    {"ReadSystemInfo", false,
+     [](SyncManager& m, uint8_t) {
+         char text[255];
+         SystemInfo info;
+         std::memset(&info, 0, sizeof info);
+         info.textCapacity = sizeof text;
+         info.text = text;
+         m.ReadSystemInfo(&info);
+     }},
+    {"GetDBRecordCount", false,
+     [](SyncManager& m, uint8_t h) {
+         uint16_t count = 0;
+         m.GetDBRecordCount(h, &count);
+     }},
+};
+
+class ReadCacheDrop : public ReadCache, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(ReadCacheDrop, OnlyCallsThatChangeWhatAReadAnswers) {
+    RecordReadCache cache(env.handheld.get());
+    const uint8_t handle = Open(cache, kOpenRead);
+    ASSERT_EQ(Read(cache, handle, 0, nullptr), 0);
+    ASSERT_EQ(cache.EntryCount(), 1u);
+    GetParam().run(cache, handle);
+    EXPECT_EQ(cache.EntryCount(), GetParam().drops ? 0u : 1u);
+    ASSERT_EQ(Read(cache, handle, 0, nullptr), 0);
+    EXPECT_EQ(Reads(), GetParam().drops ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, ReadCacheDrop, ::testing::ValuesIn(kDropCases),
+                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.call); });
 
 TEST_F(ReadCache, ScopeInstallsAroundTheCurrentManager) {
     {

@@ -39,12 +39,26 @@ int32_t ZOV_CDECL SyncDeleteDatabase(const char* name, uint8_t card) {
     return Handheld().DeleteDatabase(name, card);
 }
 
+int32_t ZOV_CDECL SyncClearStatusFlags(uint8_t handle) { return Handheld().ClearStatusFlags(handle); }
+
 int32_t ZOV_CDECL SyncWriteRecord(zov::RecordDescriptor* record) {
     return Handheld().WriteRecord(record);
 }
 
+int32_t ZOV_CDECL SyncDeleteRecord(zov::RecordDescriptor* record) {
+    return Handheld().DeleteRecord(record);
+}
+
+int32_t ZOV_CDECL SyncReadRecordById(zov::RecordDescriptor* record) {
+    return Handheld().ReadRecordById(record);
+}
+
 int32_t ZOV_CDECL SyncReadRecordByIndex(zov::RecordDescriptor* record) {
     return Handheld().ReadRecordByIndex(record);
+}
+
+int32_t ZOV_CDECL SyncReadNextModifiedRecord(zov::RecordDescriptor* record) {
+    return Handheld().ReadNextModifiedRecord(record);
 }
 
 int32_t ZOV_CDECL SyncReadAppInfoBlock(uint8_t handle, zov::BlockDescriptor* block) {
@@ -55,8 +69,42 @@ int32_t ZOV_CDECL SyncWriteAppInfoBlock(uint8_t handle, zov::BlockDescriptor* bl
     return Handheld().WriteAppInfoBlock(handle, block);
 }
 
+int32_t ZOV_CDECL SyncPurgeDeletedRecords(uint8_t handle) {
+    return Handheld().PurgeDeletedRecords(handle);
+}
+
+int32_t ZOV_CDECL SyncWriteResourceRecord(zov::RecordDescriptor* resource) {
+    return Handheld().WriteResourceRecord(resource);
+}
+
 int32_t ZOV_CDECL SyncGetDBRecordCount(uint8_t handle, uint16_t* count) {
     return Handheld().GetDBRecordCount(handle, count);
+}
+
+int32_t ZOV_CDECL SyncReadSystemInfo(zov::SystemInfo* info) { return Handheld().ReadSystemInfo(info); }
+
+int32_t ZOV_CDECL SyncReadNextRecInCategory(zov::RecordDescriptor* record) {
+    return Handheld().ReadNextRecInCategory(record);
+}
+
+int32_t ZOV_CDECL SyncReadDBSortInfoBlock(uint8_t handle, zov::BlockDescriptor* block) {
+    return Handheld().ReadDBSortInfoBlock(handle, block);
+}
+
+int32_t ZOV_CDECL SyncReadPositionXMap(zov::PositionMapRequest* request) {
+    return Handheld().ReadPositionXMap(request);
+}
+
+int32_t ZOV_CDECL SyncChangeCategory(uint8_t handle, uint8_t from, uint8_t to) {
+    return Handheld().ChangeCategory(handle, from, to);
+}
+
+int32_t ZOV_CDECL SyncPurgeAllRecsInCategory(uint8_t handle, int16_t category) {
+    return Handheld().PurgeAllRecsInCategory(handle, category);
+}
+
+int32_t ZOV_CDECL SyncDeleteResourceRec(zov::RecordDescriptor* resource) {
+    return Handheld().DeleteResourceRec(resource);
 }
 
 uint16_t ZOV_CDECL SyncHHToHostWord(uint16_t value) { return Handheld().HHToHostWord(value); }

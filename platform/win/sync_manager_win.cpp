@@ -24,8 +24,32 @@ public:
     }
 
     int32_t WriteRecord(RecordDescriptor* record) override { return SyncWriteRecord(record); }
+    int32_t DeleteRecord(RecordDescriptor* record) override { return SyncDeleteRecord(record); }
+    int32_t ReadRecordById(RecordDescriptor* record) override { return SyncReadRecordById(record); }
     int32_t ReadRecordByIndex(RecordDescriptor* record) override {
         return SyncReadRecordByIndex(record);
+    }
+    int32_t ReadNextModifiedRecord(RecordDescriptor* record) override {
+        return SyncReadNextModifiedRecord(record);
+    }
+    int32_t ReadNextRecInCategory(RecordDescriptor* record) override {
+        return SyncReadNextRecInCategory(record);
+    }
+
+    int32_t ClearStatusFlags(uint8_t handle) override { return SyncClearStatusFlags(handle); }
+    int32_t PurgeDeletedRecords(uint8_t handle) override { return SyncPurgeDeletedRecords(handle); }
+    int32_t ChangeCategory(uint8_t handle, uint8_t from, uint8_t to) override {
+        return SyncChangeCategory(handle, from, to);
+    }
+    int32_t PurgeAllRecsInCategory(uint8_t handle, int16_t category) override {
+        return SyncPurgeAllRecsInCategory(handle, category);
+    }
+
+    int32_t WriteResourceRecord(RecordDescriptor* resource) override {
+        return SyncWriteResourceRecord(resource);
+    }
+    int32_t DeleteResourceRec(RecordDescriptor* resource) override {
+        return SyncDeleteResourceRec(resource);
     }
 
     int32_t ReadAppInfoBlock(uint8_t handle, BlockDescriptor* block) override {
@@ -34,10 +58,17 @@ public:
     int32_t WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) override {
         return SyncWriteAppInfoBlock(handle, block);
     }
+    int32_t ReadDBSortInfoBlock(uint8_t handle, BlockDescriptor* block) override {
+        return SyncReadDBSortInfoBlock(handle, block);
+    }
 
     int32_t GetDBRecordCount(uint8_t handle, uint16_t* count) override {
         return SyncGetDBRecordCount(handle, count);
     }
+    int32_t ReadPositionXMap(PositionMapRequest* request) override {
+        return SyncReadPositionXMap(request);
+    }
+    int32_t ReadSystemInfo(SystemInfo* info) override { return SyncReadSystemInfo(info); }
 
     uint16_t HHToHostWord(uint16_t value) override { return SyncHHToHostWord(value); }
     uint32_t HHToHostDWord(uint32_t value) override { return SyncHHToHostDWord(value); }

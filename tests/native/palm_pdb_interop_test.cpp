@@ -231,6 +231,77 @@ TEST_F(PalmPdbInterop, ResourceDatabasesBothWays) {
     EXPECT_EQ(ToolText(parsed), ToolText(theirs));
 }
 
+TEST_F(PalmPdbInterop, ResourcesWrittenThroughTheSyncManagerReadInPalmPdb) {
+    SimHandheld sim(card.str());
+    sim.SetClock([] { return 0xC2345678u; });
+    CreateDescriptor create{};
+    std::strcpy(create.name, "SimApp");
+    create.flags = kPdbResourceDatabase | kPdbBackup;
+    create.type = FourCharCode("appl");
+    create.creator = FourCharCode("ZOV4");
+    create.version = 4;
+    ASSERT_EQ(sim.CreateDatabase(&create), 0);
+    auto write = [&](const char* type, uint16_t id, std::vector<uint8_t> data) {
+        RecordDescriptor d{};
+        d.handle = create.handle;
+        d.recordId = FourCharCode(type);
+        d.category = static_cast<int16_t>(id);
+        d.dataSize = static_cast<uint32_t>(data.size());
+        d.data = data.data();
+        EXPECT_EQ(sim.WriteResourceRecord(&d), 0);
+        return d;
+    };
+    write("code", 0, {0x4E, 0x75});
+    write("tSTR", 0xFFFF, {});
+    write("code", 1, {1, 2, 3});
+    write("code", 0, {0x4E, 0x71, 0x4E, 0x75});  // in place
+    RecordDescriptor gone = write("MBAR", 1000, {9});
+    ASSERT_EQ(sim.DeleteResourceRec(&gone), 0);
+    ASSERT_EQ(sim.CloseDatabase(create.handle), 0);
+
+    PdbFile expected;
+    expected.name = "SimApp";
+    expected.attributes = kPdbResourceDatabase | kPdbBackup;
+    expected.version = 4;
+    expected.creationDate = expected.modificationDate = 0xC2345678u;
+    expected.modificationNumber = 1;
+    expected.type = FourCharCode("appl");
+    expected.creator = FourCharCode("ZOV4");
+    expected.uniqueIdSeed = 1;
+    expected.resources = {{FourCharCode("code"), 0, {0x4E, 0x71, 0x4E, 0x75}},
+                          {FourCharCode("tSTR"), 0xFFFF, {}},
+                          {FourCharCode("code"), 1, {1, 2, 3}}};
+    const std::string file = (card.path() / "SimApp.prc").string();
+    EXPECT_EQ(Tool("dump " + Quoted(file)), ToolText(expected));
+    const std::string copy = (work.path() / "copy.prc").string();
+    Tool("copy " + Quoted(file) + " " + Quoted(copy));
+    EXPECT_EQ(test::ReadFile(copy), test::ReadFile(file));
+
+    // What Palm::PDB writes, the Sync Manager reads by place and by type and id.
+    PdbFile theirs = expected;
+    theirs.name = "TheirParts";
+    const std::string layoutFile = (work.path() / "layout.txt").string();
+    test::WriteFile(layoutFile, ToolText(theirs));
+    Tool("write " + Quoted(layoutFile) + " " + Quoted((card.path() / "TheirParts.prc").string()));
+    uint8_t h = 0;
+    ASSERT_EQ(sim.OpenDatabase("TheirParts", 0, &h, kOpenRead), 0);
+    for (uint16_t i = 0; i < theirs.resources.size(); ++i) {
+        const PdbResource& wanted = theirs.resources[i];
+        std::vector<uint8_t> buffer(16);
+        RecordDescriptor d{};
+        d.handle = h;
+        d.recordId = wanted.type;
+        d.category = static_cast<int16_t>(wanted.id);
+        d.bufferCapacity = static_cast<uint16_t>(buffer.size());
+        d.data = buffer.data();
+        ASSERT_EQ(sim.ReadRecordById(&d), 0) << i;
+        EXPECT_EQ(uint16_t{d.recordIndex}, i);
+        buffer.resize(d.dataSize);
+        EXPECT_EQ(buffer, wanted.data) << i;
+    }
+    EXPECT_EQ(sim.CloseDatabase(h), 0);
+}
+
 }  // namespace
 }  // namespace handheld
 }  // namespace zov

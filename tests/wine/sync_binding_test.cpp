@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "handheld/card_folder.h"
+#include "handheld/sim_handheld.h"
+#include "host/win/dll_symbols.h"
 #include "host/win/standin_control.h"
 #include "platform/files.h"
 #include "platform/sync_manager.h"
@@ -120,6 +126,287 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
     EXPECT_EQ(control_.CallCount("ordinal-39"), 1u);
     EXPECT_EQ(control_.CallCount("SyncGetDBRecordCount"), 1u);
 }
+
+// "Cells": records with ids 10..14 in categories 3 and 5, dirty (0x40),
+// deleted (0x80) and clean, and a sort block; "Parts": two resources.
+class SyncBindingCallsTest : public SyncBindingTest {
+protected:
+    void SetUp() override {
+        SyncBindingTest::SetUp();
+        namespace hh = zov::handheld;
+        hh::PdbFile cells;
+        cells.name = "Cells";
+        cells.sortInfo = {1, 2, 3};
+        const uint8_t attributes[] = {0x03, 0x45, 0x88, 0x45, 0x05};
+        for (uint32_t i = 0; i < 5; ++i) cells.records.push_back({attributes[i], 10 + i, {static_cast<uint8_t>(i)}});
+        hh::PdbFile parts;
+        parts.name = "Parts";
+        parts.attributes = hh::kPdbResourceDatabase;
+        parts.resources = {{FourCC("code"), 1, {1}}, {FourCC("tSTR"), 1000, {2, 2}}};
+        std::string error;
+        ASSERT_TRUE(hh::WriteDatabaseFile(folder_.str(), cells, &error)) << error;
+        ASSERT_TRUE(hh::WriteDatabaseFile(folder_.str(), parts, &error)) << error;
+    }
+
+    uint8_t Open(const char* name, uint8_t mode = zov::kOpenReadWrite) {
+        uint8_t handle = 0;
+        EXPECT_EQ(sync_->OpenDatabase(name, 0, &handle, mode), 0) << name;
+        return handle;
+    }
+
+    // The attribute byte and id of every record of Cells, as the file holds them.
+    std::vector<std::pair<int, uint32_t>> CellRecords() {
+        zov::handheld::PdbFile file;
+        std::string error;
+        EXPECT_TRUE(zov::handheld::ReadDatabaseFile(folder_.str(), "Cells", &file, &error)) << error;
+        std::vector<std::pair<int, uint32_t>> records;
+        for (const auto& r : file.records) records.emplace_back(r.attributes, r.uniqueId);
+        return records;
+    }
+};
+
+// One descriptor with its own buffer.
+struct Transfer {
+    explicit Transfer(uint8_t handle) {
+        std::memset(&d, 0, sizeof d);
+        d.handle = handle;
+        d.bufferCapacity = sizeof buffer;
+        d.data = buffer;
+    }
+    zov::RecordDescriptor d;
+    uint8_t buffer[32] = {};
+};
+
+TEST_F(SyncBindingCallsTest, RecordCallsReachTheStandInThroughTheirImports) {
+    const uint8_t h = Open("Cells");
+    Transfer byId(h);
+    byId.d.recordId = 13;
+    ASSERT_EQ(sync_->ReadRecordById(&byId.d), 0);
+    EXPECT_EQ(uint16_t{byId.d.recordIndex}, 3);
+    EXPECT_EQ(int16_t{byId.d.category}, 5);
+    EXPECT_EQ(byId.d.attributes, zov::kRecModified);
+    EXPECT_EQ(uint32_t{byId.d.dataSize}, 1u);
+    EXPECT_EQ(byId.buffer[0], 3);
+
+    std::vector<int> modified;
+    std::vector<int> inCategory;
+    for (;;) {
+        Transfer next(h);
+        if (sync_->ReadNextModifiedRecord(&next.d) != 0) break;
+        modified.push_back(next.d.recordIndex);
+    }
+    for (;;) {
+        Transfer next(h);
+        next.d.category = 5;
+        if (sync_->ReadNextRecInCategory(&next.d) != 0) break;
+        inCategory.push_back(next.d.recordIndex);
+    }
+    EXPECT_EQ(modified, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(inCategory, (std::vector<int>{1, 3, 4}));
+
+    uint8_t sort[8];
+    zov::BlockDescriptor block;
+    std::memset(&block, 0, sizeof block);
+    block.size = sizeof sort;
+    block.data = sort;
+    ASSERT_EQ(sync_->ReadDBSortInfoBlock(h, &block), 0);
+    EXPECT_EQ(uint16_t{block.bytesUsed}, 3);
+    EXPECT_EQ(std::memcmp(sort, "\1\2\3", 3), 0);
+
+    uint32_t ids[6] = {};
+    zov::PositionMapRequest map;
+    std::memset(&map, 0, sizeof map);
+    map.handle = h;
+    map.wantedCount = 5;
+    map.capacity = 6;
+    map.ids = ids;
+    ASSERT_EQ(sync_->ReadPositionXMap(&map), 0);
+    ASSERT_EQ(uint16_t{map.returnedCount}, 5);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(sync_->HHToHostDWord(ids[i]), 10 + i);
+
+    char text[255];
+    zov::SystemInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.textCapacity = sizeof text;
+    info.text = text;
+    ASSERT_EQ(sync_->ReadSystemInfo(&info), 0);
+    EXPECT_EQ(uint32_t{info.romVersion}, zov::handheld::kSimRomVersion);
+    EXPECT_EQ(std::string(text, info.textLength), zov::handheld::kSimProductText);
+
+    ASSERT_EQ(sync_->ChangeCategory(h, 5, 7), 0);
+    ASSERT_EQ(sync_->PurgeAllRecsInCategory(h, 3), 0);
+    Transfer doomed(h);
+    doomed.d.recordId = 13;
+    ASSERT_EQ(sync_->DeleteRecord(&doomed.d), 0);
+    ASSERT_EQ(sync_->ClearStatusFlags(h), 0);
+    ASSERT_EQ(sync_->PurgeDeletedRecords(h), 0);
+    ASSERT_EQ(sync_->CloseDatabase(h), 0);
+    EXPECT_EQ(CellRecords(), (std::vector<std::pair<int, uint32_t>>{{0x07, 11}, {0x07, 14}}));
+
+    const char* const calls[] = {"ordinal-31", "ordinal-33", "ordinal-35", "ordinal-40",
+                                 "SyncReadSystemInfo", "SyncReadDBSortInfoBlock", "SyncReadPositionXMap",
+                                 "SyncChangeCategory", "SyncPurgeAllRecsInCategory"};
+    for (const char* call : calls) EXPECT_EQ(control_.CallCount(call), 1u) << call;
+    EXPECT_EQ(control_.CallCount("ordinal-37"), 4u) << "three records and the end of the walk";
+    EXPECT_EQ(control_.CallCount("SyncReadNextRecInCategory"), 4u);
+}
+
+TEST_F(SyncBindingCallsTest, ResourceCallsReachTheStandInThroughTheirImports) {
+    const uint8_t h = Open("Parts");
+    Transfer resource(h);
+    resource.d.recordId = FourCC("MBAR");
+    resource.d.category = static_cast<int16_t>(0x8000);
+    resource.d.dataSize = 3;
+    std::memcpy(resource.buffer, "abc", 3);
+    ASSERT_EQ(sync_->WriteResourceRecord(&resource.d), 0);
+    EXPECT_EQ(uint16_t{resource.d.recordIndex}, 2);
+
+    Transfer byIndex(h);
+    byIndex.d.recordIndex = 1;
+    ASSERT_EQ(sync_->ReadRecordByIndex(&byIndex.d), 0);
+    EXPECT_EQ(uint32_t{byIndex.d.recordId}, FourCC("tSTR"));
+    EXPECT_EQ(int16_t{byIndex.d.category}, 1000);
+    EXPECT_EQ(uint32_t{byIndex.d.dataSize}, 2u);
+
+    Transfer doomed(h);
+    doomed.d.recordId = FourCC("code");
+    doomed.d.category = 1;
+    ASSERT_EQ(sync_->DeleteResourceRec(&doomed.d), 0);
+    EXPECT_EQ(sync_->DeleteResourceRec(&doomed.d), zov::kSyncErrNotFound);
+    ASSERT_EQ(sync_->CloseDatabase(h), 0);
+
+    zov::handheld::PdbFile file;
+    std::string error;
+    ASSERT_TRUE(zov::handheld::ReadDatabaseFile(folder_.str(), "Parts", &file, &error)) << error;
+    ASSERT_EQ(file.resources.size(), 2u);
+    EXPECT_EQ(file.resources[1].type, FourCC("MBAR"));
+    EXPECT_EQ(file.resources[1].id, 0x8000);
+    EXPECT_EQ(file.resources[1].data, (std::vector<uint8_t>{'a', 'b', 'c'}));
+    EXPECT_TRUE(zov::FileExists((folder_.path() / "Parts.prc").string().c_str()));
+    EXPECT_EQ(control_.CallCount("ordinal-43"), 1u);
+    EXPECT_EQ(control_.CallCount("SyncDeleteResourceRec"), 2u);
+}
+
+// Each new call, made through its import, meets a failure injected in the
+// stand-in under the call's name, and the database stays as it was.
+struct InjectedCall {
+    const char* op;
+    bool resource;
+    std::function<int32_t(zov::SyncManager*, uint8_t)> call;
+};
+
+void PrintTo(const InjectedCall& c, std::ostream* os) { *os << c.op; }
+
+int32_t WithTransfer(uint8_t handle, uint32_t id, int16_t category,
+                     const std::function<int32_t(zov::RecordDescriptor*)>& call) {
+    Transfer t(handle);
+    t.d.recordId = id;
+    t.d.category = category;
+    return call(&t.d);
+}
+
+const InjectedCall kInjectedCalls[] = {
+    {"ordinal-31", false, [](zov::SyncManager* s, uint8_t h) { return s->ClearStatusFlags(h); }},
+    {"ordinal-33", false,
+     [](zov::SyncManager* s, uint8_t h) {
+         return WithTransfer(h, 11, 0, [s](zov::RecordDescriptor* d) { return s->DeleteRecord(d); });
+     }},
+    {"ordinal-35", false,
+     [](zov::SyncManager* s, uint8_t h) {
+         return WithTransfer(h, 11, 0, [s](zov::RecordDescriptor* d) { return s->ReadRecordById(d); });
+     }},
+    {"ordinal-37", false,
+     [](zov::SyncManager* s, uint8_t h) {
+         return WithTransfer(h, 0, 0, [s](zov::RecordDescriptor* d) { return s->ReadNextModifiedRecord(d); });
+     }},
+    {"ordinal-40", false, [](zov::SyncManager* s, uint8_t h) { return s->PurgeDeletedRecords(h); }},
+    {"ordinal-43", true,
+     [](zov::SyncManager* s, uint8_t h) {
+         return WithTransfer(h, FourCC("tNEW"), 1, [s](zov::RecordDescriptor* d) { return s->WriteResourceRecord(d); });
+     }},
+    {"SyncReadSystemInfo", false,
+     [](zov::SyncManager* s, uint8_t) {
+         zov::SystemInfo info;
+         std::memset(&info, 0, sizeof info);
+         return s->ReadSystemInfo(&info);
+     }},
+    {"SyncReadNextRecInCategory", false,
+     [](zov::SyncManager* s, uint8_t h) {
+         return WithTransfer(h, 0, 5, [s](zov::RecordDescriptor* d) { return s->ReadNextRecInCategory(d); });
+     }},
+    {"SyncReadDBSortInfoBlock", false,
+     [](zov::SyncManager* s, uint8_t h) {
+         uint8_t buffer[8];
+         zov::BlockDescriptor block;
+         std::memset(&block, 0, sizeof block);
+         block.size = sizeof buffer;
+         block.data = buffer;
+         return s->ReadDBSortInfoBlock(h, &block);
+     }},
+    {"SyncReadPositionXMap", false,
+     [](zov::SyncManager* s, uint8_t h) {
+         uint32_t ids[8];
+         zov::PositionMapRequest map;
+         std::memset(&map, 0, sizeof map);
+         map.handle = h;
+         map.wantedCount = map.capacity = 8;
+         map.ids = ids;
+         return s->ReadPositionXMap(&map);
+     }},
+    {"SyncChangeCategory", false, [](zov::SyncManager* s, uint8_t h) { return s->ChangeCategory(h, 5, 0); }},
+    {"SyncPurgeAllRecsInCategory", false,
+     [](zov::SyncManager* s, uint8_t h) { return s->PurgeAllRecsInCategory(h, 3); }},
+    {"SyncDeleteResourceRec", true,
+     [](zov::SyncManager* s, uint8_t h) {
+         return WithTransfer(h, FourCC("code"), 1, [s](zov::RecordDescriptor* d) { return s->DeleteResourceRec(d); });
+     }},
+};
+
+class SyncBindingInjection : public SyncBindingCallsTest, public ::testing::WithParamInterface<InjectedCall> {
+protected:
+    void SetUp() override {
+        SyncBindingCallsTest::SetUp();
+        const HMODULE sync20 = GetModuleHandleA("SYNC20.dll");
+        ASSERT_TRUE(zov::host::ResolveExport(sync20, "ZovHandheldInjectFailure", &inject_));
+        ASSERT_TRUE(zov::host::ResolveExport(sync20, "ZovHandheldClearFailures", &clear_));
+    }
+    void TearDown() override {
+        if (clear_) clear_();
+    }
+
+    void(ZOV_CDECL* inject_)(const char*, uint32_t, int32_t, int32_t) = nullptr;
+    void(ZOV_CDECL* clear_)() = nullptr;
+};
+
+TEST_P(SyncBindingInjection, TheNthCallFailsWithTheGivenCode) {
+    const InjectedCall& c = GetParam();
+    const char* name = c.resource ? "Parts" : "Cells";
+    const std::filesystem::path file = folder_.path() / (std::string(name) + (c.resource ? ".prc" : ".pdb"));
+    const std::string before = zov::test::ReadFile(file);
+    const uint8_t h = Open(name);
+    inject_(c.op, 2, 0x4321, 0);
+    EXPECT_EQ(c.call(sync_, h), 0) << "the first call works";
+    EXPECT_EQ(c.call(sync_, h), 0x4321);
+    EXPECT_EQ(control_.CallCount(c.op), 2u);
+    ASSERT_EQ(sync_->CloseDatabase(h), 0);
+
+    // Injected from the first call on: the database is left as it was.
+    zov::test::WriteFile(file, before);
+    const uint8_t again = Open(name);
+    inject_(c.op, 1, 0x4322, 1);
+    EXPECT_EQ(c.call(sync_, again), 0x4322);
+    EXPECT_EQ(c.call(sync_, again), 0x4322);
+    ASSERT_EQ(sync_->CloseDatabase(again), 0);
+    EXPECT_EQ(zov::test::ReadFile(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNewCall, SyncBindingInjection, ::testing::ValuesIn(kInjectedCalls),
+                         [](const ::testing::TestParamInfo<InjectedCall>& info) {
+                             std::string name = info.param.op;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 TEST_F(SyncBindingTest, ByteOrderConversionsSwapToHostOrder) {
     EXPECT_EQ(sync_->HHToHostWord(0x1234), 0x3412);
