@@ -34,8 +34,4 @@ public:
     static constexpr int kMaxFormatted = 1024;
 };
 
-// The process-wide current HotSync log (null until one is installed).
-HotSyncLog* CurrentHotSyncLog();
-HotSyncLog* SetCurrentHotSyncLog(HotSyncLog* log);
-
 }  // namespace zov
