@@ -22,9 +22,9 @@ namespace {
 // Room for any of the dialog's strings; the controls show no more.
 constexpr int kTextCapacity = 256;
 
-std::string LoadText(uint32_t id) {
+std::string LoadText(Resources& resources, uint32_t id) {
     char buffer[kTextCapacity];
-    if (CurrentResources()->LoadString(id, buffer, sizeof buffer) <= 0) return std::string();
+    if (resources.LoadString(id, buffer, sizeof buffer) <= 0) return std::string();
     return buffer;
 }
 
@@ -57,19 +57,19 @@ void ApplyOk(ConduitConfig* config, int32_t chosenAction, bool asDefault) {
     config->chosenScope = asDefault ? kScopeDefault : kScopeOnce;
 }
 
-ActionDialogTexts ActionDialogTextsFor(const ConduitConfig& config) {
+ActionDialogTexts ActionDialogTextsFor(Resources& resources, const ConduitConfig& config) {
     ActionDialogTexts texts;
-    texts.caption = LoadText(kStrConduitName);
-    texts.actionGroup = LoadText(kStrActionGroup);
+    texts.caption = LoadText(resources, kStrConduitName);
+    texts.actionGroup = LoadText(resources, kStrActionGroup);
     texts.selectedRow = ActionRowFor(config.nextAction);
     if (config.hostWord1 == 0) return texts;
 
     texts.showsSettings = true;
-    texts.nextDescription = LoadText(ActionDescriptionId(config.nextAction));
-    texts.defaultDescription = LoadText(ActionDescriptionId(config.defaultAction));
+    texts.nextDescription = LoadText(resources, ActionDescriptionId(config.nextAction));
+    texts.defaultDescription = LoadText(resources, ActionDescriptionId(config.defaultAction));
     // The host's name need not be terminated within its field.
     const std::string userName(config.userName, strnlen(config.userName, sizeof config.userName));
-    const std::string format = LoadText(kStrCurrentSettings);
+    const std::string format = LoadText(resources, kStrCurrentSettings);
     char title[kTextCapacity];
     int written = std::snprintf(title, sizeof title, format.c_str(), userName.c_str());
     texts.settingsTitle = written < 0 ? std::string() : title;

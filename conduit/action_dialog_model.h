@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "conduit/host_records.h"
+#include "platform/host_records.h"
 #include "resources/dialog_ids.h"
 
 namespace zov {
+
+class Resources;
 
 // How the dialog ends (CfgConduit and ConfigureConduit rely on them).
 constexpr int32_t kDialogOk = 0;
@@ -49,7 +51,7 @@ int32_t ChosenSyncType(const std::array<bool, 4>& selected);
 void ApplyOk(ConduitConfig* config, int32_t chosenAction, bool asDefault);
 
 // The texts and state the dialog sets up when it opens for `config`,
-// with the strings loaded from the current resources.
+// with the strings loaded from `resources`.
 struct ActionDialogTexts {
     std::string caption;       // string 1, the window caption
     std::string actionGroup;   // string 8009, group box 403
@@ -61,7 +63,7 @@ struct ActionDialogTexts {
     std::string defaultDescription; // label 1004
     std::string nextDescription;    // label 1005
 };
-ActionDialogTexts ActionDialogTextsFor(const ConduitConfig& config);
+ActionDialogTexts ActionDialogTextsFor(Resources& resources, const ConduitConfig& config);
 
 // A control text as the user reads it: the '&' access-key markers taken
 // out ("&&" stands for one '&').

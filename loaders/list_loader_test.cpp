@@ -1,15 +1,12 @@
-// The lists to the handheld: the food and exercise loaders run by a
-// synchronizer with SyncType 3 against the simulated handheld.
+// The lists to the handheld: the food and exercise loaders, one after the
+// other as SyncType 3 runs them, against the simulated handheld.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "conduit/exports.h"
-#include "handheld/card_folder.h"
 #include "loaders/list_loader.h"
-#include "sync/diet_syncer.h"
 #include "tests/loaders_support.h"
 #include "tests/test_support.h"
 
@@ -37,8 +34,9 @@ protected:
     }
     void RunLists() {
         SyncSettings settings = env.Settings(kCopyToHandheld);
-        DietSyncer syncer(&settings, 3);
-        EXPECT_EQ(syncer.Perform(), 0);
+        ListLoader loader(env.platform);
+        EXPECT_EQ(loader.LoadFoodDatabase(settings), 0);
+        EXPECT_EQ(loader.LoadExerciseDatabase(settings), 0);
     }
     // The database as the handheld holds it; fails the test when missing.
     PdbFile Database(const std::string& name) {
@@ -286,19 +284,6 @@ TEST_F(Loaders, FailedCreationIsReported) {
     EXPECT_FALSE(HasDatabase("ZOVFoodDb")) << "the old list was deleted before the creation";
     EXPECT_EQ(env.handheld->CallCount("ordinal-32"), 0u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
-}
-
-TEST_F(Loaders, DispatchRunsFoodsThenExercisesThroughTheExport) {
-    WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);
-    WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
-    SyncSettings settings = env.Settings(kCopyToHandheld);
-    int host = 0;
-    EXPECT_EQ(OpenConduit(&host, &settings), 0);
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 1 foods copied to handheld.", 20},
-                                                           {"ZOVDiet. 1 exercises copied to handheld.", 20}}));
-    EXPECT_EQ(Database("ZOVFoodDb").records.size(), 1u);
-    EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-22"), 0u) << "no link is opened";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/result_codes.h"
+#include "platform/platform.h"
 
 namespace zov {
 
@@ -18,7 +19,8 @@ constexpr uint32_t CategoryEdited = 0x10;
 
 class CategoryEntry {
 public:
-    CategoryEntry();
+    // The platform's code page cuts and compares the names.
+    explicit CategoryEntry(const Platform& platform);
     CategoryEntry(const CategoryEntry& other);
     CategoryEntry& operator=(const CategoryEntry& other);
     virtual ~CategoryEntry();
@@ -52,6 +54,7 @@ public:
     virtual int32_t Equals(const CategoryEntry& other) const;
 
 private:
+    const Platform* platform_;
     int32_t index;
     int32_t id;
     char name[16];
@@ -63,7 +66,8 @@ class CategoryTable {
 public:
     // An empty table, then Load of the block when one is given (a failing
     // Load keeps the entries loaded before the failure).
-    explicit CategoryTable(const uint8_t* block = nullptr, uint32_t size = 0);
+    // The platform's code page compares names and makes the entries.
+    explicit CategoryTable(const Platform& platform, const uint8_t* block = nullptr, uint32_t size = 0);
     virtual ~CategoryTable();
 
     CategoryTable(const CategoryTable&) = delete;
@@ -140,6 +144,7 @@ private:
     static int32_t Slot(int32_t index);
     void Release(int32_t slot);
 
+    const Platform* platform_;
     int32_t cursor;
     int32_t count;
     CategoryEntry* entries[kCategoryCount];

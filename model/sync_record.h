@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/result_codes.h"
+#include "platform/platform.h"
 #include "platform/sync_types.h"
 
 namespace zov {
@@ -24,11 +25,13 @@ enum : uint32_t {
 
 class SyncRecord {
 public:
-    SyncRecord();
+    // The platform gives Describe its message.
+    explicit SyncRecord(const Platform& platform);
     // As FromRaw, with no position override.
-    explicit SyncRecord(const RecordDescriptor& raw);
+    SyncRecord(const Platform& platform, const RecordDescriptor& raw);
     // Every field and a copy of the bytes; when the copy cannot be allocated
-    // the new record has no bytes.
+    // the new record has no bytes. The copy describes itself through the
+    // same platform.
     SyncRecord(const SyncRecord& other);
     SyncRecord& operator=(const SyncRecord& other);
     virtual ~SyncRecord();
@@ -111,6 +114,7 @@ private:
     uint16_t RawIndex() const;
     void SetFlag(uint32_t bit, int32_t flag);
 
+    const Platform* platform_;
     uint32_t recordId;
     uint32_t recordIndex;
     int32_t category;

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "fuzz/targets/fuzz_targets.h"
-#include "handheld/card_folder.h"
-#include "handheld/pdb_file.h"
 #include "report/diet_layouts.h"
-#include "sync/diet_syncer.h"
+#include "report/report_writer.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -80,8 +78,8 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
     if (!handheld::WriteDatabaseFile(env.handheldDir.str(), diary, &error)) return "cannot write the diary: " + error;
 
     const SyncSettings settings = env.Settings(0);
-    auto syncer = std::make_unique<DietSyncer>(&settings, 3);
-    if (syncer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
+    auto writer = std::make_unique<ReportWriter>(env.platform);
+    if (writer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
     if (env.handheld->OpenDatabaseCount() != 0) return "the diary was left open";
     const auto path = env.desktopDir.path() / "ZOVDiet.csv";
     if (!std::filesystem::is_regular_file(path)) return "no report file";

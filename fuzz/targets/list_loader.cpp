@@ -2,9 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "conduit/host_records.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "handheld/card_folder.h"
 #include "loaders/list_loader.h"
 #include "tests/test_support.h"
 
@@ -58,8 +56,9 @@ std::string ListLoaderInput(const uint8_t* data, size_t size) {
         test::WriteFile(env.desktopDir.path() / "ToHH" / file, input);
 
     const SyncSettings settings = env.Settings(kCopyToHandheld);
-    if (LoadListDatabase(settings, kFoodListLoader) != 0) return "the food loader did not return 0";
-    if (LoadListDatabase(settings, kExerciseListLoader) != 0) return "the exercise loader did not return 0";
+    ListLoader loader(env.platform);
+    if (loader.LoadListDatabase(settings, kFoodListLoader) != 0) return "the food loader did not return 0";
+    if (loader.LoadListDatabase(settings, kExerciseListLoader) != 0) return "the exercise loader did not return 0";
     if (env.handheld->OpenDatabaseCount() != 0) return "a database was left open";
 
     std::string failure = CheckList(env, kFoodListLoader, {kFoodNameOffset, kFoodTypeOffset});
