@@ -9,13 +9,19 @@
 namespace zov {
 
 const std::array<ActionRow, 4> kActionRows = {{
-    {ZOV_IDC_RADIO_REPORT, ZOV_IDC_PICTURE_REPORT, ZOV_BMP_REPORT, ZOV_TEXT_RADIO_REPORT, kFastSync},
+    {ZOV_IDC_RADIO_REPORT, ZOV_IDC_PICTURE_REPORT, ZOV_BMP_REPORT, ZOV_TEXT_RADIO_REPORT, kFastSync, "report"},
     {ZOV_IDC_RADIO_TO_HANDHELD, ZOV_IDC_PICTURE_TO_HANDHELD, ZOV_BMP_TO_HANDHELD, ZOV_TEXT_RADIO_TO_HANDHELD,
-     kCopyToHandheld},
+     kCopyToHandheld, "handheld"},
     {ZOV_IDC_RADIO_TO_DESKTOP, ZOV_IDC_PICTURE_TO_DESKTOP, ZOV_BMP_TO_DESKTOP, ZOV_TEXT_RADIO_TO_DESKTOP,
-     kCopyToDesktop},
-    {ZOV_IDC_RADIO_NOTHING, ZOV_IDC_PICTURE_NOTHING, ZOV_BMP_NOTHING, ZOV_TEXT_RADIO_NOTHING, kDoNothing},
+     kCopyToDesktop, "desktop"},
+    {ZOV_IDC_RADIO_NOTHING, ZOV_IDC_PICTURE_NOTHING, ZOV_BMP_NOTHING, ZOV_TEXT_RADIO_NOTHING, kDoNothing, "nothing"},
 }};
+
+const ActionRow* ActionRowNamed(const std::string& name) {
+    for (const ActionRow& row : kActionRows)
+        if (name == row.name) return &row;
+    return nullptr;
+}
 
 namespace {
 

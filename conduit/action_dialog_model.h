@@ -27,16 +27,22 @@ constexpr uint32_t kHelpContext = 131471;  // 0x2018F
 constexpr int kHelpPathCapacity = 256;
 
 // One action row of the dialog: radio button, its picture control and
-// bitmap, its text and the SyncType OK stores for it. The rows are in the
-// order in which OK tests the radio buttons.
+// bitmap, its text, the SyncType OK stores for it and the name the host's
+// "configure --action" and its terminal form know it by. The rows are in
+// the order in which OK tests the radio buttons.
 struct ActionRow {
     int radioId;
     int pictureId;
     int bitmapId;
     const char* text;
     int32_t syncType;
+    const char* name;
 };
 extern const std::array<ActionRow, 4> kActionRows;
+
+// The row called `name` ("report", "handheld", "desktop", "nothing"), or
+// null.
+const ActionRow* ActionRowNamed(const std::string& name);
 
 // The row (0 to 3) that shows `syncType`: 0 and 1 the report, 3 the lists
 // to the handheld, 2 the copy to the desktop, every other value nothing.

@@ -162,5 +162,20 @@ TEST(ActionDialogModel, HelpPathBesideTheModule) {
     }
 }
 
+TEST(ActionRowNames, NameTheRowsTheHostStores) {
+    const struct {
+        const char* name;
+        int32_t syncType;
+    } kNames[] = {{"report", kFastSync}, {"handheld", kCopyToHandheld}, {"desktop", kCopyToDesktop},
+                  {"nothing", kDoNothing}};
+    for (const auto& c : kNames) {
+        const ActionRow* row = ActionRowNamed(c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->syncType, c.syncType) << c.name;
+    }
+    EXPECT_EQ(ActionRowNamed("Report"), nullptr);
+    EXPECT_EQ(ActionRowNamed(""), nullptr);
+}
+
 }  // namespace
 }  // namespace zov

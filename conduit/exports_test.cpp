@@ -253,7 +253,7 @@ TEST(OpenConduit, RunsTheActionOfTheSyncTypeOnTheCurrentPlatform) {
     settings = env.Settings(kCopyToHandheld);
     EXPECT_EQ(OpenConduit(&host, &settings), 0);
     EXPECT_EQ(env.log.Entries(),
-              (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+              (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST_F(Loaders, BuildTheDatabasesWithTheirRecordsAndCategories) {
                                 "2,Running,Cardio,8.5\n5,Push-ups,Strength,3.8,extra,fields\n");
     RunLists();
 
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 2 foods copied to handheld.", 20},
-                                                           {"ZOVDiet. 2 exercises copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 2 foods copied to handheld.", kActivitySummary},
+                                                           {"ZOVDiet. 2 exercises copied to handheld.", kActivitySummary}}));
 
     const PdbFile food = Database("ZOVFoodDb");
     EXPECT_EQ(food.type, kFoodListType);
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Loaders, NoHeaderLineGivesCategoriesAndNoRecords) {
     WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kApple);
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 0 foods copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 0 foods copied to handheld.", kActivitySummary}}));
     const PdbFile food = Database("ZOVFoodDb");
     EXPECT_EQ(food.appInfo, CategoryBlock({{0, "Unfiled"}}));
     EXPECT_TRUE(food.records.empty());
@@ -216,8 +216,8 @@ TEST_P(BadCategorySection, IsReportedAndLeavesTheHandheldAlone) {
     env.handheld->ResetCounters();
     RunLists();
     EXPECT_EQ(env.log.Entries(),
-              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format '" + c.shownLine + "'", 22},
-                                        {"ZOVExerDb.csv: Invalid category format '" + c.shownLine + "'", 22}}));
+              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format '" + c.shownLine + "'", kActivityFailure},
+                                        {"ZOVExerDb.csv: Invalid category format '" + c.shownLine + "'", kActivityFailure}}));
     EXPECT_TRUE(env.handheld->CalledOperations().empty());
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVFoodDb.pdb"), oldFood);
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVExerDb.pdb"), oldExercises);
@@ -236,7 +236,7 @@ TEST_F(Loaders, MissingFoodFileStillLoadsTheExercises) {
     WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
     env.handheld->ResetCounters();
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVFoodDb.pdb"), oldFood);
     EXPECT_EQ(env.handheld->CallCount("ordinal-29"), 1u) << "only the exercise list is deleted";
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
@@ -247,8 +247,8 @@ TEST_F(Loaders, BadFoodCategoriesStillLoadTheExercises) {
     WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
     RunLists();
     EXPECT_EQ(env.log.Entries(),
-              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format 'no marker\n'", 22},
-                                        {"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format 'no marker\n'", kActivityFailure},
+                                        {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     EXPECT_FALSE(HasDatabase("ZOVFoodDb"));
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
 }
@@ -261,9 +261,9 @@ TEST_F(Loaders, FailedAddStopsTheListAndAsksForItsDeletion) {
     env.handheld->ResetCounters();
     env.handheld->InjectFailure("ordinal-32", 3, 0x4005, false);
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet: Cannot wirte db.", 22},
-                                                           {"ZOVDiet. 2 foods copied to handheld.", 20},
-                                                           {"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet: Cannot wirte db.", kActivityFailure},
+                                                           {"ZOVDiet. 2 foods copied to handheld.", kActivitySummary},
+                                                           {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     // Foods: delete, create, three adds (the third failing), delete while
     // open, close; then the exercises with one add.
     EXPECT_EQ(env.handheld->CallCount("ordinal-29"), 3u);
@@ -280,7 +280,7 @@ TEST_F(Loaders, FailedCreationIsReported) {
     WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);
     env.handheld->InjectFailure("ordinal-27", 1, 0x4005, false);
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"Cannot create ZOVFoodDb.", 22}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"Cannot create ZOVFoodDb.", kActivityFailure}}));
     EXPECT_FALSE(HasDatabase("ZOVFoodDb")) << "the old list was deleted before the creation";
     EXPECT_EQ(env.handheld->CallCount("ordinal-32"), 0u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);

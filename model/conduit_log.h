@@ -75,7 +75,7 @@ public:
     virtual void AddText(const char* text);
     virtual void AddWarning(const char* text);
     // The record's description into recordText (empty when it cannot be
-    // described); the record's result, 4355 for a null record.
+    // described); the record's result, kResultNoDestination for a null record.
     virtual int32_t DescribeRecord(const SyncRecord* record);
     // Message `id` into messageBuffer; the number of characters loaded.
     virtual int32_t LoadMessage(uint32_t id);

@@ -53,7 +53,7 @@ protected:
     int32_t RunWriter() { return RunWriter(env.Settings(0)); }
 
     std::vector<SimLogEntry> Failures(size_t count) const {
-        return std::vector<SimLogEntry>(count, SimLogEntry{kCannotRead, 22});
+        return std::vector<SimLogEntry>(count, SimLogEntry{kCannotRead, kActivityFailure});
     }
     void ExpectDatabaseClosed() {
         EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
@@ -235,7 +235,7 @@ TEST_F(ReportWriter, UnopenableReportFileIsLoggedAndTheDatabaseClosed) {
     std::snprintf(settings.userFolder, sizeof settings.userFolder, "%s", folder.c_str());
     EXPECT_EQ(RunWriter(settings), 1);
     EXPECT_EQ(env.log.Entries(),
-              (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + folder + "ZOVDiet.csv'.", 22}}));
+              (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + folder + "ZOVDiet.csv'.", kActivityFailure}}));
     ExpectDatabaseClosed();
     EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 0u);
     EXPECT_TRUE(test::ListFiles(env.desktopDir.path()).empty());
@@ -259,7 +259,7 @@ TEST_F(ReportWriter, PathThatDoesNotFitIsRefusedWithWhatFits) {
             EXPECT_TRUE(HostFileExists(path)) << "the longest path that fits is used";
         } else {
             EXPECT_EQ(env.log.Entries(),
-                      (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + path.substr(0, 255) + "'.", 22}}));
+                      (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + path.substr(0, 255) + "'.", kActivityFailure}}));
             EXPECT_FALSE(HostFileExists(path.substr(0, 255)));
         }
         EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);

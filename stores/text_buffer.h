@@ -5,8 +5,8 @@
 //
 // A buffer without a block has capacity 0 and points at one shared empty
 // text. The block is locked for the buffer's whole life and unlocked only
-// while a resize runs and at release. Storage operations return 0, -501
-// (a block cannot be allocated or grown) or -502 (a new block cannot be
+// while a resize runs and at release. Storage operations return 0, kMemErrAllocate
+// (a block cannot be allocated or grown) or kMemErrLock (a new block cannot be
 // locked); after a failure the text is as it was. Offsets, lengths and
 // counts are in bytes unless a character index is named.
 #pragma once
@@ -53,7 +53,7 @@ public:
     // release != 0: the block is freed (no-block state); release == 0:
     // every byte of the block is zeroed and the block stays. Returns 0.
     virtual int32_t Wipe(int32_t release);
-    // The block becomes exactly n bytes (n at least 1); returns n, or -501
+    // The block becomes exactly n bytes (n at least 1); returns n, or kMemErrAllocate
     // when there is no block or it cannot be resized (the old one stays).
     // A block cut below the text keeps it terminated; added bytes are zero.
     virtual int32_t ResizeBlock(int32_t n);

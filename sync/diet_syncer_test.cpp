@@ -40,16 +40,16 @@ TEST(RecordSyncer, LinkMarksStartAndEndOfRun) {
         ASSERT_EQ(syncer.OpenSyncLink(), 0);
         EXPECT_NE(syncer.LinkHandle(), 0u);
         ASSERT_EQ(env.log.Entries().size(), 3u);
-        EXPECT_EQ(env.log.Entries()[0].activity, 19);
-        EXPECT_EQ(env.log.Entries()[1].activity, 20);
-        EXPECT_EQ(env.log.Entries()[2].activity, 19);
+        EXPECT_EQ(env.log.Entries()[0].activity, kActivityRunMarker);
+        EXPECT_EQ(env.log.Entries()[1].activity, kActivityRunSucceeded);
+        EXPECT_EQ(env.log.Entries()[2].activity, kActivityRunMarker);
         for (const auto& entry : env.log.Entries()) EXPECT_EQ(entry.text, "");
 
         EXPECT_EQ(syncer.CloseSyncLink(1), 0);
         EXPECT_EQ(syncer.LinkHandle(), 0u);
         ASSERT_EQ(env.log.Entries().size(), 4u);
         EXPECT_EQ(env.log.Entries()[3].text, "ZOVDiet");
-        EXPECT_EQ(env.log.Entries()[3].activity, 21);
+        EXPECT_EQ(env.log.Entries()[3].activity, kActivityRunFailed);
 
         EXPECT_EQ(syncer.CloseSyncLink(0), 0) << "no link: nothing to do";
         EXPECT_EQ(env.log.Entries().size(), 4u);
@@ -67,7 +67,7 @@ TEST(RecordSyncer, DestructorClosesAnOpenLinkAsSuccess) {
     }
     ASSERT_EQ(env.log.Entries().size(), 4u);
     EXPECT_EQ(env.log.Entries()[3].text, "ZOVDiet");
-    EXPECT_EQ(env.log.Entries()[3].activity, 20);
+    EXPECT_EQ(env.log.Entries()[3].activity, kActivityRunSucceeded);
     EXPECT_EQ(env.handheld->CallCount("ordinal-23"), 1u);
 }
 
@@ -117,8 +117,8 @@ TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
     SyncSettings settings = env.Settings(kCopyToHandheld);
     DietSyncer syncer(env.platform, &settings, 3);
     EXPECT_EQ(syncer.Perform(), 0);
-    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 foods copied to handheld.", 20},
-                                                                     {"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 foods copied to handheld.", kActivitySummary},
+                                                                     {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     handheld::PdbFile foods;
     ASSERT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), "ZOVFoodDb", &foods, nullptr));
     EXPECT_EQ(foods.records.size(), 1u);

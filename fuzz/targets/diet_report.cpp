@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/targets/fuzz_targets.h"
+#include "platform/big_endian.h"
 #include "report/diet_layouts.h"
 #include "report/report_writer.h"
 #include "tests/test_support.h"
@@ -25,10 +26,6 @@ constexpr size_t kReadableRecord = 32000;
 constexpr uint32_t kFirstDay = 0;
 constexpr uint32_t kLastDay = 4294967294u / 86400;
 
-uint32_t BigEndian32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 
 // A record as the report sees it: its bytes up to the longest layout, zeros
 // behind its end.
@@ -101,9 +98,9 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
         }
         const std::vector<uint8_t> area = Padded(record.data);
         if (std::memchr(area.data(), '\n', area.size())) lineEndInText = true;
-        const uint32_t kind = BigEndian32(area.data());
+        const uint32_t kind = LoadBigEndian32(area.data());
         if (kind == FoodRecordKind) {
-            const uint32_t day = BigEndian32(area.data() + food_layout::kTime) / 86400;
+            const uint32_t day = LoadBigEndian32(area.data() + food_layout::kTime) / 86400;
             if (day != kFirstDay && day != kLastDay) foodDays.insert(day);
         } else if (kind == WeightRecordKind) {
             ++weights;
