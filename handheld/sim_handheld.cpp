@@ -10,6 +10,7 @@
 #include <set>
 
 #include "handheld/card_folder.h"
+#include "platform/big_endian.h"
 
 namespace zov {
 namespace handheld {
@@ -154,19 +155,6 @@ int32_t ReadBlock(const std::vector<uint8_t>& stored, BlockDescriptor* block) {
     if (copied > 0) std::memcpy(block->data, stored.data(), copied);
     block->bytesUsed = static_cast<uint16_t>(copied);
     return copied < stored.size() ? kSimErrBufferTooSmall : 0;
-}
-
-void StoreBigEndian(void* destination, uint32_t value) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    std::memcpy(destination, bytes, sizeof bytes);
-}
-
-uint32_t LoadBigEndian(const void* value, size_t size) {
-    const uint8_t* b = static_cast<const uint8_t*>(value);
-    uint32_t result = 0;
-    for (size_t i = 0; i < size; ++i) result = (result << 8) | b[i];
-    return result;
 }
 
 }  // namespace
@@ -642,7 +630,8 @@ int32_t SimHandheld::ReadPositionXMap(PositionMapRequest* request) {
     count = std::min<size_t>({count, request->wantedCount, request->capacity});
     if (count > 0 && !request->ids) return kSimErrBadArgument;
     // The ids lie in the caller's array as they would in handheld memory.
-    for (size_t i = 0; i < count; ++i) StoreBigEndian(request->ids + i, records[start + i].uniqueId);
+    for (size_t i = 0; i < count; ++i)
+        StoreBigEndian32(reinterpret_cast<uint8_t*>(request->ids + i), records[start + i].uniqueId);
     request->returnedCount = static_cast<uint16_t>(count);
     return 0;
 }
@@ -663,14 +652,18 @@ int32_t SimHandheld::ReadSystemInfo(SystemInfo* info) {
 // The handheld keeps numbers big-endian: a value as it lay in handheld
 // memory is read byte by byte, most significant first, whatever the host.
 uint16_t SimHandheld::HHToHostWord(uint16_t value) {
-    return static_cast<uint16_t>(LoadBigEndian(&value, sizeof value));
+    return LoadBigEndian16(reinterpret_cast<const uint8_t*>(&value));
 }
 
-uint32_t SimHandheld::HHToHostDWord(uint32_t value) { return LoadBigEndian(&value, sizeof value); }
+uint32_t SimHandheld::HHToHostDWord(uint32_t value) {
+    return LoadBigEndian32(reinterpret_cast<const uint8_t*>(&value));
+}
 
 uint32_t SimHandheld::HostToHHDWord(uint32_t value) {
-    // Reversing the byte order is its own inverse.
-    return LoadBigEndian(&value, sizeof value);
+    // The value stored big-endian, as it lies in handheld memory.
+    uint32_t stored;
+    StoreBigEndian32(reinterpret_cast<uint8_t*>(&stored), value);
+    return stored;
 }
 
 bool SimHandheld::InjectFailure(const std::string& op, uint32_t nth, int32_t code,

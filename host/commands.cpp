@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "conduit/action_dialog_model.h"
 #include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/command_line.h"
@@ -34,17 +35,9 @@ bool IsFolder(const std::string& path) {
     return std::filesystem::is_directory(path, error);
 }
 
-struct ActionName {
-    const char* name;
-    int32_t syncType;
-};
-const ActionName kActionNames[] = {
-    {"report", 0}, {"handheld", 3}, {"desktop", 2}, {"nothing", 6},
-};
-
 std::vector<std::string> ActionWords() {
     std::vector<std::string> words;
-    for (const ActionName& action : kActionNames) words.push_back(action.name);
+    for (const ActionRow& row : kActionRows) words.push_back(row.name);
     return words;
 }
 
@@ -124,9 +117,7 @@ int Host::Sync(const ParsedOptions& args) {
 }
 
 int Host::Configure(const ParsedOptions& args) {
-    const ActionName* action = nullptr;
-    for (const ActionName& candidate : kActionNames)
-        if (args.Text("--action") == candidate.name) action = &candidate;
+    const ActionRow* action = args.Has("--action") ? ActionRowNamed(args.Text("--action")) : nullptr;
     const bool asDefault = args.Has("--default");
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
     if (asDefault && !action) return Usage("--default needs --action");

@@ -43,11 +43,8 @@ private:
     unsigned TakeChar(const char** p, bool foldCase);
 };
 
-// The process-wide current code page; never null (the build's default is
-// used until another is installed).
-CodePage* CurrentCodePage();
-// Installs `codePage` (not owned; null restores the default) and returns the
-// previous one.
-CodePage* SetCurrentCodePage(CodePage* codePage);
+// The build's code page (the system's ANSI code page on Windows, the
+// single-byte forms of code page 1252 elsewhere); never null.
+CodePage* DefaultCodePage();
 
 }  // namespace zov

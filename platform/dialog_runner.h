@@ -18,8 +18,4 @@ public:
     virtual int32_t RunActionDialog(int templateId, ConduitConfig* config) = 0;
 };
 
-// The process-wide current runner; null means no dialog can be shown.
-DialogRunner* CurrentDialogRunner();
-DialogRunner* SetCurrentDialogRunner(DialogRunner* runner);
-
 }  // namespace zov

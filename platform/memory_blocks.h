@@ -37,11 +37,8 @@ public:
     virtual void Free(MemoryHandle block) = 0;
 };
 
-// The process-wide current memory blocks; never null (the build's default
-// is used until another is installed).
-MemoryBlocks* CurrentMemoryBlocks();
-// Installs `blocks` (not owned; null restores the default) and returns the
-// previous one.
-MemoryBlocks* SetCurrentMemoryBlocks(MemoryBlocks* blocks);
+// The build's memory blocks (global memory on Windows, the heap elsewhere);
+// never null.
+MemoryBlocks* DefaultMemoryBlocks();
 
 }  // namespace zov

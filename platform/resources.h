@@ -20,13 +20,8 @@ public:
     virtual int ModuleFileName(char* buffer, int capacity) = 0;
 };
 
-// The process-wide current resources; never null (a default is built in).
-Resources* CurrentResources();
-Resources* SetCurrentResources(Resources* resources);
-
-// The module instance the library recorded at its first process attach
-// (null in the native build).
-void* ModuleInstance();
-void SetModuleInstance(void* instance);
+// The build's resources (the recorded module's string table on Windows,
+// the compiled table elsewhere); never null.
+Resources* DefaultResources();
 
 }  // namespace zov

@@ -6,9 +6,9 @@
 // read loop, anything else for a failure. Handheld numbers are big-endian;
 // the byte-order conversions turn them into host order.
 //
-// The process has one current instance. The windows build installs a binding
-// to SYNC20.dll; the native build has none until a host or test attaches a
-// simulated handheld.
+// The windows build's binding forwards to SYNC20.dll; the native build has
+// none: a host or test attaches a simulated handheld. The instance in use
+// reaches the system through its Platform context (platform/platform.h).
 #pragma once
 
 #include <cstdint>
@@ -95,10 +95,5 @@ public:
     virtual uint32_t HHToHostDWord(uint32_t value) = 0;
     virtual uint32_t HostToHHDWord(uint32_t value) = 0;
 };
-
-// The process-wide current Sync Manager (null until one is installed).
-SyncManager* CurrentSyncManager();
-// Installs `manager` (not owned) and returns the previous one.
-SyncManager* SetCurrentSyncManager(SyncManager* manager);
 
 }  // namespace zov

@@ -1,7 +1,8 @@
-// The parts of TextFile that every OS shares: line reading over ReadChar and
-// writing over WriteText, which each OS's file layer supplies with its own
-// text-mode translation.
+// The parts of TextFile that every file layer shares: line reading over
+// ReadChar and writing over WriteText, which each layer supplies with its
+// own text-mode translation.
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,10 +10,10 @@
 
 namespace zov {
 
-TextFile::~TextFile() { Close(); }
+TextFile::~TextFile() = default;
 
 char* TextFile::Gets(char* buffer, int n) {
-    if (!file_ || !buffer || n <= 0) return nullptr;
+    if (!buffer || n <= 0) return nullptr;
     int length = 0;
     while (length < n - 1) {
         int c = ReadChar();
@@ -42,14 +43,6 @@ int TextFile::Printf(const char* format, ...) {
     va_end(args);
     text.resize(static_cast<size_t>(needed));
     return WriteText(text.data(), text.size()) == EOF ? -1 : needed;
-}
-
-
-bool TextFile::Close() {
-    if (!file_) return !failed_;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
-    return !failed_;
 }
 
 }  // namespace zov

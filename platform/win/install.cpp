@@ -1,8 +1,7 @@
 // Installing the windows build's platform bindings.
 #include "platform/win/install.h"
 
-#include "platform/hotsync_log.h"
-#include "platform/sync_manager.h"
+#include "platform/current_platform.h"
 
 namespace zov {
 

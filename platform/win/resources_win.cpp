@@ -5,6 +5,7 @@
 // windows.h maps LoadString to LoadStringA; keep the interface's own name.
 #undef LoadString
 
+#include "platform/current_platform.h"
 #include "platform/resources.h"
 
 namespace zov {

@@ -1,20 +1,15 @@
 // The process-wide current instance of each platform service.
-#include <cstdarg>
-#include <cstdio>
+#include "platform/current_platform.h"
 
 #include "platform/code_page.h"
 #include "platform/dialog_runner.h"
+#include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "platform/memory_blocks.h"
 #include "platform/resources.h"
 #include "platform/sync_manager.h"
 
 namespace zov {
-
-// The build's own bindings.
-Resources* DefaultResources();
-MemoryBlocks* DefaultMemoryBlocks();
-CodePage* DefaultCodePage();
 
 namespace {
 SyncManager* gSyncManager = nullptr;
@@ -23,6 +18,7 @@ Resources* gResources = nullptr;
 DialogRunner* gDialogRunner = nullptr;
 MemoryBlocks* gMemoryBlocks = nullptr;
 CodePage* gCodePage = nullptr;
+FileSystem* gFileSystem = nullptr;
 void* gModuleInstance = nullptr;
 
 template <typename T>
@@ -32,6 +28,18 @@ T* Swap(T*& slot, T* value) {
     return previous;
 }
 }  // namespace
+
+Platform CurrentPlatform() {
+    Platform platform;
+    platform.syncManager = CurrentSyncManager();
+    platform.log = CurrentHotSyncLog();
+    platform.resources = CurrentResources();
+    platform.files = CurrentFileSystem();
+    platform.codePage = CurrentCodePage();
+    platform.memory = CurrentMemoryBlocks();
+    platform.moduleInstance = ModuleInstance();
+    return platform;
+}
 
 SyncManager* CurrentSyncManager() { return gSyncManager; }
 SyncManager* SetCurrentSyncManager(SyncManager* manager) { return Swap(gSyncManager, manager); }
@@ -51,17 +59,10 @@ MemoryBlocks* SetCurrentMemoryBlocks(MemoryBlocks* blocks) { return Swap(gMemory
 CodePage* CurrentCodePage() { return gCodePage ? gCodePage : DefaultCodePage(); }
 CodePage* SetCurrentCodePage(CodePage* codePage) { return Swap(gCodePage, codePage); }
 
+FileSystem* CurrentFileSystem() { return gFileSystem ? gFileSystem : DefaultFileSystem(); }
+FileSystem* SetCurrentFileSystem(FileSystem* files) { return Swap(gFileSystem, files); }
+
 void* ModuleInstance() { return gModuleInstance; }
 void SetModuleInstance(void* instance) { gModuleInstance = instance; }
-
-void HotSyncLog::AddFormattedEntry(int32_t activity, const char* format, ...) {
-    char text[kMaxFormatted];
-    va_list args;
-    va_start(args, format);
-    int written = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (written < 0) text[0] = '\0';
-    AddFormattedText(activity, text);
-}
 
 }  // namespace zov

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "sync/sync_rules.h"
 
 namespace zov {
 namespace {
+
+// Records decode through the build's default platform; no handheld is needed.
+const Platform kPlatform = DefaultPlatform();
 
 using namespace ActionBit;
 
@@ -237,9 +241,9 @@ class KeyBuilder : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyBuilder, BuildsTheKey) {
     const KeyCase& c = GetParam();
-    SyncRecord hh;
+    SyncRecord hh(kPlatform);
     hh.SetStatus(c.handheldStatus);
-    SyncRecord pcRecord;
+    SyncRecord pcRecord(kPlatform);
     if (c.desktopStatus != kAbsent) pcRecord.SetStatus(c.desktopStatus);
     const SyncRecord* pc = c.desktopStatus == kAbsent ? nullptr : &pcRecord;
     uint32_t key = 0;
@@ -289,14 +293,14 @@ std::vector<SyncRecord> RecordsAHandheldReports() {
     std::vector<SyncRecord> records;
     for (int attributes = 0; attributes < 256; ++attributes) {
         if ((attributes & kRecArchived) && !(attributes & kRecDeleted)) continue;
-        records.emplace_back(RawWith(static_cast<uint8_t>(attributes)));
+        records.emplace_back(kPlatform, RawWith(static_cast<uint8_t>(attributes)));
     }
     return records;
 }
 
 // The desktop statuses the handheld tables have columns for, and no record.
 std::vector<const SyncRecord*> DesktopCounterparts(std::vector<SyncRecord>& storage) {
-    storage.assign(7, SyncRecord());
+    storage.assign(7, SyncRecord(kPlatform));
     const uint32_t statuses[7] = {0x20, 0x04, 0x01, 0x05, 0x02, 0x06, 0x08};
     std::vector<const SyncRecord*> counterparts{nullptr};
     for (int i = 0; i < 7; ++i) {
@@ -350,8 +354,8 @@ TEST(ReachableKeys, EveryCopyToDesktopKeyHasAnEntry) {
 TEST(SlowPassDecisions, RecordMarkedModifiedByItsBackupCopyActsAsModified) {
     for (uint8_t attributes : {uint8_t{0x00}, uint8_t{kRecPrivate}}) {
         SCOPED_TRACE(attributes);
-        SyncRecord hh(RawWith(attributes));
-        SyncRecord pc;
+        SyncRecord hh(kPlatform, RawWith(attributes));
+        SyncRecord pc(kPlatform);
         pc.SetStatus(0x20);
         ASSERT_TRUE(SlowPassCompares(hh, &pc));
         hh.SetModified(1);
@@ -370,10 +374,10 @@ TEST(SlowPassDecisions, RecordMarkedModifiedByItsBackupCopyActsAsModified) {
 TEST(SlowPassDecisions, DeletedAndArchivedRecordIsArchived) {
     const uint8_t deletedArchived = kRecDeleted | kRecArchived;
     for (uint8_t attributes : {deletedArchived, uint8_t{deletedArchived | kRecModified}}) {
-        SyncRecord hh(RawWith(attributes));
+        SyncRecord hh(kPlatform, RawWith(attributes));
         for (uint32_t desktop : {0x20u, 0x01u, 0x05u}) {
             SCOPED_TRACE("attributes " + Hex2(attributes) + ", desktop " + Hex2(desktop));
-            SyncRecord pc;
+            SyncRecord pc(kPlatform);
             pc.SetStatus(desktop);
             ASSERT_TRUE(SlowPassCompares(hh, &pc));
             EXPECT_EQ(FindDecision(SlowHandheldTable, hh.SyncStatus() << 16 | desktop), nullptr);
@@ -381,7 +385,7 @@ TEST(SlowPassDecisions, DeletedAndArchivedRecordIsArchived) {
                 EXPECT_EQ(LookUpActions(SlowHandheldTable, SlowHandheldKey(hh, &pc, differ)),
                           DeleteOnDesktop | ArchiveOnHandheld);
         }
-        SyncRecord archived;
+        SyncRecord archived(kPlatform);
         archived.SetStatus(0x02);
         EXPECT_EQ(LookUpActions(SlowHandheldTable, SlowHandheldKey(hh, &archived, 1)),
                   ArchiveOnDesktop | ArchiveOnHandheld)
@@ -390,15 +394,15 @@ TEST(SlowPassDecisions, DeletedAndArchivedRecordIsArchived) {
 }
 
 TEST(SlowPassDecisions, DeletedRecordWithoutArchiveIsNotCompared) {
-    SyncRecord pc;
+    SyncRecord pc(kPlatform);
     pc.SetStatus(0x04);
     for (uint8_t attributes : {uint8_t{kRecDeleted}, uint8_t{kRecDeleted | kRecModified}}) {
-        SyncRecord hh(RawWith(attributes));
+        SyncRecord hh(kPlatform, RawWith(attributes));
         EXPECT_FALSE(SlowPassCompares(hh, &pc));
         EXPECT_EQ(LookUpActions(SlowHandheldTable, SlowHandheldKey(hh, &pc, 1)),
                   ReplaceOnHandheld | LogModifyDelete);
     }
-    SyncRecord plain(RawWith(0x00));
+    SyncRecord plain(kPlatform, RawWith(0x00));
     EXPECT_FALSE(SlowPassCompares(plain, nullptr));
 }
 

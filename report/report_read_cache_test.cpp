@@ -219,22 +219,5 @@ TEST_P(ReadCacheDrop, OnlyCallsThatChangeWhatAReadAnswers) {
 INSTANTIATE_TEST_SUITE_P(EveryCall, ReadCacheDrop, ::testing::ValuesIn(kDropCases),
                          [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.call); });
 
-TEST_F(ReadCache, ScopeInstallsAroundTheCurrentManager) {
-    {
-        RecordReadCache::Scope scope;
-        ASSERT_NE(scope.Cache(), nullptr);
-        EXPECT_EQ(CurrentSyncManager(), scope.Cache());
-        EXPECT_EQ(scope.Cache()->Target(), env.handheld.get());
-    }
-    EXPECT_EQ(CurrentSyncManager(), env.handheld.get());
-    SetCurrentSyncManager(nullptr);
-    {
-        RecordReadCache::Scope scope;
-        EXPECT_EQ(scope.Cache(), nullptr);
-        EXPECT_EQ(CurrentSyncManager(), nullptr);
-    }
-    SetCurrentSyncManager(env.handheld.get());
-}
-
 }  // namespace
 }  // namespace zov
