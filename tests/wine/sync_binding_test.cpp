@@ -282,7 +282,7 @@ TEST_F(SyncBindingCallsTest, ResourceCallsReachTheStandInThroughTheirImports) {
     EXPECT_EQ(file.resources[1].type, FourCC("MBAR"));
     EXPECT_EQ(file.resources[1].id, 0x8000);
     EXPECT_EQ(file.resources[1].data, (std::vector<uint8_t>{'a', 'b', 'c'}));
-    EXPECT_TRUE(zov::FileExists((folder_.path() / "Parts.prc").string().c_str()));
+    EXPECT_TRUE(zov::DefaultFileSystem()->FileExists((folder_.path() / "Parts.prc").string().c_str()));
     EXPECT_EQ(control_.CallCount("ordinal-43"), 1u);
     EXPECT_EQ(control_.CallCount("SyncDeleteResourceRec"), 2u);
 }
