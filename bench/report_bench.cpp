@@ -17,9 +17,8 @@
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
 #include "host/sample.h"
-#include "platform/hotsync_log.h"
-#include "platform/sync_manager.h"
-#include "sync/diet_syncer.h"
+#include "platform/current_platform.h"
+#include "report/report_writer.h"
 
 namespace {
 
@@ -37,8 +36,12 @@ public:
         std::string error;
         ok_ = host::WriteSampleDiary((root_ / "handheld").string(), days, &records_, &error);
         handheld_ = std::make_unique<handheld::SimHandheld>((root_ / "handheld").string());
+        // The exports find the handheld installed; the writer alone is
+        // handed it.
         SetCurrentSyncManager(handheld_.get());
         SetCurrentHotSyncLog(&log_);
+        platform_.syncManager = handheld_.get();
+        platform_.log = &log_;
         std::memset(&settings_, 0, sizeof settings_);
         std::string folder = (root_ / "desktop").string() + "/";
         std::strncpy(settings_.userFolder, folder.c_str(), sizeof settings_.userFolder - 1);
@@ -54,6 +57,7 @@ public:
     size_t records() const { return records_; }
     SyncSettings& settings() { return settings_; }
     handheld::SimHandheld& handheld() { return *handheld_; }
+    const Platform& platform() const { return platform_; }
 
 private:
     std::filesystem::path root_;
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;
     SyncSettings settings_;
+    Platform platform_ = DefaultPlatform();
 };
 
 constexpr int kDays = 365;
@@ -80,8 +85,8 @@ void Report(benchmark::State& state, bool throughExports) {
             int host = 0;
             benchmark::DoNotOptimize(OpenConduit(&host, &fixture.settings()));
         } else {
-            DietSyncer syncer(&fixture.settings(), 3);
-            benchmark::DoNotOptimize(syncer.CopyReportToDesktop(fixture.settings()));
+            auto writer = std::make_unique<ReportWriter>(fixture.platform());
+            benchmark::DoNotOptimize(writer->CopyReportToDesktop(fixture.settings()));
         }
         reads += fixture.handheld().CallCount("ordinal-36");
         ++reports;

@@ -1,28 +1,40 @@
-# The native build (x86_64 Linux): the system as a static library, the
-# simulated handheld, zovsync, the tests, benchmarks and fuzz targets.
+# The native build (x86_64 Linux): the layer libraries, the simulated
+# handheld, zovsync, the tests, benchmarks and fuzz targets.
 
-file(GLOB ZOV_PLATFORM_POSIX_SOURCES CONFIGURE_DEPENDS platform/posix/*.cpp)
-
-add_library(zovcore STATIC ${ZOV_CORE_SOURCES} ${ZOV_PLATFORM_POSIX_SOURCES} resources/native_strings.cpp)
-target_include_directories(zovcore PUBLIC ${PROJECT_SOURCE_DIR})
-
-add_library(zovhandheld STATIC ${ZOV_HANDHELD_SOURCES})
-target_link_libraries(zovhandheld PUBLIC zovcore)
-
-file(GLOB ZOV_HOST_NATIVE_SOURCES CONFIGURE_DEPENDS host/native/*.cpp)
-add_executable(zovsync ${ZOV_HOST_SOURCES} ${ZOV_HOST_NATIVE_SOURCES})
-target_link_libraries(zovsync PRIVATE zovhandheld zovcore)
+file(GLOB ZOV_PLATFORM_BUILD_SOURCES CONFIGURE_DEPENDS platform/posix/*.cpp)
+list(APPEND ZOV_PLATFORM_BUILD_SOURCES ${PROJECT_SOURCE_DIR}/resources/native_strings.cpp)
 
 enable_testing()
 find_package(GTest REQUIRED)
+include(GoogleTest)
+include(cmake/layers.cmake)
+
+file(GLOB ZOV_HOST_NATIVE_SOURCES CONFIGURE_DEPENDS host/native/*.cpp)
+add_executable(zovsync ${ZOV_HOST_SOURCES} ${ZOV_HOST_NATIVE_SOURCES})
+target_link_libraries(zovsync PRIVATE zov_conduit zov_handheld)
+
+# One unit test program per layer, linking that layer and the ones below
+# only: a test, or code under test, that reaches a higher layer does not
+# link.
+foreach(layer ${ZOV_TESTED_LAYERS})
+  if(ZOV_${layer}_TESTS)
+    add_executable(zov_${layer}_tests ${ZOV_${layer}_TESTS})
+    target_link_libraries(zov_${layer}_tests PRIVATE ${ZOV_${layer}_TEST_LIBS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(zov_${layer}_tests PRIVATE ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(zov_${layer}_tests DISCOVERY_TIMEOUT 60)
+  endif()
+endforeach()
+
+# The host's command-line tests, the scenarios through zovsync and the
+# interoperability tests with other tools (tests/native/).
 file(GLOB ZOV_TEST_NATIVE_SOURCES CONFIGURE_DEPENDS tests/native/*.cpp)
-add_executable(zov_tests ${ZOV_TEST_SOURCES} ${ZOV_TEST_NATIVE_SOURCES})
-target_link_libraries(zov_tests PRIVATE zovhandheld zovcore GTest::gtest GTest::gtest_main)
+add_executable(zov_tests ${ZOV_TEST_NATIVE_SOURCES})
+target_link_libraries(zov_tests PRIVATE zov_conduit zov_report_test_support zov_loaders_test_support
+  GTest::gtest GTest::gtest_main)
 target_compile_definitions(zov_tests PRIVATE
   ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   ZOV_ZOVSYNC="$<TARGET_FILE:zovsync>")
 add_dependencies(zov_tests zovsync)
-include(GoogleTest)
 gtest_discover_tests(zov_tests DISCOVERY_TIMEOUT 60)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt)
@@ -30,4 +42,10 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt)
 endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/fuzz/CMakeLists.txt)
   add_subdirectory(fuzz)
+endif()
+# The layer rule over the include graph, in ctest as well as scripts/test.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME LayerRule.Includes COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layers ${PROJECT_SOURCE_DIR})
+  add_test(NAME LayerRule.SelfTest COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layers --self-test)
 endif()

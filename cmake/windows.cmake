@@ -16,7 +16,6 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 # imports come from the platform's .def files below.
 set(CMAKE_SHARED_LIBRARY_PREFIX "")
 
-file(GLOB ZOV_PLATFORM_WIN_SOURCES CONFIGURE_DEPENDS platform/win/*.cpp)
 file(GLOB ZOV_CONDUIT_WIN_SOURCES CONFIGURE_DEPENDS conduit/win/*.cpp)
 file(GLOB ZOV_HOST_WIN_SOURCES CONFIGURE_DEPENDS host/win/*.cpp)
 file(GLOB ZOV_TEST_WINE_SOURCES CONFIGURE_DEPENDS tests/wine/*.cpp)
@@ -53,62 +52,60 @@ function(zov_quiet_third_party)
   endforeach()
 endfunction()
 
-# The system's code with the windows bindings, compiled once. The DLL takes
-# every object (its .def exports must all be there); the programs take the
-# archive, so that only what they use is linked.
-add_library(zovcore_objects OBJECT ${ZOV_CORE_SOURCES} ${ZOV_PLATFORM_WIN_SOURCES})
-target_include_directories(zovcore_objects PUBLIC ${PROJECT_SOURCE_DIR})
-add_library(zovcore STATIC $<TARGET_OBJECTS:zovcore_objects>)
-target_include_directories(zovcore PUBLIC ${PROJECT_SOURCE_DIR})
-zov_link_platform_imports(zovcore)
+# GoogleTest from Debian's sources.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+zov_quiet_third_party(gtest gtest_main gmock gmock_main)
 
-# The simulated handheld, for the stand-in DLLs, the host's own file access
-# and the tests.
-add_library(zovhandheld STATIC ${ZOV_HANDHELD_SOURCES})
-target_link_libraries(zovhandheld PUBLIC zovcore)
+# The layer libraries with the windows bindings; the platform calls the
+# stand-in DLLs through the import libraries.
+file(GLOB ZOV_PLATFORM_BUILD_SOURCES CONFIGURE_DEPENDS platform/win/*.cpp)
+include(cmake/layers.cmake)
+zov_link_platform_imports(zov_platform)
 
-# The conduit.
+# The conduit: the conduit layer (its .def exports pull in what they use)
+# with its windows glue and resources.
 add_library(ZOVDietConduit SHARED
-  $<TARGET_OBJECTS:zovcore_objects>
   ${ZOV_CONDUIT_WIN_SOURCES}
   resources/zovdiet.rc
   conduit/win/ZOVDietConduit.def)
-target_include_directories(ZOVDietConduit PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(ZOVDietConduit PRIVATE zov_conduit)
 zov_link_platform_imports(ZOVDietConduit)
 target_link_libraries(ZOVDietConduit PRIVATE comctl32 gdi32 user32)
 
 # The stand-ins, each exporting the platform's calls at the ordinals and
 # names the conduit imports, plus our control interface.
 add_library(SYNC20 SHARED handheld/dll/sync20_exports.cpp handheld/dll/sync20_standin.def)
-target_link_libraries(SYNC20 PRIVATE zovhandheld)
+target_link_libraries(SYNC20 PRIVATE zov_handheld)
 add_library(HSLOG20 SHARED handheld/sim_log.cpp handheld/dll/hslog20_exports.cpp
   handheld/dll/hslog20_standin.def)
-target_link_libraries(HSLOG20 PRIVATE zovcore)
+target_link_libraries(HSLOG20 PRIVATE zov_platform)
 
 # The host.
 add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES})
-target_link_libraries(zovhost PRIVATE zovhandheld zovcore)
+target_link_libraries(zovhost PRIVATE zov_conduit zov_handheld)
 add_dependencies(zovhost ZOVDietConduit SYNC20 HSLOG20)
-
-# GoogleTest from Debian's sources.
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-zov_quiet_third_party(gtest gtest_main gmock gmock_main)
 
 # Paths the tests open: Wine serves the Linux root as drive Z:.
 set(ZOV_SOURCE_DIR_WINDOWS "Z:${PROJECT_SOURCE_DIR}")
 
-# The unit tests with the simulated handheld linked in (each test installs it
-# as the current SyncManager) and the string table in the executable, where
-# the resources binding finds it when no module instance is recorded.
-add_executable(zov_tests ${ZOV_TEST_SOURCES} resources/zovdiet.rc)
-target_link_libraries(zov_tests PRIVATE zovhandheld zovcore GTest::gtest GTest::gtest_main)
+# The unit tests of every layer in one program run under Wine, with the
+# simulated handheld (each test hands it in) and the string table in the
+# executable, where the resources binding finds it when no module instance
+# is recorded. The native build links each layer's tests on their own.
+set(ZOV_UNIT_TEST_SOURCES)
+set(ZOV_UNIT_TEST_LIBS)
+foreach(layer ${ZOV_TESTED_LAYERS})
+  list(APPEND ZOV_UNIT_TEST_SOURCES ${ZOV_${layer}_TESTS})
+  list(APPEND ZOV_UNIT_TEST_LIBS ${ZOV_${layer}_TEST_LIBS})
+endforeach()
+add_executable(zov_tests ${ZOV_UNIT_TEST_SOURCES} resources/zovdiet.rc)
+target_link_libraries(zov_tests PRIVATE ${ZOV_UNIT_TEST_LIBS} GTest::gtest GTest::gtest_main)
 target_compile_definitions(zov_tests PRIVATE ZOV_SOURCE_DIR="${ZOV_SOURCE_DIR_WINDOWS}")
 
 # The bindings against the stand-in DLLs (tests/wine/).
-add_executable(zov_wine_tests ${ZOV_TEST_WINE_SOURCES} tests/test_support.cpp
-  host/win/standin_control.cpp resources/zovdiet.rc)
-target_link_libraries(zov_wine_tests PRIVATE zovhandheld zovcore GTest::gtest GTest::gtest_main)
+add_executable(zov_wine_tests ${ZOV_TEST_WINE_SOURCES} host/win/standin_control.cpp resources/zovdiet.rc)
+target_link_libraries(zov_wine_tests PRIVATE zov_conduit zov_test_support GTest::gtest GTest::gtest_main)
 zov_link_platform_imports(zov_wine_tests)
 target_link_libraries(zov_wine_tests PRIVATE version)
 add_dependencies(zov_wine_tests SYNC20 HSLOG20 ZOVDietConduit)

@@ -9,22 +9,28 @@
 namespace zov {
 
 const std::array<ActionRow, 4> kActionRows = {{
-    {ZOV_IDC_RADIO_REPORT, ZOV_IDC_PICTURE_REPORT, ZOV_BMP_REPORT, ZOV_TEXT_RADIO_REPORT, kFastSync},
+    {ZOV_IDC_RADIO_REPORT, ZOV_IDC_PICTURE_REPORT, ZOV_BMP_REPORT, ZOV_TEXT_RADIO_REPORT, kFastSync, "report"},
     {ZOV_IDC_RADIO_TO_HANDHELD, ZOV_IDC_PICTURE_TO_HANDHELD, ZOV_BMP_TO_HANDHELD, ZOV_TEXT_RADIO_TO_HANDHELD,
-     kCopyToHandheld},
+     kCopyToHandheld, "handheld"},
     {ZOV_IDC_RADIO_TO_DESKTOP, ZOV_IDC_PICTURE_TO_DESKTOP, ZOV_BMP_TO_DESKTOP, ZOV_TEXT_RADIO_TO_DESKTOP,
-     kCopyToDesktop},
-    {ZOV_IDC_RADIO_NOTHING, ZOV_IDC_PICTURE_NOTHING, ZOV_BMP_NOTHING, ZOV_TEXT_RADIO_NOTHING, kDoNothing},
+     kCopyToDesktop, "desktop"},
+    {ZOV_IDC_RADIO_NOTHING, ZOV_IDC_PICTURE_NOTHING, ZOV_BMP_NOTHING, ZOV_TEXT_RADIO_NOTHING, kDoNothing, "nothing"},
 }};
+
+const ActionRow* ActionRowNamed(const std::string& name) {
+    for (const ActionRow& row : kActionRows)
+        if (name == row.name) return &row;
+    return nullptr;
+}
 
 namespace {
 
 // Room for any of the dialog's strings; the controls show no more.
 constexpr int kTextCapacity = 256;
 
-std::string LoadText(uint32_t id) {
+std::string LoadText(Resources& resources, uint32_t id) {
     char buffer[kTextCapacity];
-    if (CurrentResources()->LoadString(id, buffer, sizeof buffer) <= 0) return std::string();
+    if (resources.LoadString(id, buffer, sizeof buffer) <= 0) return std::string();
     return buffer;
 }
 
@@ -57,19 +63,19 @@ void ApplyOk(ConduitConfig* config, int32_t chosenAction, bool asDefault) {
     config->chosenScope = asDefault ? kScopeDefault : kScopeOnce;
 }
 
-ActionDialogTexts ActionDialogTextsFor(const ConduitConfig& config) {
+ActionDialogTexts ActionDialogTextsFor(Resources& resources, const ConduitConfig& config) {
     ActionDialogTexts texts;
-    texts.caption = LoadText(kStrConduitName);
-    texts.actionGroup = LoadText(kStrActionGroup);
+    texts.caption = LoadText(resources, kStrConduitName);
+    texts.actionGroup = LoadText(resources, kStrActionGroup);
     texts.selectedRow = ActionRowFor(config.nextAction);
     if (config.hostWord1 == 0) return texts;
 
     texts.showsSettings = true;
-    texts.nextDescription = LoadText(ActionDescriptionId(config.nextAction));
-    texts.defaultDescription = LoadText(ActionDescriptionId(config.defaultAction));
+    texts.nextDescription = LoadText(resources, ActionDescriptionId(config.nextAction));
+    texts.defaultDescription = LoadText(resources, ActionDescriptionId(config.defaultAction));
     // The host's name need not be terminated within its field.
     const std::string userName(config.userName, strnlen(config.userName, sizeof config.userName));
-    const std::string format = LoadText(kStrCurrentSettings);
+    const std::string format = LoadText(resources, kStrCurrentSettings);
     char title[kTextCapacity];
     int written = std::snprintf(title, sizeof title, format.c_str(), userName.c_str());
     texts.settingsTitle = written < 0 ? std::string() : title;

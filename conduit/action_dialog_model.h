@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "conduit/host_records.h"
+#include "platform/host_records.h"
 #include "resources/dialog_ids.h"
 
 namespace zov {
+
+class Resources;
 
 // How the dialog ends (CfgConduit and ConfigureConduit rely on them).
 constexpr int32_t kDialogOk = 0;
@@ -25,16 +27,22 @@ constexpr uint32_t kHelpContext = 131471;  // 0x2018F
 constexpr int kHelpPathCapacity = 256;
 
 // One action row of the dialog: radio button, its picture control and
-// bitmap, its text and the SyncType OK stores for it. The rows are in the
-// order in which OK tests the radio buttons.
+// bitmap, its text, the SyncType OK stores for it and the name the host's
+// "configure --action" and its terminal form know it by. The rows are in
+// the order in which OK tests the radio buttons.
 struct ActionRow {
     int radioId;
     int pictureId;
     int bitmapId;
     const char* text;
     int32_t syncType;
+    const char* name;
 };
 extern const std::array<ActionRow, 4> kActionRows;
+
+// The row called `name` ("report", "handheld", "desktop", "nothing"), or
+// null.
+const ActionRow* ActionRowNamed(const std::string& name);
 
 // The row (0 to 3) that shows `syncType`: 0 and 1 the report, 3 the lists
 // to the handheld, 2 the copy to the desktop, every other value nothing.
@@ -49,7 +57,7 @@ int32_t ChosenSyncType(const std::array<bool, 4>& selected);
 void ApplyOk(ConduitConfig* config, int32_t chosenAction, bool asDefault);
 
 // The texts and state the dialog sets up when it opens for `config`,
-// with the strings loaded from the current resources.
+// with the strings loaded from `resources`.
 struct ActionDialogTexts {
     std::string caption;       // string 1, the window caption
     std::string actionGroup;   // string 8009, group box 403
@@ -61,7 +69,7 @@ struct ActionDialogTexts {
     std::string defaultDescription; // label 1004
     std::string nextDescription;    // label 1005
 };
-ActionDialogTexts ActionDialogTextsFor(const ConduitConfig& config);
+ActionDialogTexts ActionDialogTextsFor(Resources& resources, const ConduitConfig& config);
 
 // A control text as the user reads it: the '&' access-key markers taken
 // out ("&&" stands for one '&').

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/resources.h"
+
 namespace zov {
 namespace {
 
@@ -93,7 +95,7 @@ ConduitConfig MakeConfig(int32_t hostWord1, const char* userName, int32_t defaul
 }
 
 TEST(ActionDialogModel, TextsWithoutHostWord1LeaveTheSettingsAlone) {
-    const ActionDialogTexts texts = ActionDialogTextsFor(MakeConfig(0, "Runner42", 3, 2));
+    const ActionDialogTexts texts = ActionDialogTextsFor(*DefaultResources(), MakeConfig(0, "Runner42", 3, 2));
     EXPECT_EQ(texts.caption, "ZOVDiet");
     EXPECT_EQ(texts.actionGroup, "HotSync Action for ZOVDiet");
     EXPECT_EQ(texts.selectedRow, 2);
@@ -104,14 +106,14 @@ TEST(ActionDialogModel, TextsWithoutHostWord1LeaveTheSettingsAlone) {
 }
 
 TEST(ActionDialogModel, TextsWithHostWord1ShowTheUsersSettings) {
-    const ActionDialogTexts texts = ActionDialogTextsFor(MakeConfig(7, "Runner42", 3, 1));
+    const ActionDialogTexts texts = ActionDialogTextsFor(*DefaultResources(), MakeConfig(7, "Runner42", 3, 1));
     EXPECT_TRUE(texts.showsSettings);
     EXPECT_EQ(texts.selectedRow, 0);
     EXPECT_EQ(texts.settingsTitle, "Runner42's Current Settings:");
     EXPECT_EQ(texts.defaultDescription, "Copy Foods database to Palm organizer.");
     EXPECT_EQ(texts.nextDescription, "Copy report to Desktop.");
 
-    const ActionDialogTexts others = ActionDialogTextsFor(MakeConfig(-1, "", 2, 99));
+    const ActionDialogTexts others = ActionDialogTextsFor(*DefaultResources(), MakeConfig(-1, "", 2, 99));
     EXPECT_EQ(others.settingsTitle, "'s Current Settings:");
     EXPECT_EQ(others.defaultDescription, "Copy Foods database to  Desktop.");
     EXPECT_EQ(others.nextDescription, "Do Nothing.");
@@ -122,7 +124,7 @@ TEST(ActionDialogModel, UnterminatedUserNameStopsAtItsField) {
     ConduitConfig config = MakeConfig(1, "", 0, 0);
     std::memset(config.userName, 'x', sizeof config.userName);
     std::memset(config.text, 'y', sizeof config.text);  // what follows the field is not read
-    const ActionDialogTexts texts = ActionDialogTextsFor(config);
+    const ActionDialogTexts texts = ActionDialogTextsFor(*DefaultResources(), config);
     EXPECT_EQ(texts.settingsTitle, std::string(64, 'x') + "'s Current Settings:");
 }
 
@@ -158,6 +160,21 @@ TEST(ActionDialogModel, HelpPathBesideTheModule) {
         EXPECT_EQ(HelpFilePath(c.modulePath, &helpPath), c.found) << c.modulePath;
         EXPECT_EQ(helpPath, c.found ? c.helpPath : "unchanged") << c.modulePath;
     }
+}
+
+TEST(ActionRowNames, NameTheRowsTheHostStores) {
+    const struct {
+        const char* name;
+        int32_t syncType;
+    } kNames[] = {{"report", kFastSync}, {"handheld", kCopyToHandheld}, {"desktop", kCopyToDesktop},
+                  {"nothing", kDoNothing}};
+    for (const auto& c : kNames) {
+        const ActionRow* row = ActionRowNamed(c.name);
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_EQ(row->syncType, c.syncType) << c.name;
+    }
+    EXPECT_EQ(ActionRowNamed("Report"), nullptr);
+    EXPECT_EQ(ActionRowNamed(""), nullptr);
 }
 
 }  // namespace

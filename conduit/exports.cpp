@@ -1,10 +1,15 @@
 // The six exported functions through which the HotSync host drives the
 // conduit. Each answers with a status code; nothing else leaves them.
+//
+// They are the system's edge: the host hands in nothing but its records, so
+// the platform comes from the process's current instances, once per call,
+// and is handed down from here.
 #include "conduit/exports.h"
 
 #include <cstring>
 #include <new>
 
+#include "platform/current_platform.h"
 #include "platform/dialog_runner.h"
 #include "platform/resources.h"
 #include "resources/string_ids.h"
@@ -44,7 +49,8 @@ extern "C" {
 
 int32_t ZOV_CDECL OpenConduit(void* first, SyncSettings* settings) {
     if (!first || !settings) return -1;
-    DietSyncer* syncer = new (std::nothrow) DietSyncer(settings, 3);
+    const Platform platform = CurrentPlatform();
+    DietSyncer* syncer = new (std::nothrow) DietSyncer(platform, settings, 3);
     if (!syncer) return -1;
     int32_t result = syncer->Perform();
     delete syncer;

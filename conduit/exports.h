@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "conduit/host_records.h"
+#include "platform/host_records.h"
 #include "platform/sync20_api.h"  // ZOV_CDECL
 
 extern "C" {

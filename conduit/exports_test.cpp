@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "conduit/exports.h"
+#include "platform/current_platform.h"
 #include "platform/dialog_runner.h"
+#include "tests/report_support.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -235,6 +237,23 @@ TEST(OpenConduit, NullFirstArgumentRefused) {
     EXPECT_TRUE(env.log.Entries().empty());
     int host = 0;
     EXPECT_EQ(OpenConduit(&host, nullptr), -1);
+}
+
+// The export runs the synchronizer on the platform installed as current.
+TEST(OpenConduit, RunsTheActionOfTheSyncTypeOnTheCurrentPlatform) {
+    test::HandheldTest env;
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    SyncSettings settings = env.Settings(kSlowSync);
+    int host = 0;
+    EXPECT_EQ(OpenConduit(&host, &settings), 0);
+    EXPECT_EQ(test::ReportOf(env), test::kExampleReport);
+    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 5u) << "through the run's read cache";
+
+    test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Run,Cardio,8\n");
+    settings = env.Settings(kCopyToHandheld);
+    EXPECT_EQ(OpenConduit(&host, &settings), 0);
+    EXPECT_EQ(env.log.Entries(),
+              (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "conduit/library_instance.h"
 
-#include "platform/resources.h"
+#include "platform/current_platform.h"
 
 namespace zov {
 

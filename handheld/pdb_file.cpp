@@ -6,43 +6,42 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/big_endian.h"
+
 namespace zov {
 namespace handheld {
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-
-uint32_t Get24(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v >> 8);
-    p[1] = static_cast<uint8_t>(v);
-}
-
-void Put24(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 16);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
 
 bool Fail(std::string* error, const std::string& reason) {
     if (error) *error = reason;
     return false;
 }
+
+// The header, by byte offset: one table for the parser and the writer.
+// The name fills the first kPdbNameSize bytes; the offsets of the two
+// blocks, the next-list field and the entry count are handled apart.
+struct HeaderField16 {
+    size_t offset;
+    uint16_t PdbFile::*field;
+};
+struct HeaderField32 {
+    size_t offset;
+    uint32_t PdbFile::*field;
+};
+const HeaderField16 kHeaderFields16[] = {
+    {32, &PdbFile::attributes},
+    {34, &PdbFile::version},
+};
+const HeaderField32 kHeaderFields32[] = {
+    {36, &PdbFile::creationDate}, {40, &PdbFile::modificationDate}, {44, &PdbFile::backupDate},
+    {48, &PdbFile::modificationNumber}, {60, &PdbFile::type}, {64, &PdbFile::creator},
+    {68, &PdbFile::uniqueIdSeed},
+};
+constexpr size_t kAppInfoOffsetAt = 52;
+constexpr size_t kSortInfoOffsetAt = 56;
+constexpr size_t kNextListAt = 72;  // always 0: one entry list
+constexpr size_t kEntryCountAt = 76;
+static_assert(kEntryCountAt + 2 == kPdbHeaderSize, "the entry count ends the header");
 
 // One chunk of the data area: where it starts and which logical chunk it is
 // (0 application information, 1 sort information, 2 + i entry i).
@@ -67,18 +66,11 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
     PdbFile out;
     out.name.assign(reinterpret_cast<const char*>(bytes),
                     static_cast<const uint8_t*>(nul) - bytes);
-    out.attributes = Get16(bytes + 32);
-    out.version = Get16(bytes + 34);
-    out.creationDate = Get32(bytes + 36);
-    out.modificationDate = Get32(bytes + 40);
-    out.backupDate = Get32(bytes + 44);
-    out.modificationNumber = Get32(bytes + 48);
-    const uint32_t appInfoOffset = Get32(bytes + 52);
-    const uint32_t sortInfoOffset = Get32(bytes + 56);
-    out.type = Get32(bytes + 60);
-    out.creator = Get32(bytes + 64);
-    out.uniqueIdSeed = Get32(bytes + 68);
-    const size_t count = Get16(bytes + 76);
+    for (const HeaderField16& f : kHeaderFields16) out.*f.field = LoadBigEndian16(bytes + f.offset);
+    for (const HeaderField32& f : kHeaderFields32) out.*f.field = LoadBigEndian32(bytes + f.offset);
+    const uint32_t appInfoOffset = LoadBigEndian32(bytes + kAppInfoOffsetAt);
+    const uint32_t sortInfoOffset = LoadBigEndian32(bytes + kSortInfoOffsetAt);
+    const size_t count = LoadBigEndian16(bytes + kEntryCountAt);
 
     const bool resources = out.IsResourceDatabase();
     const size_t entrySize = resources ? kPdbResourceEntrySize : kPdbRecordEntrySize;
@@ -109,17 +101,17 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
     if (resources) {
         out.resources.resize(count);
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
-            out.resources[i].type = Get32(entry);
-            out.resources[i].id = Get16(entry + 4);
-            if (!addChunk(Get32(entry + 6), 2 + i, ("resource " + std::to_string(i)).c_str()))
+            out.resources[i].type = LoadBigEndian32(entry);
+            out.resources[i].id = LoadBigEndian16(entry + 4);
+            if (!addChunk(LoadBigEndian32(entry + 6), 2 + i, ("resource " + std::to_string(i)).c_str()))
                 return false;
         }
     } else {
         out.records.resize(count);
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             out.records[i].attributes = entry[4];
-            out.records[i].uniqueId = Get24(entry + 5);
-            if (!addChunk(Get32(entry), 2 + i, ("record " + std::to_string(i)).c_str()))
+            out.records[i].uniqueId = LoadBigEndian24(entry + 5);
+            if (!addChunk(LoadBigEndian32(entry), 2 + i, ("record " + std::to_string(i)).c_str()))
                 return false;
         }
     }
@@ -171,17 +163,10 @@ bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string*
     std::vector<uint8_t> out(static_cast<size_t>(total), 0);
     uint8_t* h = out.data();
     std::memcpy(h, file.name.data(), file.name.size());
-    Put16(h + 32, file.attributes);
-    Put16(h + 34, file.version);
-    Put32(h + 36, file.creationDate);
-    Put32(h + 40, file.modificationDate);
-    Put32(h + 44, file.backupDate);
-    Put32(h + 48, file.modificationNumber);
-    Put32(h + 60, file.type);
-    Put32(h + 64, file.creator);
-    Put32(h + 68, file.uniqueIdSeed);
-    Put32(h + 72, 0);
-    Put16(h + 76, static_cast<uint16_t>(count));
+    for (const HeaderField16& f : kHeaderFields16) StoreBigEndian16(h + f.offset, file.*f.field);
+    for (const HeaderField32& f : kHeaderFields32) StoreBigEndian32(h + f.offset, file.*f.field);
+    StoreBigEndian32(h + kNextListAt, 0);
+    StoreBigEndian16(h + kEntryCountAt, static_cast<uint16_t>(count));
 
     size_t pos = dataStart;
     auto place = [&](const std::vector<uint8_t>& data) {
@@ -190,22 +175,22 @@ bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string*
         pos += data.size();
         return offset;
     };
-    if (!file.appInfo.empty()) Put32(h + 52, place(file.appInfo));
-    if (!file.sortInfo.empty()) Put32(h + 56, place(file.sortInfo));
+    if (!file.appInfo.empty()) StoreBigEndian32(h + kAppInfoOffsetAt, place(file.appInfo));
+    if (!file.sortInfo.empty()) StoreBigEndian32(h + kSortInfoOffsetAt, place(file.sortInfo));
 
     uint8_t* entry = h + kPdbHeaderSize;
     if (resources) {
         for (const PdbResource& r : file.resources) {
-            Put32(entry, r.type);
-            Put16(entry + 4, r.id);
-            Put32(entry + 6, place(r.data));
+            StoreBigEndian32(entry, r.type);
+            StoreBigEndian16(entry + 4, r.id);
+            StoreBigEndian32(entry + 6, place(r.data));
             entry += entrySize;
         }
     } else {
         for (const PdbRecord& r : file.records) {
-            Put32(entry, place(r.data));
+            StoreBigEndian32(entry, place(r.data));
             entry[4] = r.attributes;
-            Put24(entry + 5, r.uniqueId);
+            StoreBigEndian24(entry + 5, r.uniqueId);
             entry += entrySize;
         }
     }

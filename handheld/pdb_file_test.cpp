@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "handheld/pdb_file.h"
+#include "platform/big_endian.h"
 
 namespace zov {
 namespace handheld {
@@ -132,10 +133,7 @@ TEST(PdbFile, ChunksOutOfOrderAndEmptyRecordsKeepTheirSizes) {
     const uint32_t dataStart = 78 + 24;
     auto entry = [&](int i, uint32_t offset, uint8_t attributes, uint8_t id) {
         uint8_t* e = image.data() + 78 + 8 * i;
-        e[0] = static_cast<uint8_t>(offset >> 24);
-        e[1] = static_cast<uint8_t>(offset >> 16);
-        e[2] = static_cast<uint8_t>(offset >> 8);
-        e[3] = static_cast<uint8_t>(offset);
+        StoreBigEndian32(e, offset);
         e[4] = attributes;
         e[7] = id;
     };

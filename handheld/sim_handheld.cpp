@@ -10,6 +10,7 @@
 #include <set>
 
 #include "handheld/card_folder.h"
+#include "platform/big_endian.h"
 
 namespace zov {
 namespace handheld {
@@ -72,13 +73,6 @@ void FillDescriptor(const PdbRecord& r, uint16_t index, RecordDescriptor* d) {
     if (deleted && (r.attributes & kPdbRecArchive)) d->attributes |= kRecArchived;
     d->category = static_cast<int16_t>(r.attributes & (deleted ? 0x07 : kPdbRecCategoryMask));
     d->dataSize = static_cast<uint32_t>(r.data.size());
-}
-
-uint32_t LoadBigEndian(const void* value, size_t size) {
-    const uint8_t* b = static_cast<const uint8_t*>(value);
-    uint32_t result = 0;
-    for (size_t i = 0; i < size; ++i) result = (result << 8) | b[i];
-    return result;
 }
 
 }  // namespace
@@ -383,14 +377,18 @@ int32_t SimHandheld::GetDBRecordCount(uint8_t handle, uint16_t* count) {
 // The handheld keeps numbers big-endian: a value as it lay in handheld
 // memory is read byte by byte, most significant first, whatever the host.
 uint16_t SimHandheld::HHToHostWord(uint16_t value) {
-    return static_cast<uint16_t>(LoadBigEndian(&value, sizeof value));
+    return LoadBigEndian16(reinterpret_cast<const uint8_t*>(&value));
 }
 
-uint32_t SimHandheld::HHToHostDWord(uint32_t value) { return LoadBigEndian(&value, sizeof value); }
+uint32_t SimHandheld::HHToHostDWord(uint32_t value) {
+    return LoadBigEndian32(reinterpret_cast<const uint8_t*>(&value));
+}
 
 uint32_t SimHandheld::HostToHHDWord(uint32_t value) {
-    // Reversing the byte order is its own inverse.
-    return LoadBigEndian(&value, sizeof value);
+    // The value stored big-endian, as it lies in handheld memory.
+    uint32_t stored;
+    StoreBigEndian32(reinterpret_cast<uint8_t*>(&stored), value);
+    return stored;
 }
 
 bool SimHandheld::InjectFailure(const std::string& op, uint32_t nth, int32_t code,

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "conduit/action_dialog_model.h"
 #include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/host_backend.h"
@@ -45,14 +46,6 @@ bool IsFolder(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
-
-struct ActionName {
-    const char* name;
-    int32_t syncType;
-};
-const ActionName kActionNames[] = {
-    {"report", 0}, {"handheld", 3}, {"desktop", 2}, {"nothing", 6},
-};
 
 // Runs after the conduit: the log entries printed and appended to
 // HotSync.log in the desktop folder.
@@ -142,15 +135,13 @@ int Host::Sync(const std::vector<std::string>& args) {
 }
 
 int Host::Configure(const std::vector<std::string>& args) {
-    const ActionName* action = nullptr;
+    const ActionRow* action = nullptr;
     bool asDefault = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--action") {
             if (i + 1 >= args.size()) return Usage("--action needs report, handheld, desktop or nothing");
             const std::string& name = args[++i];
-            action = nullptr;
-            for (const ActionName& candidate : kActionNames)
-                if (name == candidate.name) action = &candidate;
+            action = ActionRowNamed(name);
             if (!action) return Usage("unknown action '" + name + "' (report, handheld, desktop or nothing)");
         } else if (args[i] == "--default") {
             asDefault = true;

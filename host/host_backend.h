@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "conduit/host_records.h"
+#include "platform/host_records.h"
 
 namespace zov::host {
 

@@ -102,7 +102,7 @@ class CsvLine : public ::testing::Test {
 protected:
     std::vector<std::string> ReadAll(const std::string& bytes) {
         test::WriteFile(dir.path() / "in.csv", bytes);
-        std::unique_ptr<TextFile> file = TextFile::Open((dir.hostFolder() + "in.csv").c_str(), "r");
+        std::unique_ptr<TextFile> file = DefaultFileSystem()->OpenText((dir.hostFolder() + "in.csv").c_str(), TextMode::kRead);
         EXPECT_NE(file, nullptr);
         std::vector<std::string> lines;
         if (!file) return lines;

@@ -4,19 +4,15 @@
 #include <cstring>
 #include <memory>
 
-#include "conduit/host_records.h"
 #include "loaders/csv_reader.h"
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "platform/sync_manager.h"
-#include "sync/diet_syncer.h"
 
 namespace zov {
 
 namespace {
 
-constexpr int32_t kLogSummary = 20;
-constexpr int32_t kLogFailure = 22;
 constexpr uint8_t kListCard = 0;
 
 const ListFieldMapping kFoodFields[] = {
@@ -123,9 +119,11 @@ const ListLoaderParams kExerciseListLoader = {
     "ZOVExerDb.csv: Invalid category format '%s'", "ZOVDiet. %d exercises copied to handheld.",
 };
 
-int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params) {
-    SyncManager* manager = CurrentSyncManager();
-    HotSyncLog* log = CurrentHotSyncLog();
+ListLoader::ListLoader(const Platform& platform) : platform_(&platform) {}
+
+int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params) {
+    SyncManager* manager = platform_->syncManager;
+    HotSyncLog* log = platform_->log;
     if (!manager) return 0;
 
     // The user's folder ends with a separator; ToHH\ follows directly.
@@ -134,7 +132,7 @@ int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& p
     char path[sizeof settings.userFolder + 64];
     std::snprintf(path, sizeof path, "%sToHH\\%s", settings.userFolder, params.inputFile);
 
-    std::unique_ptr<TextFile> file = TextFile::Open(path, "r");
+    std::unique_ptr<TextFile> file = platform_->files->OpenText(path, TextMode::kRead);
     if (!file) return 0;
 
     // The category section decides whether the file is usable at all; until
@@ -143,7 +141,7 @@ int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& p
     uint8_t categories[kListCategoryBlockSize];
     const int count = ReadCategorySection(file.get(), line, params.categoryNumberFromField, *manager, categories);
     if (count == 0) {
-        if (log) log->AddFormattedEntry(kLogFailure, params.badCategoryFormat, line);
+        if (log) log->AddFormattedEntry(kActivityFailure, params.badCategoryFormat, line);
         file->Close();
         return 0;
     }
@@ -159,7 +157,7 @@ int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& p
     create.type = params.type;
     create.version = kListDatabaseVersion;
     if (manager->CreateDatabase(&create) != 0) {
-        if (log) log->AddFormattedEntry(kLogFailure, "Cannot create %s.", params.databaseName);
+        if (log) log->AddFormattedEntry(kActivityFailure, "Cannot create %s.", params.databaseName);
         file->Close();
         return 0;
     }
@@ -194,7 +192,9 @@ int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& p
         descriptor.bufferCapacity = static_cast<uint16_t>(params.recordSize);
         descriptor.data = record;
         if (manager->WriteRecord(&descriptor) != 0) {
-            if (log) log->AddFormattedEntry(kLogFailure, "ZOVDiet: Cannot wirte db.");
+            // "wirte" as the log has always had it: users and stored logs
+            // rely on the exact text.
+            if (log) log->AddFormattedEntry(kActivityFailure, "ZOVDiet: Cannot wirte db.");
             // Asked while the database is still open; whether that is
             // honoured is the Sync Manager's affair.
             manager->DeleteDatabase(params.databaseName, kListCard);
@@ -204,18 +204,18 @@ int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& p
         ++itemNumber;
     }
 
-    if (log) log->AddFormattedEntry(kLogSummary, params.summaryFormat, written);
+    if (log) log->AddFormattedEntry(kActivitySummary, params.summaryFormat, written);
     file->Close();
     manager->CloseDatabase(handle);
     return 0;
 }
 
-int32_t DietSyncer::LoadFoodDatabase(const SyncSettings& runSettings) {
-    return LoadListDatabase(runSettings, kFoodListLoader);
+int32_t ListLoader::LoadFoodDatabase(const SyncSettings& settings) {
+    return LoadListDatabase(settings, kFoodListLoader);
 }
 
-int32_t DietSyncer::LoadExerciseDatabase(const SyncSettings& runSettings) {
-    return LoadListDatabase(runSettings, kExerciseListLoader);
+int32_t ListLoader::LoadExerciseDatabase(const SyncSettings& settings) {
+    return LoadListDatabase(settings, kExerciseListLoader);
 }
 
 }  // namespace zov

@@ -21,9 +21,10 @@
 
 #include <cstdint>
 
-namespace zov {
+#include "platform/host_records.h"
+#include "platform/platform.h"
 
-struct SyncSettings;
+namespace zov {
 
 // Four-character codes as numbers, first character most significant.
 constexpr uint32_t kListCreator = 0x5A4F5634;   // 'ZOV4'
@@ -85,8 +86,22 @@ struct ListLoaderParams {
 extern const ListLoaderParams kFoodListLoader;
 extern const ListLoaderParams kExerciseListLoader;
 
-// Runs one loader with the settings' userFolder. Always 0: outcomes reach
-// the user only through the HotSync log.
-int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params);
+// The "Copy data to handheld." action: the loaders over the platform's
+// Sync Manager, files and HotSync log.
+class ListLoader {
+public:
+    explicit ListLoader(const Platform& platform);
+
+    // Each rebuilds its handheld database from its file in ToHH\ of the
+    // settings' userFolder. Always 0: outcomes reach the user only through
+    // the HotSync log; without a Sync Manager nothing is done.
+    int32_t LoadFoodDatabase(const SyncSettings& settings);
+    int32_t LoadExerciseDatabase(const SyncSettings& settings);
+    // Runs one loader with the settings' userFolder.
+    int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params);
+
+private:
+    const Platform* platform_;
+};
 
 }  // namespace zov

@@ -1,15 +1,12 @@
-// The lists to the handheld: the food and exercise loaders run by a
-// synchronizer with SyncType 3 against the simulated handheld.
+// The lists to the handheld: the food and exercise loaders, one after the
+// other as SyncType 3 runs them, against the simulated handheld.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "conduit/exports.h"
-#include "handheld/card_folder.h"
 #include "loaders/list_loader.h"
-#include "sync/diet_syncer.h"
 #include "tests/loaders_support.h"
 #include "tests/test_support.h"
 
@@ -37,8 +34,9 @@ protected:
     }
     void RunLists() {
         SyncSettings settings = env.Settings(kCopyToHandheld);
-        DietSyncer syncer(&settings, 3);
-        EXPECT_EQ(syncer.Perform(), 0);
+        ListLoader loader(env.platform);
+        EXPECT_EQ(loader.LoadFoodDatabase(settings), 0);
+        EXPECT_EQ(loader.LoadExerciseDatabase(settings), 0);
     }
     // The database as the handheld holds it; fails the test when missing.
     PdbFile Database(const std::string& name) {
@@ -80,8 +78,8 @@ TEST_F(Loaders, BuildTheDatabasesWithTheirRecordsAndCategories) {
                                 "2,Running,Cardio,8.5\n5,Push-ups,Strength,3.8,extra,fields\n");
     RunLists();
 
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 2 foods copied to handheld.", 20},
-                                                           {"ZOVDiet. 2 exercises copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 2 foods copied to handheld.", kActivitySummary},
+                                                           {"ZOVDiet. 2 exercises copied to handheld.", kActivitySummary}}));
 
     const PdbFile food = Database("ZOVFoodDb");
     EXPECT_EQ(food.type, kFoodListType);
@@ -193,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Loaders, NoHeaderLineGivesCategoriesAndNoRecords) {
     WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kApple);
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 0 foods copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 0 foods copied to handheld.", kActivitySummary}}));
     const PdbFile food = Database("ZOVFoodDb");
     EXPECT_EQ(food.appInfo, CategoryBlock({{0, "Unfiled"}}));
     EXPECT_TRUE(food.records.empty());
@@ -218,8 +216,8 @@ TEST_P(BadCategorySection, IsReportedAndLeavesTheHandheldAlone) {
     env.handheld->ResetCounters();
     RunLists();
     EXPECT_EQ(env.log.Entries(),
-              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format '" + c.shownLine + "'", 22},
-                                        {"ZOVExerDb.csv: Invalid category format '" + c.shownLine + "'", 22}}));
+              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format '" + c.shownLine + "'", kActivityFailure},
+                                        {"ZOVExerDb.csv: Invalid category format '" + c.shownLine + "'", kActivityFailure}}));
     EXPECT_TRUE(env.handheld->CalledOperations().empty());
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVFoodDb.pdb"), oldFood);
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVExerDb.pdb"), oldExercises);
@@ -238,7 +236,7 @@ TEST_F(Loaders, MissingFoodFileStillLoadsTheExercises) {
     WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
     env.handheld->ResetCounters();
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVFoodDb.pdb"), oldFood);
     EXPECT_EQ(env.handheld->CallCount("ordinal-29"), 1u) << "only the exercise list is deleted";
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
@@ -249,8 +247,8 @@ TEST_F(Loaders, BadFoodCategoriesStillLoadTheExercises) {
     WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
     RunLists();
     EXPECT_EQ(env.log.Entries(),
-              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format 'no marker\n'", 22},
-                                        {"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+              (std::vector<SimLogEntry>{{"ZOVFoodDb.csv: Invalid category format 'no marker\n'", kActivityFailure},
+                                        {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     EXPECT_FALSE(HasDatabase("ZOVFoodDb"));
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
 }
@@ -263,9 +261,9 @@ TEST_F(Loaders, FailedAddStopsTheListAndAsksForItsDeletion) {
     env.handheld->ResetCounters();
     env.handheld->InjectFailure("ordinal-32", 3, 0x4005, false);
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet: Cannot wirte db.", 22},
-                                                           {"ZOVDiet. 2 foods copied to handheld.", 20},
-                                                           {"ZOVDiet. 1 exercises copied to handheld.", 20}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet: Cannot wirte db.", kActivityFailure},
+                                                           {"ZOVDiet. 2 foods copied to handheld.", kActivitySummary},
+                                                           {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     // Foods: delete, create, three adds (the third failing), delete while
     // open, close; then the exercises with one add.
     EXPECT_EQ(env.handheld->CallCount("ordinal-29"), 3u);
@@ -282,23 +280,10 @@ TEST_F(Loaders, FailedCreationIsReported) {
     WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);
     env.handheld->InjectFailure("ordinal-27", 1, 0x4005, false);
     RunLists();
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"Cannot create ZOVFoodDb.", 22}}));
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"Cannot create ZOVFoodDb.", kActivityFailure}}));
     EXPECT_FALSE(HasDatabase("ZOVFoodDb")) << "the old list was deleted before the creation";
     EXPECT_EQ(env.handheld->CallCount("ordinal-32"), 0u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
-}
-
-TEST_F(Loaders, DispatchRunsFoodsThenExercisesThroughTheExport) {
-    WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);
-    WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
-    SyncSettings settings = env.Settings(kCopyToHandheld);
-    int host = 0;
-    EXPECT_EQ(OpenConduit(&host, &settings), 0);
-    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 1 foods copied to handheld.", 20},
-                                                           {"ZOVDiet. 1 exercises copied to handheld.", 20}}));
-    EXPECT_EQ(Database("ZOVFoodDb").records.size(), 1u);
-    EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-22"), 0u) << "no link is opened";
 }
 
 }  // namespace

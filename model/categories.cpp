@@ -19,8 +19,7 @@ constexpr size_t kMaxFileName = 255;
 // Copies at most `limit` bytes of `text` into `out` (room for limit + 1),
 // cutting before a double-byte character that would not fit whole, and
 // terminates it. True when the whole text fit.
-bool CopyCut(char* out, const char* text, size_t limit) {
-    CodePage* codePage = CurrentCodePage();
+bool CopyCut(CodePage* codePage, char* out, const char* text, size_t limit) {
     size_t length = 0;
     while (text[length] != '\0') {
         const size_t step = static_cast<size_t>(codePage->CharLength(text + length));
@@ -35,7 +34,7 @@ bool CopyCut(char* out, const char* text, size_t limit) {
 
 // ---- CategoryEntry ----
 
-CategoryEntry::CategoryEntry() : index(-1), id(-1), flags(0) {
+CategoryEntry::CategoryEntry(const Platform& platform) : platform_(&platform), index(-1), id(-1), flags(0) {
     std::memset(name, 0, sizeof name);
     std::memset(fileName, 0, sizeof fileName);
 }
@@ -81,11 +80,11 @@ uint32_t CategoryEntry::GetFlags() const { return flags; }
 void CategoryEntry::SetId(int32_t value) { id = value; }
 
 int32_t CategoryEntry::SetName(const char* text) {
-    return CopyCut(name, text ? text : "", kMaxName) ? 0 : kResultNameCut;
+    return CopyCut(platform_->codePage, name, text ? text : "", kMaxName) ? 0 : kResultNameCut;
 }
 
 int32_t CategoryEntry::SetFileName(const char* text) {
-    CopyCut(fileName, text ? text : "", kMaxFileName);
+    CopyCut(platform_->codePage, fileName, text ? text : "", kMaxFileName);
     return 0;
 }
 
@@ -100,13 +99,14 @@ uint32_t CategoryEntry::IsEdited() const { return flags & CategoryEdited; }
 void CategoryEntry::SetIndex(int32_t value) { index = value; }
 
 int32_t CategoryEntry::Equals(const CategoryEntry& other) const {
-    return index == other.index && id == other.id && CurrentCodePage()->Compare(name, other.name) == 0 ? 1 : 0;
+    return index == other.index && id == other.id && platform_->codePage->Compare(name, other.name) == 0 ? 1 : 0;
 }
 
 // ---- CategoryTable ----
 
-CategoryTable::CategoryTable(const uint8_t* block, uint32_t size)
-    : cursor(0), count(0), entries{}, changed(0), lastHandedOutId(0) {
+CategoryTable::CategoryTable(const Platform& platform, const uint8_t* block, uint32_t size)
+    : platform_(&platform),
+      cursor(0), count(0), entries{}, changed(0), lastHandedOutId(0) {
     if (block) CategoryTable::Load(block, size);
 }
 
@@ -141,7 +141,7 @@ int32_t CategoryTable::Load(const uint8_t* block, uint32_t size) {
         std::memcpy(text, block + kNamesOffset + kNameSize * static_cast<uint32_t>(i), kNameSize);
         text[kNameSize] = '\0';
         if (text[0] == '\0') continue;
-        CategoryEntry entry;
+        CategoryEntry entry(*platform_);
         entry.SetIndex(i);
         entry.SetName(text);
         entry.SetId(block[kIdsOffset + static_cast<uint32_t>(i)]);
@@ -193,7 +193,7 @@ CategoryEntry* CategoryTable::FindById(int32_t id) const {
 
 CategoryEntry* CategoryTable::FindByName(const char* text) const {
     if (!text || !*text) return nullptr;
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     for (CategoryEntry* entry : entries) {
         const char* own = entry ? entry->NamePointer() : nullptr;
         if (own && codePage->CompareNoCase(own, text) == 0) return entry;

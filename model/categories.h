@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "model/result_codes.h"
+#include "platform/platform.h"
 
 namespace zov {
 
@@ -18,7 +19,8 @@ constexpr uint32_t CategoryEdited = 0x10;
 
 class CategoryEntry {
 public:
-    CategoryEntry();
+    // The platform's code page cuts and compares the names.
+    explicit CategoryEntry(const Platform& platform);
     CategoryEntry(const CategoryEntry& other);
     CategoryEntry& operator=(const CategoryEntry& other);
     virtual ~CategoryEntry();
@@ -29,17 +31,17 @@ public:
     virtual const char* NamePointer() const;
     // Zeroes `*length` bytes of `destination`, then copies the name there
     // without a terminator and sets *length to its length. An empty name
-    // leaves *length alone. 4353 when the destination is shorter than the
-    // name (nothing copied), 4355 for a null destination or length.
+    // leaves *length alone. kResultBufferTooSmall when the destination is shorter than the
+    // name (nothing copied), kResultNoDestination for a null destination or length.
     virtual int32_t GetName(char* destination, int32_t* length) const;
     // Copies the file name with its terminator and sets *length to its
-    // length; 4353 (and the needed size) when *length is below the length
+    // length; kResultBufferTooSmall (and the needed size) when *length is below the length
     // plus one. An empty file name writes one NUL and sets *length to 0.
-    // 4355 for a null destination or length.
+    // kResultNoDestination for a null destination or length.
     virtual int32_t GetFileName(char* destination, int32_t* length) const;
     virtual uint32_t GetFlags() const;
     virtual void SetId(int32_t value);
-    // Keeps at most 15 bytes, cut at a character boundary; 0, or 4356 when
+    // Keeps at most 15 bytes, cut at a character boundary; 0, or kResultNameCut when
     // the text was cut. A null text empties the name.
     virtual int32_t SetName(const char* text);
     // Keeps at most 255 bytes; returns 0.
@@ -52,6 +54,7 @@ public:
     virtual int32_t Equals(const CategoryEntry& other) const;
 
 private:
+    const Platform* platform_;
     int32_t index;
     int32_t id;
     char name[16];
@@ -63,19 +66,20 @@ class CategoryTable {
 public:
     // An empty table, then Load of the block when one is given (a failing
     // Load keeps the entries loaded before the failure).
-    explicit CategoryTable(const uint8_t* block = nullptr, uint32_t size = 0);
+    // The platform's code page compares names and makes the entries.
+    explicit CategoryTable(const Platform& platform, const uint8_t* block = nullptr, uint32_t size = 0);
     virtual ~CategoryTable();
 
     CategoryTable(const CategoryTable&) = delete;
     CategoryTable& operator=(const CategoryTable&) = delete;
 
-    // Fills the table from a category block, replacing what it held: 4361
-    // for a null block, -2001 for one below 276 bytes (the table is then
+    // Fills the table from a category block, replacing what it held: kResultNoBlock
+    // for a null block, kCategoryBlockTooSmall for one below 276 bytes (the table is then
     // unchanged); else the result of the last Insert (the first failure
     // stops the loop). Keeps the block's last handed-out id (byte 274).
     virtual int32_t Load(const uint8_t* block, uint32_t size);
     // Writes the table as a 276-byte category block into `buffer` of *size
-    // bytes: 4353 and *size 276 when it is smaller; 4361 for a null buffer
+    // bytes: kResultBufferTooSmall and *size 276 when it is smaller; kResultNoBlock for a null buffer
     // or size. Edited bits and byte 275 are written as zero; byte 274 is
     // the larger of the last id the loaded block handed out and the highest
     // id in use, so that the handheld never hands out an id in use.
@@ -97,17 +101,17 @@ public:
     // Insert; on success the table is marked changed.
     virtual int32_t Add(CategoryEntry& entry);
     // Puts a copy at the index (modulo 65536), releasing what was there;
-    // 4357 beyond 15, 4354 out of memory.
+    // kResultBadIndex beyond 15, kResultNoMemory out of memory.
     virtual int32_t ReplaceAt(int32_t index, const CategoryEntry& entry);
-    // SetName on the entry at the index: 4357 beyond 15, -2003 for an
+    // SetName on the entry at the index: kResultBadIndex beyond 15, kCategoryNoEntry for an
     // empty index, else 0 (a cut name is not reported).
     virtual int32_t SetNameAt(int32_t index, const char* text);
-    // 4357 beyond 15 or empty; marks the table changed.
+    // kResultBadIndex beyond 15 or empty; marks the table changed.
     virtual int32_t DeleteAt(int32_t index);
-    // The first entry with the id; 4360 when none; marks the table changed.
+    // The first entry with the id; kResultNotFound when none; marks the table changed.
     virtual int32_t DeleteById(int32_t id);
-    // The first entry whose name equals `name` exactly; 4359 for a null or
-    // empty name, 4360 when none; marks the table changed.
+    // The first entry whose name equals `name` exactly; kResultEmptyName for a null or
+    // empty name, kResultNotFound when none; marks the table changed.
     virtual int32_t DeleteByName(const char* name);
     virtual int32_t IsChanged() const;
     virtual void SetChanged(int32_t flag);
@@ -117,9 +121,9 @@ public:
     virtual void Clear();
     // Places a copy of the entry. An entry with index -1 takes the first
     // free index and is marked edited; its file name is made from its name.
-    // -2000 when the table is full, no index is free, the entry has id -1
-    // (the table hands out no ids) or its index is already occupied; -2002
-    // when another entry has its id; 4357 for an index beyond 15; 4354 out
+    // kCategoryNoRoom when the table is full, no index is free, the entry has id -1
+    // (the table hands out no ids) or its index is already occupied; kCategoryIdExists
+    // when another entry has its id; kResultBadIndex for an index beyond 15; kResultNoMemory out
     // of memory. The entry passed in keeps the index and file name it got.
     virtual int32_t Insert(CategoryEntry& entry);
     // -1: the table hands out no new ids.
@@ -127,7 +131,7 @@ public:
     virtual uint16_t SwapBytes16(uint16_t value) const;
     // Copies `name` into `output` (capacity *capacity, at most capacity - 1
     // bytes and a terminator) with every byte of " * + , . / : ; < = > ? [
-    // \ ] ^ | turned into '_'. 4359 for a null or empty name, 4361 for a
+    // \ ] ^ | turned into '_'. kResultEmptyName for a null or empty name, kResultNoBlock for a
     // null output or capacity or a capacity below 1; *capacity is left
     // alone.
     virtual int32_t MakeFileName(const char* name, char* output, const int32_t* capacity) const;
@@ -140,6 +144,7 @@ private:
     static int32_t Slot(int32_t index);
     void Release(int32_t slot);
 
+    const Platform* platform_;
     int32_t cursor;
     int32_t count;
     CategoryEntry* entries[kCategoryCount];

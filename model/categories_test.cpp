@@ -12,6 +12,8 @@
 namespace zov {
 namespace {
 
+const Platform platform = DefaultPlatform();
+
 // A category block under construction.
 struct Block {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(kCategoryBlockSize, 0);
@@ -37,7 +39,7 @@ Block Standard() {
 }
 
 CategoryEntry Entry(int32_t index, int32_t id, const char* name) {
-    CategoryEntry entry;
+    CategoryEntry entry(platform);
     entry.SetIndex(index);
     entry.SetId(id);
     entry.SetName(name);
@@ -55,7 +57,7 @@ std::vector<uint8_t> Stored(CategoryTable& table) {
 
 TEST(CategoryLoad, ReadsNamesIdsAndEditedBits) {
     Block block = Standard().Name(3, "", 7).Edited(0x0005);
-    CategoryTable table(block.bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, block.bytes.data(), kCategoryBlockSize);
     EXPECT_EQ(table.Count(), 4);
     EXPECT_EQ(table.EntryAt(3), nullptr) << "an empty name holds no category, whatever its id";
     ASSERT_NE(table.EntryAt(5), nullptr);
@@ -67,13 +69,13 @@ TEST(CategoryLoad, ReadsNamesIdsAndEditedBits) {
     EXPECT_NE(table.EntryAt(2)->IsEdited(), 0u);
     EXPECT_EQ(table.IsChanged(), 1);
 
-    CategoryTable plain(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable plain(platform, Standard().bytes.data(), kCategoryBlockSize);
     EXPECT_EQ(plain.IsChanged(), 0);
 }
 
 TEST(CategoryLoad, DuplicateIdStopsTheLoad) {
     Block block = Block().Name(0, "Unfiled", 0).Name(1, "One", 4).Name(2, "Two", 4).Name(3, "Three", 5);
-    CategoryTable table;
+    CategoryTable table(platform);
     EXPECT_EQ(table.Load(block.bytes.data(), kCategoryBlockSize), kCategoryIdExists);
     EXPECT_EQ(table.Count(), 2) << "entries before the failure stay";
     EXPECT_EQ(table.EntryAt(2), nullptr);
@@ -82,13 +84,13 @@ TEST(CategoryLoad, DuplicateIdStopsTheLoad) {
 
 TEST(CategoryLoad, SixteenByteNameIsCutToFifteen) {
     Block block = Block().Name(1, "ABCDEFGHIJKLMNOP", 1);
-    CategoryTable table(block.bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, block.bytes.data(), kCategoryBlockSize);
     ASSERT_NE(table.EntryAt(1), nullptr);
     EXPECT_STREQ(table.EntryAt(1)->NamePointer(), "ABCDEFGHIJKLMNO");
 }
 
 TEST(CategoryLoad, RejectsMissingAndShortBlocks) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     EXPECT_EQ(table.Load(nullptr, kCategoryBlockSize), kResultNoBlock);
     EXPECT_EQ(table.Load(Standard().bytes.data(), kCategoryBlockSize - 1), kCategoryBlockTooSmall);
     EXPECT_EQ(table.Count(), 4) << "a rejected block leaves the table";
@@ -100,7 +102,7 @@ TEST(CategoryLoad, RejectsMissingAndShortBlocks) {
 TEST(CategoryStore, RoundTripKeepsNamesIdsAndLastId) {
     Block block = Standard().Edited(0xFFFF).LastId(200);
     block.bytes[275] = 0x55;
-    CategoryTable table(block.bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, block.bytes.data(), kCategoryBlockSize);
     std::vector<uint8_t> out = Stored(table);
 
     std::vector<uint8_t> expected = Standard().LastId(200).bytes;
@@ -117,7 +119,7 @@ class CategoryStoreLastId : public ::testing::TestWithParam<LastIdCase> {};
 
 TEST_P(CategoryStoreLastId, IsNeverBelowAnIdInUse) {
     const LastIdCase& c = GetParam();
-    CategoryTable table;
+    CategoryTable table(platform);
     if (c.loaded) {
         Block block = Standard().LastId(c.lastId);
         ASSERT_EQ(table.Load(block.bytes.data(), kCategoryBlockSize), 0);
@@ -139,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CategoryStoreLastId,
                                            LastIdCase{false, 0, 17}));  // never read a block
 
 TEST(CategoryStore, TooSmallBufferReportsTheSize) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     std::vector<uint8_t> out(275, 0xAA);
     uint32_t size = 275;
     EXPECT_EQ(table.Store(out.data(), &size), kResultBufferTooSmall);
@@ -148,7 +150,7 @@ TEST(CategoryStore, TooSmallBufferReportsTheSize) {
 }
 
 TEST(CategoryFind, ByNameIgnoresCaseDeleteByNameDoesNot) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     ASSERT_NE(table.FindByName("lUNCH"), nullptr);
     EXPECT_EQ(table.FindByName("lUNCH")->GetIndex(), 2);
     EXPECT_EQ(table.FindByName(""), nullptr);
@@ -166,7 +168,7 @@ TEST(CategoryFind, ByNameIgnoresCaseDeleteByNameDoesNot) {
 }
 
 TEST(CategoryFind, EntriesWithoutNameNeverMatch) {
-    CategoryTable table;
+    CategoryTable table(platform);
     ASSERT_EQ(table.ReplaceAt(4, Entry(4, 4, "")), 0);
     EXPECT_EQ(table.EntryAt(4)->NamePointer(), nullptr);
     EXPECT_EQ(table.FindByName("x"), nullptr);
@@ -174,7 +176,7 @@ TEST(CategoryFind, EntriesWithoutNameNeverMatch) {
 }
 
 TEST(CategoryFind, EntryAtTakesTheIndexModulo65536) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     ASSERT_NE(table.EntryAt(65536), nullptr);
     EXPECT_STREQ(table.EntryAt(65536)->NamePointer(), "Unfiled");
     EXPECT_EQ(table.EntryAt(65536 + 5), table.EntryAt(5));
@@ -185,7 +187,7 @@ TEST(CategoryFind, EntryAtTakesTheIndexModulo65536) {
 }
 
 TEST(CategoryFind, FirstAndNextVisitOccupiedIndices) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     std::vector<int32_t> seen;
     for (CategoryEntry* entry = table.First(); entry; entry = table.Next()) seen.push_back(entry->GetIndex());
     EXPECT_EQ(seen, (std::vector<int32_t>{0, 1, 2, 5}));
@@ -193,7 +195,7 @@ TEST(CategoryFind, FirstAndNextVisitOccupiedIndices) {
 }
 
 TEST(CategoryInsert, FirstFreeIndexNeverHandsOutZero) {
-    CategoryTable table;
+    CategoryTable table(platform);
     EXPECT_EQ(table.FirstFreeIndex(), 1);
     for (int32_t i = 1; i < 16; ++i) {
         CategoryEntry entry = Entry(i, i, ("C" + std::to_string(i)).c_str());
@@ -211,7 +213,7 @@ TEST(CategoryInsert, FirstFreeIndexNeverHandsOutZero) {
 }
 
 TEST(CategoryInsert, PlacesUnplacedEntriesAndMakesFileNames) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     CategoryEntry entry = Entry(-1, 30, "a/b.c");
     ASSERT_EQ(table.Add(entry), 0);
     EXPECT_EQ(entry.GetIndex(), 3) << "the caller's entry is changed too";
@@ -228,7 +230,7 @@ TEST(CategoryInsert, PlacesUnplacedEntriesAndMakesFileNames) {
 }
 
 TEST(CategoryInsert, RefusesBadEntries) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     CategoryEntry noId = Entry(4, -1, "NoId");
     EXPECT_EQ(table.Insert(noId), kCategoryNoRoom) << "the table hands out no ids";
     CategoryEntry sameId = Entry(4, 9, "Again");
@@ -243,7 +245,7 @@ TEST(CategoryInsert, RefusesBadEntries) {
 }
 
 TEST(CategoryEdit, IndexedOperationsAndTheirCodes) {
-    CategoryTable table(Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable table(platform, Standard().bytes.data(), kCategoryBlockSize);
     EXPECT_EQ(table.SetNameAt(16, "x"), kResultBadIndex);
     EXPECT_EQ(table.SetNameAt(3, "x"), kCategoryNoEntry);
     EXPECT_EQ(table.SetNameAt(65536 + 1, "Morning meal!"), 0);
@@ -269,19 +271,19 @@ TEST(CategoryEdit, IndexedOperationsAndTheirCodes) {
 }
 
 TEST(CategoryEquals, ComparesIndexIdAndNameOnly) {
-    CategoryTable a(Standard().bytes.data(), kCategoryBlockSize);
-    CategoryTable b(Standard().Edited(0x0003).bytes.data(), kCategoryBlockSize);
+    CategoryTable a(platform, Standard().bytes.data(), kCategoryBlockSize);
+    CategoryTable b(platform, Standard().Edited(0x0003).bytes.data(), kCategoryBlockSize);
     EXPECT_EQ(a.Equals(b), 1) << "edited flags take no part";
     b.SetNameAt(2, "lunch");
     EXPECT_EQ(a.Equals(b), 0) << "names compare exactly";
     b.SetNameAt(2, "Lunch");
     b.DeleteAt(5);
     EXPECT_EQ(a.Equals(b), 0);
-    EXPECT_EQ(CategoryTable().Equals(CategoryTable()), 1);
+    EXPECT_EQ(CategoryTable(platform).Equals(CategoryTable(platform)), 1);
 }
 
 TEST(CategoryEntryNames, SetNameCutsAndGetNameReportsLengths) {
-    CategoryEntry entry;
+    CategoryEntry entry(platform);
     EXPECT_EQ(entry.NamePointer(), nullptr);
     EXPECT_EQ(entry.SetName("Exactly15Bytes!"), 0);
     EXPECT_EQ(entry.SetName("SixteenBytesLong"), kResultNameCut);
@@ -298,7 +300,7 @@ TEST(CategoryEntryNames, SetNameCutsAndGetNameReportsLengths) {
     EXPECT_STREQ(out, "SixteenBytesLon");
     EXPECT_EQ(entry.GetName(nullptr, &length), kResultNoDestination);
 
-    CategoryEntry empty;
+    CategoryEntry empty(platform);
     length = 9;
     EXPECT_EQ(empty.GetName(out, &length), 0);
     EXPECT_EQ(length, 9) << "an empty name leaves the length";
@@ -315,7 +317,7 @@ TEST(CategoryEntryNames, SetNameCutsAndGetNameReportsLengths) {
 
 TEST(CategoryEntryNames, CutKeepsDoubleByteCharactersWhole) {
     test::DoubleByteCodePage codePage;
-    CategoryEntry entry;
+    CategoryEntry entry(codePage.platform);
     // 14 single bytes, then a double-byte character that would end at 16.
     EXPECT_EQ(entry.SetName("abcdefghijklmn\x88\xA0"), kResultNameCut);
     EXPECT_STREQ(entry.NamePointer(), "abcdefghijklmn");
@@ -332,7 +334,7 @@ struct FileNameCase {
 class CategoryFileName : public ::testing::TestWithParam<FileNameCase> {};
 
 TEST_P(CategoryFileName, ReplacesUnsafeBytes) {
-    CategoryTable table;
+    CategoryTable table(platform);
     char out[64];
     const int32_t capacity = GetParam().capacity;
     ASSERT_EQ(table.MakeFileName(GetParam().name, out, &capacity), 0);
@@ -348,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Names, CategoryFileName,
                                            FileNameCase{"abc", 1, ""}));
 
 TEST(CategoryFileNameErrors, EmptyNameAndMissingOutput) {
-    CategoryTable table;
+    CategoryTable table(platform);
     char out[8];
     const int32_t capacity = sizeof out;
     EXPECT_EQ(table.MakeFileName("", out, &capacity), kResultEmptyName);

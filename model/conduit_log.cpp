@@ -1,4 +1,4 @@
-#include "sync/conduit_log.h"
+#include "model/conduit_log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,17 +15,12 @@ namespace {
 // Every entry is formatted into an area of this size.
 constexpr size_t kEntrySize = 512;
 
-// Every entry of the log goes out through the HotSync log's add entry.
-void Add(const char* text, int32_t activity) {
-    if (HotSyncLog* log = CurrentHotSyncLog()) log->AddEntry(text, activity);
-}
-
 // The message of a side: 1 is the handheld, any other value the desktop.
 uint32_t BySide(int32_t side, uint32_t remote, uint32_t local) { return side == 1 ? remote : local; }
 }  // namespace
 
-ConduitLog::ConduitLog(void* instance, const char* name)
-    : moduleInstance(instance), detailedDescriptions(0) {
+ConduitLog::ConduitLog(const Platform& platform, void* instance, const char* name)
+    : moduleInstance(instance), detailedDescriptions(0), platform_(&platform) {
     recordText[0] = '\0';
     hexBuffer[0] = '\0';
     messageBuffer[0] = '\0';
@@ -37,6 +32,10 @@ ConduitLog::ConduitLog(void* instance, const char* name)
 }
 
 ConduitLog::~ConduitLog() = default;
+
+void ConduitLog::Add(const char* text, int32_t activity) {
+    if (platform_->log) platform_->log->AddEntry(text, activity);
+}
 
 void ConduitLog::ReportErrorWithArgs(int32_t error, int32_t first, int32_t second) {
     ReportMapped(error, kMappedWithArgs, nullptr, first, second, 0);
@@ -88,7 +87,7 @@ void ConduitLog::ReportMapped(int32_t error, MappedForm form, const SyncRecord* 
 }
 
 void ConduitLog::WriteHeaderOnce() {
-    HotSyncLog* log = CurrentHotSyncLog();
+    HotSyncLog* log = platform_->log;
     if (!log || log->GetState() != 0) return;
     std::snprintf(messageBuffer, sizeof messageBuffer, "-- %s", conduitName);
     Add(messageBuffer, kActivityPlain);
@@ -217,7 +216,7 @@ int32_t ConduitLog::DescribeRecord(const SyncRecord* record) {
 
 int32_t ConduitLog::LoadMessage(uint32_t id) {
     messageBuffer[0] = '\0';
-    return CurrentResources()->LoadString(id, messageBuffer, static_cast<int>(sizeof messageBuffer));
+    return platform_->resources->LoadString(id, messageBuffer, static_cast<int>(sizeof messageBuffer));
 }
 
 int32_t ConduitLog::MapError(int32_t, int32_t* activity) {

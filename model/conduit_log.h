@@ -14,35 +14,20 @@
 
 #include <cstdint>
 
+#include "platform/hotsync_log.h"  // the activity codes
+#include "platform/platform.h"
+
 namespace zov {
 
 class SyncRecord;
 
-// Activity codes of the HotSync log entries the conduit log adds.
-enum : int32_t {
-    kActivityPlain = -1,
-    kActivityDoubleModify = 0,
-    kActivityModifyDelete = 2,
-    kActivityTooManyCategories = 3,
-    kActivityCategoryDeleted = 4,
-    kActivityCategoryMoveFailed = 7,
-    kActivityRemoteReadFailed = 8,
-    kActivityRemoteAddFailed = 9,
-    kActivityRemotePurgeFailed = 10,
-    kActivityLocalAddFailed = 13,
-    kActivityLocalSaveFailed = 17,
-    kActivityRemoteClearFlagsFailed = 18,
-    kActivityRunMarker = 19,
-    kActivityRunSucceeded = 20,
-    kActivityRunFailed = 21,
-    kActivityFailure = 22,
-};
-
 class ConduitLog {
 public:
     // `conduitName` is copied (at most 127 characters). Short database
-    // descriptions unless SetDetailedDescriptions says otherwise.
-    ConduitLog(void* moduleInstance, const char* conduitName);
+    // descriptions unless SetDetailedDescriptions says otherwise. Entries go
+    // to the platform's HotSync log (none without one), messages come from
+    // its resources.
+    ConduitLog(const Platform& platform, void* moduleInstance, const char* conduitName);
     virtual ~ConduitLog();
 
     ConduitLog(const ConduitLog&) = delete;
@@ -90,7 +75,7 @@ public:
     virtual void AddText(const char* text);
     virtual void AddWarning(const char* text);
     // The record's description into recordText (empty when it cannot be
-    // described); the record's result, 4355 for a null record.
+    // described); the record's result, kResultNoDestination for a null record.
     virtual int32_t DescribeRecord(const SyncRecord* record);
     // Message `id` into messageBuffer; the number of characters loaded.
     virtual int32_t LoadMessage(uint32_t id);
@@ -115,6 +100,11 @@ protected:
     int16_t detailedDescriptions;
 
 private:
+    // Every entry of the log goes out through the HotSync log's add entry.
+    void Add(const char* text, int32_t activity);
+
+    const Platform* platform_;
+
     // How a mapped error other than the fatal one is formatted.
     enum MappedForm { kMappedWithArgs, kMappedAsLoaded, kMappedAboutRecord };
     // The mapped-error steps shared by the three mapped-error operations.

@@ -7,25 +7,34 @@
 #include <string>
 #include <vector>
 
-#include "handheld/sim_log.h"
+#include "model/conduit_log.h"
 #include "model/message_format.h"
 #include "model/sync_record.h"
-#include "sync/conduit_log.h"
+#include "tests/test_support.h"
 
 namespace zov {
 namespace {
 
 using handheld::SimLogEntry;
 
-// A conduit log writing into a SimLog installed as the HotSync log. The log
+// The build's platform: the records' descriptions come from its resources.
+const Platform kNoLog = DefaultPlatform();
+
+// The platform with `log` as its HotSync log.
+Platform WithLog(HotSyncLog* log) {
+    Platform platform = kNoLog;
+    platform.log = log;
+    return platform;
+}
+
+// A conduit log writing into a SimLog handed in as the HotSync log. The log
 // state is 1 (no header lines) unless a test sets it to 0.
 class ConduitLogTest : public ::testing::Test {
 protected:
-    ConduitLogTest() : previous_(SetCurrentHotSyncLog(&sim)), log(nullptr, "ZOVDiet") { sim.SetState(1); }
-    ~ConduitLogTest() override { SetCurrentHotSyncLog(previous_); }
+    ConduitLogTest() : platform(WithLog(&sim)), log(platform, nullptr, "ZOVDiet") { sim.SetState(1); }
 
     static SyncRecord RecordWithId(uint32_t id) {
-        SyncRecord record;
+        SyncRecord record(kNoLog);
         record.SetId(id);
         return record;
     }
@@ -33,11 +42,7 @@ protected:
     const std::vector<SimLogEntry>& Entries() const { return sim.Entries(); }
 
     handheld::SimLog sim;
-
-private:
-    HotSyncLog* previous_;
-
-protected:
+    const Platform platform;
     ConduitLog log;
 };
 
@@ -50,7 +55,7 @@ TEST_F(ConduitLogTest, AddFailedShowsRecordAndRightAlignedError) {
 }
 
 TEST_F(ConduitLogTest, RecordWithNeitherIdNorIndex) {
-    const SyncRecord record;
+    const SyncRecord record(kNoLog);
     log.ReportReadFailed(0x4003, &record, 1);
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_EQ(Entries()[0].text, " -- HH failed to read record: Record ID 4294967295, Error 16387");
@@ -74,7 +79,7 @@ TEST_P(ConduitLogReports, MessageAndActivity) {
 }
 
 SyncRecord IndexOnly(uint32_t index) {
-    SyncRecord record;
+    SyncRecord record(kNoLog);
     record.SetIndex(index);
     return record;
 }
@@ -217,7 +222,7 @@ TEST_F(ConduitLogTest, HexTextAndMapError) {
 // mapped-error forms other than the fatal one.
 class MappingLog : public ConduitLog {
 public:
-    MappingLog() : ConduitLog(nullptr, "ZOVDiet") {}
+    explicit MappingLog(const Platform& platform) : ConduitLog(platform, nullptr, "ZOVDiet") {}
     int32_t MapError(int32_t, int32_t* activity) override {
         *activity = 13;
         return mapped;
@@ -226,7 +231,7 @@ public:
 };
 
 TEST_F(ConduitLogTest, MappedErrorsOtherThanTheFatalOne) {
-    MappingLog mapping;
+    MappingLog mapping(platform);
     const SyncRecord record = RecordWithId(9);
     mapping.ReportRecordError(1, &record, 1);
     ASSERT_EQ(Entries().size(), 2u);
@@ -257,12 +262,11 @@ TEST_F(ConduitLogTest, MappedErrorsOtherThanTheFatalOne) {
 }
 
 TEST_F(ConduitLogTest, WithoutAHotSyncLogNothingHappens) {
-    HotSyncLog* installed = SetCurrentHotSyncLog(nullptr);
+    ConduitLog unlogged(kNoLog, nullptr, "ZOVDiet");
     const SyncRecord record = RecordWithId(1);
-    log.ReportAddFailed(1, &record, 1);
-    log.MarkSyncStart();
-    log.AddText("x");
-    SetCurrentHotSyncLog(installed);
+    unlogged.ReportAddFailed(1, &record, 1);
+    unlogged.MarkSyncStart();
+    unlogged.AddText("x");
     EXPECT_TRUE(Entries().empty());
 }
 

@@ -22,8 +22,9 @@ uint8_t* CopyBytes(const uint8_t* source, uint32_t size, uint32_t available) {
 }
 }  // namespace
 
-SyncRecord::SyncRecord()
-    : recordId(kNone),
+SyncRecord::SyncRecord(const Platform& platform)
+    : platform_(&platform),
+      recordId(kNone),
       recordIndex(kNone),
       category(0),
       status(0),
@@ -34,9 +35,11 @@ SyncRecord::SyncRecord()
       marks(0),
       positionOverride(-1) {}
 
-SyncRecord::SyncRecord(const RecordDescriptor& raw) : SyncRecord() { SyncRecord::FromRaw(raw); }
+SyncRecord::SyncRecord(const Platform& platform, const RecordDescriptor& raw) : SyncRecord(platform) {
+    SyncRecord::FromRaw(raw);
+}
 
-SyncRecord::SyncRecord(const SyncRecord& other) : SyncRecord() { SyncRecord::Assign(other); }
+SyncRecord::SyncRecord(const SyncRecord& other) : SyncRecord(*other.platform_) { SyncRecord::Assign(other); }
 
 SyncRecord& SyncRecord::operator=(const SyncRecord& other) {
     Assign(other);
@@ -239,7 +242,7 @@ int32_t SyncRecord::Describe(char* destination, int32_t* capacity) const {
     const bool byId = recordId != kNone || recordIndex == kNone;
     char message[512];
     message[0] = '\0';
-    const int length = CurrentResources()->LoadString(byId ? kStrRecordId : kStrRecordIndex, message,
+    const int length = platform_->resources->LoadString(byId ? kStrRecordId : kStrRecordIndex, message,
                                                       static_cast<int>(sizeof message));
     const int32_t needed = (length > 0 ? length : 0) + 10;
     if (*capacity < needed) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/result_codes.h"
+#include "platform/platform.h"
 #include "platform/sync_types.h"
 
 namespace zov {
@@ -24,11 +25,13 @@ enum : uint32_t {
 
 class SyncRecord {
 public:
-    SyncRecord();
+    // The platform gives Describe its message.
+    explicit SyncRecord(const Platform& platform);
     // As FromRaw, with no position override.
-    explicit SyncRecord(const RecordDescriptor& raw);
+    SyncRecord(const Platform& platform, const RecordDescriptor& raw);
     // Every field and a copy of the bytes; when the copy cannot be allocated
-    // the new record has no bytes.
+    // the new record has no bytes. The copy describes itself through the
+    // same platform.
     SyncRecord(const SyncRecord& other);
     SyncRecord& operator=(const SyncRecord& other);
     virtual ~SyncRecord();
@@ -40,14 +43,14 @@ public:
     // flag is compared as a truth value: the handheld stores it as 1 and the
     // desktop file as 0x10, and both mean private.
     virtual int32_t Compare(const SyncRecord& other) const;
-    // Replaces the bytes with `length` bytes from `source`; 0, 4354 when
-    // they cannot be allocated, 4355 for a null source with a nonzero
+    // Replaces the bytes with `length` bytes from `source`; 0, kResultNoMemory when
+    // they cannot be allocated, kResultNoDestination for a null source with a nonzero
     // length (the record then has no bytes).
     virtual int32_t SetData(uint32_t length, const void* source);
     virtual uint8_t* DataPointer() const;
     // Copies the bytes to `destination`, whose size is *length. Sets
-    // *length to the record's size; 4353 (nothing copied) when the
-    // destination is smaller, 4355 when it is missing. A record without
+    // *length to the record's size; kResultBufferTooSmall (nothing copied) when the
+    // destination is smaller, kResultNoDestination when it is missing. A record without
     // bytes writes one NUL and sets *length to 0.
     virtual int32_t GetData(void* destination, uint32_t* length) const;
     virtual uint32_t DataSize() const;
@@ -90,7 +93,7 @@ public:
     // descriptor's buffer (the rest of dataSize stays zero). Returns 0.
     virtual int32_t FromRaw(const RecordDescriptor& raw);
     // Writes the record, bytes included, into a descriptor whose buffer
-    // holds bufferCapacity bytes; 4353 when the bytes do not fit (the
+    // holds bufferCapacity bytes; kResultBufferTooSmall when the bytes do not fit (the
     // identity fields are written all the same).
     virtual int32_t ToRaw(RecordDescriptor* raw) const;
     // Writes the identity fields and points the descriptor at the record's
@@ -98,9 +101,9 @@ public:
     virtual int32_t ToRawHeader(uint8_t dbHandle, RecordDescriptor* raw) const;
     // Writes "Record ID %u" (or "Record Index %u" when only the index is
     // known) into `destination` of *capacity bytes and returns the number
-    // of characters written; 4353 and the needed size in *capacity when
+    // of characters written; kResultBufferTooSmall and the needed size in *capacity when
     // the capacity is smaller than the message's length plus 10 (nothing
-    // written then); 4355 for a missing destination or capacity.
+    // written then); kResultNoDestination for a missing destination or capacity.
     virtual int32_t Describe(char* destination, int32_t* capacity) const;
     virtual void SetPositionOverride(int32_t value);
     virtual int32_t GetPositionOverride() const;
@@ -111,6 +114,7 @@ private:
     uint16_t RawIndex() const;
     void SetFlag(uint32_t bit, int32_t flag);
 
+    const Platform* platform_;
     uint32_t recordId;
     uint32_t recordIndex;
     int32_t category;

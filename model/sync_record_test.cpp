@@ -10,6 +10,8 @@
 namespace zov {
 namespace {
 
+const Platform platform = DefaultPlatform();
+
 RecordDescriptor Raw(uint8_t attributes, uint8_t* data = nullptr, uint32_t size = 0) {
     RecordDescriptor raw{};
     raw.handle = 3;
@@ -24,7 +26,7 @@ RecordDescriptor Raw(uint8_t attributes, uint8_t* data = nullptr, uint32_t size 
 }
 
 SyncRecord WithBytes(const char* bytes, int32_t category = 1, int32_t isPrivate = 0) {
-    SyncRecord record;
+    SyncRecord record(platform);
     record.SetData(static_cast<uint32_t>(std::strlen(bytes)), bytes);
     record.SetCategory(category);
     record.SetPrivate(isPrivate);
@@ -42,7 +44,7 @@ class FromRawAttributes : public ::testing::TestWithParam<AttributeCase> {};
 
 TEST_P(FromRawAttributes, MapToStatusAndPrivateFlag) {
     const AttributeCase& c = GetParam();
-    SyncRecord record(Raw(c.attributes));
+    SyncRecord record(platform, Raw(c.attributes));
     EXPECT_EQ(record.GetStatus(), c.status);
     EXPECT_EQ(record.IsPrivate(), c.isPrivate);
     EXPECT_EQ(record.SyncStatus(), c.syncStatus);
@@ -64,7 +66,7 @@ TEST(SyncRecordRaw, FromRawTakesIdentityAndBytes) {
     RecordDescriptor raw = Raw(0x40, bytes, 4);
     raw.recordIndex = 0xFFFF;
     raw.category = -1;
-    SyncRecord record(raw);
+    SyncRecord record(platform, raw);
     EXPECT_EQ(record.GetId(), 0x1234u);
     EXPECT_EQ(record.GetIndex(), 65535u) << "zero-extended, not -1";
     EXPECT_EQ(record.GetCategory(), -1) << "sign-extended";
@@ -86,7 +88,7 @@ TEST(SyncRecordRaw, FromRawReadsNoFurtherThanTheBuffer) {
     uint8_t bytes[] = {9, 8, 7, 6};
     RecordDescriptor raw = Raw(0, bytes, 8);
     raw.bufferCapacity = 4;
-    SyncRecord record(raw);
+    SyncRecord record(platform, raw);
     ASSERT_EQ(record.DataSize(), 8u);
     const uint8_t expected[] = {9, 8, 7, 6, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(record.DataPointer(), expected, 8), 0);
@@ -145,7 +147,7 @@ TEST(SyncRecordRaw, ToRawHeaderPointsAtTheRecordsBytes) {
     EXPECT_EQ(+raw.bufferCapacity, 5);
     EXPECT_EQ(+raw.attributes, 0x77) << "left alone";
 
-    SyncRecord empty;
+    SyncRecord empty(platform);
     ASSERT_EQ(empty.ToRawHeader(6, &raw), 0);
     EXPECT_EQ(+raw.dataSize, 0u);
     EXPECT_EQ(+raw.bufferCapacity, 0);
@@ -164,7 +166,7 @@ TEST(SyncRecordCompare, ReportsFirstDifference) {
     EXPECT_EQ(base.Compare(WithBytes("abd", 2)), 2) << "bytes before category";
     EXPECT_EQ(base.Compare(WithBytes("abc", 2)), 3);
     EXPECT_EQ(base.Compare(WithBytes("abc", 1, 1)), 4);
-    EXPECT_EQ(SyncRecord().Compare(SyncRecord()), 0);
+    EXPECT_EQ(SyncRecord(platform).Compare(SyncRecord(platform)), 0);
 }
 
 TEST(SyncRecordCompare, PrivateFlagIsATruthValue) {
@@ -191,7 +193,7 @@ TEST(SyncRecordData, GetDataReportsNeededLength) {
     EXPECT_EQ(length, 6u);
     EXPECT_EQ(std::memcmp(out, "abcdef", 6), 0);
 
-    SyncRecord empty;
+    SyncRecord empty(platform);
     length = sizeof out;
     EXPECT_EQ(empty.GetData(out, &length), 0);
     EXPECT_EQ(length, 0u);
@@ -242,7 +244,7 @@ TEST(SyncRecordCopy, CopiesAreDeepAndSelfAssignmentKeepsTheRecord) {
 }
 
 TEST(SyncRecordFlags, SettersAndMarks) {
-    SyncRecord record;
+    SyncRecord record(platform);
     EXPECT_EQ(record.HasNoStatus(), 1);
     record.SetAdded(1);
     record.SetDeleted(7);
@@ -271,7 +273,7 @@ struct DescribeCase {
 class SyncRecordDescribe : public ::testing::TestWithParam<DescribeCase> {};
 
 TEST_P(SyncRecordDescribe, WritesIdOrIndex) {
-    SyncRecord record;
+    SyncRecord record(platform);
     record.SetId(GetParam().id);
     record.SetIndex(GetParam().index);
     char out[256];
@@ -287,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DescribeCase{0xFFFFFFFFu, 0xFFFFFFFFu, "Record ID 4294967295"}));
 
 TEST(SyncRecordDescribeCapacity, TooSmallWritesNothingAndReportsTheNeed) {
-    SyncRecord record;
+    SyncRecord record(platform);
     record.SetIndex(5);
     const int32_t needed = static_cast<int32_t>(std::strlen("Record Index %u")) + 10;
     char out[64] = "untouched";

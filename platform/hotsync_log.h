@@ -1,8 +1,7 @@
 // The HotSync log: the only way the system tells the user what happened.
 //
-// Entries carry an activity code (-1 plain line, 20 summary, 22 failure,
-// and the others of the conduit log). The system never reads the log back
-// and ignores every result.
+// Entries carry an activity code (below). The system never reads the log
+// back and ignores every result.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,27 @@
 #endif
 
 namespace zov {
+
+// The activity codes of the entries the system adds.
+enum : int32_t {
+    kActivityPlain = -1,               // plain lines, the "-- " header
+    kActivityDoubleModify = 0,
+    kActivityModifyDelete = 2,
+    kActivityTooManyCategories = 3,
+    kActivityCategoryDeleted = 4,
+    kActivityCategoryMoveFailed = 7,
+    kActivityRemoteReadFailed = 8,
+    kActivityRemoteAddFailed = 9,
+    kActivityRemotePurgeFailed = 10,
+    kActivityLocalAddFailed = 13,
+    kActivityLocalSaveFailed = 17,
+    kActivityRemoteClearFlagsFailed = 18,
+    kActivityRunMarker = 19,           // first and third entry of a run's start
+    kActivityRunSucceeded = 20,        // second entry of the start; a run's successful end
+    kActivitySummary = 20,             // the loaders' "copied to handheld" counts
+    kActivityRunFailed = 21,
+    kActivityFailure = 22,             // failures and warnings
+};
 
 class HotSyncLog {
 public:

@@ -123,14 +123,4 @@ int32_t RecordReadCache::ReadRecordByIndex(RecordDescriptor* record) {
     return result;
 }
 
-RecordReadCache::Scope::Scope() : previous_(CurrentSyncManager()) {
-    if (!previous_) return;
-    cache_.reset(new (std::nothrow) RecordReadCache(previous_));
-    if (cache_) SetCurrentSyncManager(cache_.get());
-}
-
-RecordReadCache::Scope::~Scope() {
-    if (cache_) SetCurrentSyncManager(previous_);
-}
-
 }  // namespace zov

@@ -1,5 +1,7 @@
 // RecordReadCache: a read-through cache of record reads by index, in front
-// of the Sync Manager, for databases opened read-only.
+// of the Sync Manager, for databases opened read-only. A decorator: a run
+// wraps its platform's Sync Manager in one and hands the cache down as the
+// Sync Manager of its Platform.
 //
 // The report reads every record of the diary once per pass; through this
 // cache each record crosses the link to the handheld once per run and later
@@ -54,23 +56,6 @@ public:
     size_t BytesHeld() const { return bytesHeld_; }
     size_t EntryCount() const;
     uint32_t Hits() const { return hits_; }
-
-    // Installs a cache around the current Sync Manager for its lifetime and
-    // restores the previous one when it ends. Does nothing when no Sync
-    // Manager is current.
-    class Scope {
-    public:
-        Scope();
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-        RecordReadCache* Cache() const { return cache_.get(); }
-
-    private:
-        SyncManager* previous_;
-        std::unique_ptr<RecordReadCache> cache_;
-    };
 
 private:
     struct Entry {

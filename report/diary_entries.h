@@ -4,8 +4,8 @@
 // An entry borrows the profile block and the record area for its lifetime
 // and copies nothing: every field is read, and converted to host order,
 // when FormatLine runs, so the record area must still hold the entry's
-// record then. The current Sync Manager does the conversions. Texts go in as
-// stored, with no escaping.
+// record then. The Sync Manager the entry is given does the conversions.
+// Texts go in as stored, with no escaping.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,8 @@
 
 namespace zov {
 
+class SyncManager;
+
 // The size of the line buffers the report hands to FormatLine.
 constexpr size_t kLineBufferSize = 1024;
 
@@ -23,7 +25,8 @@ class DiaryFoodEntry {
 public:
     // The profile is taken like the other entries' but a food line needs
     // nothing from it.
-    DiaryFoodEntry(const uint8_t* /*profile*/, const uint8_t* record) : record(record) {}
+    DiaryFoodEntry(SyncManager& manager, const uint8_t* /*profile*/, const uint8_t* record)
+        : manager(manager), record(record) {}
     virtual ~DiaryFoodEntry() = default;
     DiaryFoodEntry(const DiaryFoodEntry&) = delete;
     DiaryFoodEntry& operator=(const DiaryFoodEntry&) = delete;
@@ -34,6 +37,7 @@ public:
     void FormatLine(char* out, size_t size) const;
 
 private:
+    SyncManager& manager;
     const uint8_t* const record;
 };
 
@@ -41,7 +45,8 @@ private:
 // the calories from the user's current weight in the profile.
 class DiaryExerciseEntry {
 public:
-    DiaryExerciseEntry(const uint8_t* profile, const uint8_t* record) : profile(profile), record(record) {}
+    DiaryExerciseEntry(SyncManager& manager, const uint8_t* profile, const uint8_t* record)
+        : manager(manager), profile(profile), record(record) {}
     virtual ~DiaryExerciseEntry() = default;
     DiaryExerciseEntry(const DiaryExerciseEntry&) = delete;
     DiaryExerciseEntry& operator=(const DiaryExerciseEntry&) = delete;
@@ -50,6 +55,7 @@ public:
     void FormatLine(char* out, size_t size) const;
 
 private:
+    SyncManager& manager;
     const uint8_t* const profile;
     const uint8_t* const record;
 };
@@ -59,7 +65,8 @@ private:
 class WeightEntry {
 public:
     // The reading carries its own weight: nothing comes from the profile.
-    WeightEntry(const uint8_t* /*profile*/, const uint8_t* record) : record(record) {}
+    WeightEntry(SyncManager& manager, const uint8_t* /*profile*/, const uint8_t* record)
+        : manager(manager), record(record) {}
     virtual ~WeightEntry() = default;
     WeightEntry(const WeightEntry&) = delete;
     WeightEntry& operator=(const WeightEntry&) = delete;
@@ -68,6 +75,7 @@ public:
     void FormatLine(char* out, size_t size) const;
 
 private:
+    SyncManager& manager;
     const uint8_t* const record;
 };
 

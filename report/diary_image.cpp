@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/big_endian.h"
 #include "report/diary_date.h"
 
 namespace zov {
@@ -10,15 +11,11 @@ namespace zov {
 namespace {
 
 void PutDWord(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
-    bytes[offset] = static_cast<uint8_t>(value >> 24);
-    bytes[offset + 1] = static_cast<uint8_t>(value >> 16);
-    bytes[offset + 2] = static_cast<uint8_t>(value >> 8);
-    bytes[offset + 3] = static_cast<uint8_t>(value);
+    StoreBigEndian32(bytes.data() + offset, value);
 }
 
 void PutWord(std::vector<uint8_t>& bytes, size_t offset, uint16_t value) {
-    bytes[offset] = static_cast<uint8_t>(value >> 8);
-    bytes[offset + 1] = static_cast<uint8_t>(value);
+    StoreBigEndian16(bytes.data() + offset, value);
 }
 
 // Up to `width` bytes of the text; the field's remaining bytes stay zero.

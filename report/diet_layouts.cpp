@@ -6,14 +6,14 @@
 
 namespace zov {
 
-uint32_t ReadDiaryDWord(const uint8_t* area, size_t offset) {
+uint32_t ReadDiaryDWord(SyncManager& manager, const uint8_t* area, size_t offset) {
     uint32_t stored;
     std::memcpy(&stored, area + offset, sizeof stored);
-    return CurrentSyncManager()->HHToHostDWord(stored);
+    return manager.HHToHostDWord(stored);
 }
 
-uint16_t ReadDiaryWord(const uint8_t* area, size_t offset) {
-    return CurrentSyncManager()->HHToHostWord(ReadDiaryRawWord(area, offset));
+uint16_t ReadDiaryWord(SyncManager& manager, const uint8_t* area, size_t offset) {
+    return manager.HHToHostWord(ReadDiaryRawWord(area, offset));
 }
 
 uint16_t ReadDiaryRawWord(const uint8_t* area, size_t offset) {

@@ -11,6 +11,8 @@
 
 namespace zov {
 
+class SyncManager;
+
 // DietProfileBlock: the first 410 bytes of the application-information
 // block.
 namespace profile_layout {
@@ -75,9 +77,9 @@ constexpr size_t kTime = 44;     // DiarySeconds
 constexpr size_t kLongestRecordLayout = food_layout::kSize;
 
 // A 32-bit or 16-bit number at `offset`, converted to host order with the
-// current Sync Manager's conversions.
-uint32_t ReadDiaryDWord(const uint8_t* area, size_t offset);
-uint16_t ReadDiaryWord(const uint8_t* area, size_t offset);
+// Sync Manager's conversions.
+uint32_t ReadDiaryDWord(SyncManager& manager, const uint8_t* area, size_t offset);
+uint16_t ReadDiaryWord(SyncManager& manager, const uint8_t* area, size_t offset);
 // A 16-bit word as stored, unconverted (for tests against zero only).
 uint16_t ReadDiaryRawWord(const uint8_t* area, size_t offset);
 

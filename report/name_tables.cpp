@@ -2,7 +2,8 @@
 
 namespace zov {
 
-// "Launch" is the handheld application's own spelling; the report shows it.
+// "Launch" is the handheld application's own spelling: the report shows it
+// as it always has, and users and stored reports rely on the exact text.
 const char* const MealNames[kMealNameCount] = {
     "Breakfast", "Morning snack", "Launch", "Afternoon snack", "Dinner", "Evening snack",
 };

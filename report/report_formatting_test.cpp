@@ -152,7 +152,7 @@ protected:
         area.resize(200, 0);
         char out[kLineBufferSize];
         std::memset(out, 'x', sizeof out);
-        Entry entry(profileBytes.data(), area.data());
+        Entry entry(*env.handheld, profileBytes.data(), area.data());
         entry.FormatLine(out, sizeof out);
         return out;
     }

@@ -120,22 +120,5 @@ TEST_F(ReadCache, WritesDropEverything) {
     EXPECT_EQ(Reads(), 2u);
 }
 
-TEST_F(ReadCache, ScopeInstallsAroundTheCurrentManager) {
-    {
-        RecordReadCache::Scope scope;
-        ASSERT_NE(scope.Cache(), nullptr);
-        EXPECT_EQ(CurrentSyncManager(), scope.Cache());
-        EXPECT_EQ(scope.Cache()->Target(), env.handheld.get());
-    }
-    EXPECT_EQ(CurrentSyncManager(), env.handheld.get());
-    SetCurrentSyncManager(nullptr);
-    {
-        RecordReadCache::Scope scope;
-        EXPECT_EQ(scope.Cache(), nullptr);
-        EXPECT_EQ(CurrentSyncManager(), nullptr);
-    }
-    SetCurrentSyncManager(env.handheld.get());
-}
-
 }  // namespace
 }  // namespace zov

@@ -1,15 +1,13 @@
-// DietSyncer::CopyReportToDesktop: the "Copy report to Desktop." action.
-//
-// Reads the handheld diary ZOVDietDb and writes ZOVDiet.csv into the user's
-// folder: the profile, goal weight and target blocks, one diet section per
-// day in ascending order of day, the exercise sections by runs of the same
-// day in record order, and one weight section per weight record.
+// The report writer (report/report_writer.h).
 //
 // Memory stays fixed whatever the size of the diary: the records are read
 // again by index for every pass (two per diet day, a final diet scan, one
 // exercise and one weight pass) and nothing is sorted or held in memory.
-// The run's record read cache (platform/record_read_cache.h) keeps those
-// passes from going to the handheld more than once per record.
+// The run's record read cache (platform/record_read_cache.h), handed in as
+// the platform's Sync Manager, keeps those passes from going to the
+// handheld more than once per record.
+#include "report/report_writer.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,7 +20,6 @@
 #include "report/diary_numbers.h"
 #include "report/diet_layouts.h"
 #include "report/name_tables.h"
-#include "sync/diet_syncer.h"
 
 namespace zov {
 
@@ -34,14 +31,9 @@ constexpr const char kReportFileName[] = "ZOVDiet.csv";
 constexpr size_t kReportPathSize = 256;
 // Each read declares this much of the record area to the Sync Manager.
 constexpr uint16_t kRecordReadCapacity = 32000;
-constexpr int32_t kFailureActivity = 22;
 
 constexpr const char kCannotOpenFile[] = "ZOVDiet: Cannot open file '%s'.";
 constexpr const char kCannotReadRecord[] = "ZOVDiet: Cannot read record.";
-
-void LogCannotReadRecord() {
-    if (HotSyncLog* log = CurrentHotSyncLog()) log->AddFormattedEntry(kFailureActivity, kCannotReadRecord);
-}
 
 // Reads record `index` into `area`. Bytes of the longest layout that the
 // record does not cover read as zeros, never as an earlier record's.
@@ -58,7 +50,7 @@ bool ReadDiaryRecord(SyncManager* manager, uint8_t handle, uint16_t index, uint8
     return true;
 }
 
-uint32_t RecordKind(const uint8_t* area) { return ReadDiaryDWord(area, kRecordKind); }
+uint32_t RecordKind(SyncManager& manager, const uint8_t* area) { return ReadDiaryDWord(manager, area, kRecordKind); }
 
 // Builds userFolder followed directly by "ZOVDiet.csv" into path; false
 // when it does not fit, with as much of it as fits in path.
@@ -76,8 +68,11 @@ bool BuildReportPath(const char (&userFolder)[256], char (&path)[kReportPathSize
 
 }  // namespace
 
-int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
-    SyncManager* manager = CurrentSyncManager();
+ReportWriter::ReportWriter(const Platform& platform) : platform_(&platform) {}
+
+int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
+    SyncManager* manager = platform_->syncManager;
+    HotSyncLog* log = platform_->log;
     if (!manager) return 1;
 
     // No diary, no report: nothing logged, no file touched.
@@ -88,9 +83,9 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
     // that cannot be opened.
     char path[kReportPathSize];
     std::unique_ptr<TextFile> report;
-    if (BuildReportPath(runSettings.userFolder, path)) report = TextFile::Open(path, "w");
+    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenText(path, TextMode::kWrite);
     if (!report) {
-        if (HotSyncLog* log = CurrentHotSyncLog()) log->AddFormattedEntry(kFailureActivity, kCannotOpenFile, path);
+        if (log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
         manager->CloseDatabase(handle);
         return 1;
     }
@@ -115,20 +110,20 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
         const auto userName = ReadDiaryText<kUserNameWidth>(profileArea, kUserName);
         const auto notes = ReadDiaryText<kNotesWidth>(profileArea, kNotes);
         DiaryDate birth;
-        SecondsToDate(ReadDiaryDWord(profileArea, kBirthDate), birth);
-        const double height = FixedToReal(ReadDiaryDWord(profileArea, kHeight));
+        SecondsToDate(ReadDiaryDWord(*manager, profileArea, kBirthDate), birth);
+        const double height = FixedToReal(ReadDiaryDWord(*manager, profileArea, kHeight));
         const long inches = TruncateToLong(height * CmToInches);
-        const double weight = FixedToReal(ReadDiaryDWord(profileArea, kWeight));
+        const double weight = FixedToReal(ReadDiaryDWord(*manager, profileArea, kWeight));
         const long pounds = TruncateToLong(weight * KgToPounds);
         report->Printf(
             "User:,\"%s\"\nGender:,\"%s\"\nDate of birth:,%02d/%02d/%d\nHeight:,%ld,cm\n,%ld,feet,%ld,inches\n"
             "Weight:,%ld,kg\n,%ld,lb\n,%ld,st,%ld,lb\nActivity level:,%s\nNotes:,\"%s\"\n",
             userName.text, ReadDiaryRawWord(profileArea, kGender) == 0 ? "Male" : "Female", birth.month, birth.day,
             birth.year, TruncateToLong(height), inches / 12, inches % 12, TruncateToLong(weight), pounds, pounds / 14,
-            pounds % 14, ActivityLevelName(ReadDiaryDWord(profileArea, kActivityLevel)), notes.text);
+            pounds % 14, ActivityLevelName(ReadDiaryDWord(*manager, profileArea, kActivityLevel)), notes.text);
 
         // Goal weight.
-        const double goal = FixedToReal(ReadDiaryDWord(profileArea, kGoalWeight));
+        const double goal = FixedToReal(ReadDiaryDWord(*manager, profileArea, kGoalWeight));
         const int goalPounds = static_cast<int>(TruncateToLong(goal * KgToPounds));
         report->Printf("\nGoal weight:,%d,kg\n,%d,lb\n,%d,st,%d,lb\n", static_cast<int>(TruncateToLong(goal)),
                        goalPounds, goalPounds / 14, goalPounds % 14);
@@ -138,7 +133,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
         report->Printf("\nTarget Daily Nutrients:,,,,,,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein\n");
         double targets[kNutrientCount];
         for (size_t i = 0; i < kNutrientCount; ++i)
-            targets[i] = FixedToReal(ReadDiaryDWord(profileArea, kTargetNutrients + 4 * i));
+            targets[i] = FixedToReal(ReadDiaryDWord(*manager, profileArea, kTargetNutrients + 4 * i));
         report->Printf(",,,,,,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n", targets[0], targets[1], targets[2],
                        targets[3], targets[4], targets[5], targets[6], targets[7]);
     }
@@ -156,10 +151,10 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
     const auto EachRecordOf = [&](uint32_t kind, const auto& visit) {
         for (uint32_t index = 0; index < count; ++index) {
             if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
-                LogCannotReadRecord();
+                if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
                 return;
             }
-            if (RecordKind(recordArea) == kind) visit();
+            if (RecordKind(*manager, recordArea) == kind) visit();
         }
     };
 
@@ -173,7 +168,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
         SecondsToDate(4294967294u, earliest);
         bool found = false;
         EachRecordOf(FoodRecordKind, [&] {
-            DiaryFoodEntry entry(profileArea, recordArea);
+            DiaryFoodEntry entry(*manager, profileArea, recordArea);
             DiaryDate date;
             entry.GetDate(date);
             if (date.CompareDay(earliest) < 0 && date.CompareDay(lastWritten) > 0) {
@@ -188,7 +183,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
             "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,"
             "Protein\n");
         EachRecordOf(FoodRecordKind, [&] {
-            DiaryFoodEntry entry(profileArea, recordArea);
+            DiaryFoodEntry entry(*manager, profileArea, recordArea);
             DiaryDate date;
             entry.GetDate(date);
             if (date.CompareDay(earliest) != 0) return;
@@ -205,7 +200,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
     DiaryDate group;
     SecondsToDate(1, group);
     EachRecordOf(ExerciseRecordKind, [&] {
-        DiaryExerciseEntry entry(profileArea, recordArea);
+        DiaryExerciseEntry entry(*manager, profileArea, recordArea);
         DiaryDate date;
         entry.GetDate(date);
         if (date.day != group.day || date.month != group.month || date.year != group.year) {
@@ -222,7 +217,7 @@ int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
 
     // Weight sections: the heading before every reading.
     EachRecordOf(WeightRecordKind, [&] {
-        WeightEntry entry(profileArea, recordArea);
+        WeightEntry entry(*manager, profileArea, recordArea);
         report->Printf("\nWeight:\n");
         report->Printf(
             "Date,Time,Weight(kg),Weight(lb),Weight(st'lb),Chest(cm/in),Waist(cm/in),Hips(cm/in),Bicep(cm/in),"

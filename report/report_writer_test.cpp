@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "conduit/exports.h"
 #include "platform/files.h"
+#include "platform/record_read_cache.h"
 #include "platform/sync_manager_wrapper.h"
-#include "sync/diet_syncer.h"
+#include "report/report_writer.h"
 #include "tests/report_support.h"
 
 namespace zov {
@@ -29,27 +29,31 @@ std::string ExampleHead() {
 }
 
 bool HostFileExists(const std::string& hostPath) {
-    return std::filesystem::is_regular_file(MapPath(hostPath.c_str()));
+    return std::filesystem::is_regular_file(DefaultFileSystem()->MapPath(hostPath.c_str()));
 }
 
 class ReportWriter : public ::testing::Test {
 protected:
-    // One report through the exports, as the host runs it (record read
-    // cache included).
-    int32_t RunConduit(int32_t syncType = 0) {
-        SyncSettings settings = env.Settings(syncType);
-        int host = 0;
-        return OpenConduit(&host, &settings);
+    // The report writer over `manager` (the handheld, or a decorator
+    // around it).
+    int32_t Write(SyncManager* manager, const SyncSettings& settings) {
+        const Platform platform = env.With(manager);
+        auto writer = std::make_unique<::zov::ReportWriter>(platform);
+        return writer->CopyReportToDesktop(settings);
     }
+    // One report as a run makes it: a record read cache around `manager`
+    // handed in as the Sync Manager.
+    int32_t RunCached(SyncManager* manager) {
+        RecordReadCache cache(manager);
+        return Write(&cache, env.Settings(0));
+    }
+    int32_t RunCached() { return RunCached(env.handheld.get()); }
     // The report writer alone: every pass reads from the handheld.
-    int32_t RunWriter(const SyncSettings& settings) {
-        DietSyncer syncer(&settings, 3);
-        return syncer.CopyReportToDesktop(settings);
-    }
+    int32_t RunWriter(const SyncSettings& settings) { return Write(env.handheld.get(), settings); }
     int32_t RunWriter() { return RunWriter(env.Settings(0)); }
 
     std::vector<SimLogEntry> Failures(size_t count) const {
-        return std::vector<SimLogEntry>(count, SimLogEntry{kCannotRead, 22});
+        return std::vector<SimLogEntry>(count, SimLogEntry{kCannotRead, kActivityFailure});
     }
     void ExpectDatabaseClosed() {
         EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
@@ -59,11 +63,11 @@ protected:
     test::HandheldTest env;
 };
 
-TEST_F(ReportWriter, ExampleReportByteForByteForFastAndSlowSync) {
+TEST_F(ReportWriter, ExampleReportByteForByteWithAndWithoutTheCache) {
     test::ExampleDiary().WriteTo(env.handheldDir.str());
-    for (int32_t type : {0, 1}) {
-        EXPECT_EQ(RunConduit(type), 0);
-        EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << "type " << type;
+    for (bool cached : {false, true}) {
+        EXPECT_EQ(cached ? RunCached() : RunWriter(), 1);
+        EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << (cached ? "cached" : "uncached");
     }
     EXPECT_TRUE(env.log.Entries().empty()) << "a report that succeeds logs nothing";
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
@@ -111,16 +115,16 @@ TEST_F(ReportWriter, UnreadableOrMissingProfileReadsAsZeros) {
     EXPECT_EQ(RunWriter(), 1);
     EXPECT_EQ(test::ReportOf(env), zeroHead) << "no block";
 
-    // A failed read after a good one in the same synchronizer: nothing of
-    // the earlier profile shows.
+    // A failed read after a good one in the same writer: nothing of the
+    // earlier profile shows.
     test::ExampleDiary().WriteTo(env.handheldDir.str());
     SyncSettings settings = env.Settings(0);
-    DietSyncer syncer(&settings, 3);
-    syncer.CopyReportToDesktop(settings);
+    auto writer = std::make_unique<::zov::ReportWriter>(env.platform);
+    writer->CopyReportToDesktop(settings);
     env.handheld->InjectFailure("ordinal-38", 1, 0x4005, false);
     test::Diary empty;
     empty.WriteTo(env.handheldDir.str());
-    syncer.CopyReportToDesktop(settings);
+    writer->CopyReportToDesktop(settings);
     EXPECT_EQ(test::ReportOf(env), zeroHead) << "failed read";
     EXPECT_TRUE(env.log.Entries().empty()) << "the block's status is not examined";
 }
@@ -217,7 +221,7 @@ TEST_F(ReportWriter, UnknownKindsAndShortRecordsAreReadButNotShown) {
 
 TEST_F(ReportWriter, MissingDatabaseTouchesNothing) {
     test::WriteFile(env.desktopDir.path() / "ZOVDiet.csv", "earlier report");
-    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(RunCached(), 1);
     EXPECT_EQ(test::ReportOf(env), "earlier report");
     EXPECT_TRUE(env.log.Entries().empty());
     EXPECT_EQ(test::ListFiles(env.desktopDir.path()), std::vector<std::string>{"ZOVDiet.csv"});
@@ -231,7 +235,7 @@ TEST_F(ReportWriter, UnopenableReportFileIsLoggedAndTheDatabaseClosed) {
     std::snprintf(settings.userFolder, sizeof settings.userFolder, "%s", folder.c_str());
     EXPECT_EQ(RunWriter(settings), 1);
     EXPECT_EQ(env.log.Entries(),
-              (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + folder + "ZOVDiet.csv'.", 22}}));
+              (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + folder + "ZOVDiet.csv'.", kActivityFailure}}));
     ExpectDatabaseClosed();
     EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 0u);
     EXPECT_TRUE(test::ListFiles(env.desktopDir.path()).empty());
@@ -244,7 +248,7 @@ TEST_F(ReportWriter, PathThatDoesNotFitIsRefusedWithWhatFits) {
         SCOPED_TRACE(length);
         SyncSettings settings = env.Settings(0);
         const std::string folder = base + std::string(length - base.size() - 1, 'x') + "\\";
-        std::filesystem::create_directory(MapPath(folder.c_str()));
+        std::filesystem::create_directory(DefaultFileSystem()->MapPath(folder.c_str()));
         std::memcpy(settings.userFolder, folder.data(), folder.size());
         settings.userFolder[folder.size()] = '\0';
         env.log.Clear();
@@ -255,7 +259,7 @@ TEST_F(ReportWriter, PathThatDoesNotFitIsRefusedWithWhatFits) {
             EXPECT_TRUE(HostFileExists(path)) << "the longest path that fits is used";
         } else {
             EXPECT_EQ(env.log.Entries(),
-                      (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + path.substr(0, 255) + "'.", 22}}));
+                      (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + path.substr(0, 255) + "'.", kActivityFailure}}));
             EXPECT_FALSE(HostFileExists(path.substr(0, 255)));
         }
         EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
@@ -281,7 +285,7 @@ TEST_F(ReportWriter, FolderWithoutSeparatorAndASecondRun) {
     std::remove(sibling.c_str());
 
     test::WriteFile(env.desktopDir.path() / "ZOVDiet.csv", std::string(5000, 'z'));
-    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(RunCached(), 1);
     EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << "the file is emptied when opened";
 }
 
@@ -374,21 +378,19 @@ private:
 TEST_F(ReportWriter, AnUnreadableRecordIsLoggedInEveryPassWithOrWithoutTheCache) {
     test::ExampleDiary().WriteTo(env.handheldDir.str());
     FailingIndex failing(env.handheld.get(), 3);  // the weight reading
-    SetCurrentSyncManager(&failing);
 
-    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(Write(&failing, env.Settings(0)), 1);
     const std::string uncached = test::ReportOf(env);
     const auto uncachedLog = env.log.Entries();
     EXPECT_EQ(uncachedLog, Failures(2 * 2 + 1 + 1 + 1)) << "two per diet day, the final scan, exercises, weights";
 
     env.log.Clear();
-    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(RunCached(&failing), 1);
     EXPECT_EQ(test::ReportOf(env), uncached);
     EXPECT_EQ(env.log.Entries(), uncachedLog);
     EXPECT_EQ(uncached.find("\r\nWeight:\r\n"), std::string::npos);
     EXPECT_EQ(uncached.find("Bread roll"), std::string::npos) << "behind the failed read of its pass";
     EXPECT_NE(uncached.find("\"Walking\""), std::string::npos);
-    SetCurrentSyncManager(env.handheld.get());
 }
 
 TEST_F(ReportWriter, TheCacheReadsEachRecordOnce) {
@@ -400,10 +402,9 @@ TEST_F(ReportWriter, TheCacheReadsEachRecordOnce) {
     const std::string uncached = test::ReportOf(env);
 
     env.handheld->ResetCounters();
-    EXPECT_EQ(RunConduit(0), 0);
+    EXPECT_EQ(RunCached(), 1);
     EXPECT_EQ(env.handheld->CallCount("ordinal-36"), records);
     EXPECT_EQ(test::ReportOf(env), uncached);
-    EXPECT_EQ(CurrentSyncManager(), env.handheld.get()) << "the run's cache is gone after it";
 }
 
 }  // namespace

@@ -42,25 +42,32 @@ bool CharInSet(CodePage* codePage, const char* p, int length, const char* set) {
 
 // ---- construction ----
 
-TextBuffer::TextBuffer() : capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
+TextBuffer::TextBuffer(const Platform& platform)
+    : platform_(&platform), capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
     Reserve(kMinimumBlock);
 }
 
-TextBuffer::TextBuffer(const char* s) : capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
+TextBuffer::TextBuffer(const Platform& platform, const char* s)
+    : platform_(&platform), capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
     SetText(s);
 }
 
 TextBuffer::TextBuffer(const TextBuffer& other)
-    : capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
+    : platform_(other.platform_), capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
     SetTextFrom(other);
 }
 
 TextBuffer::TextBuffer(TextBuffer&& other) noexcept
-    : capacity(other.capacity), text(other.text), block(other.block), resourceModule(other.resourceModule) {
+    : platform_(other.platform_),
+      capacity(other.capacity),
+      text(other.text),
+      block(other.block),
+      resourceModule(other.resourceModule) {
     other.ToNoBlock();
 }
 
-TextBuffer::TextBuffer(int bytes) : capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
+TextBuffer::TextBuffer(const Platform& platform, int bytes)
+    : platform_(&platform), capacity(0), text(gEmptyText), block(nullptr), resourceModule(nullptr) {
     AllocateBlock(bytes);
 }
 
@@ -68,6 +75,9 @@ TextBuffer& TextBuffer::operator=(const TextBuffer& other) { return AssignBuffer
 
 TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept {
     if (&other != this) {
+        // A block goes back to the memory it came from: the platform
+        // travels with it.
+        std::swap(platform_, other.platform_);
         std::swap(capacity, other.capacity);
         std::swap(text, other.text);
         std::swap(block, other.block);
@@ -90,7 +100,7 @@ bool TextBuffer::Owns(const char* p) const {
 // ---- storage ----
 
 int32_t TextBuffer::ResizeTo(int32_t n) {
-    MemoryBlocks* memory = CurrentMemoryBlocks();
+    MemoryBlocks* memory = platform_->memory;
     memory->Unlock(block);
     MemoryHandle resized = memory->Resize(block, static_cast<size_t>(n));
     if (!resized) {
@@ -127,7 +137,7 @@ int32_t TextBuffer::Reserve(int32_t n) {
 
 int32_t TextBuffer::AllocateBlock(int32_t n) {
     const int32_t size = n > kMinimumBlock ? n : kMinimumBlock;
-    MemoryBlocks* memory = CurrentMemoryBlocks();
+    MemoryBlocks* memory = platform_->memory;
     MemoryHandle fresh = memory->Allocate(static_cast<size_t>(size));
     if (!fresh) return kMemErrAllocate;
     char* address = static_cast<char*>(memory->Lock(fresh));
@@ -164,7 +174,7 @@ int32_t TextBuffer::CopyFrom(const TextBuffer& other) { return SetTextFrom(other
 int32_t TextBuffer::Wipe(int32_t release) {
     if (!block) return 0;
     if (release) {
-        MemoryBlocks* memory = CurrentMemoryBlocks();
+        MemoryBlocks* memory = platform_->memory;
         memory->Unlock(block);
         memory->Free(block);
         ToNoBlock();
@@ -215,11 +225,11 @@ int32_t TextBuffer::SetJoined(const char* a, const char* b) {
     return result;
 }
 
-int32_t TextBuffer::EstimateFormat(const char* format, va_list args) {
+int32_t TextBuffer::EstimateFormat(const char* format, va_list args) const {
     if (!format) return 0;
     va_list walk;
     va_copy(walk, args);
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     int32_t estimate = 0;
     const char* p = format;
     bool known = true;
@@ -378,7 +388,7 @@ int32_t TextBuffer::TextLength() const { return Length(); }
 
 char TextBuffer::CharAt(int32_t i) const {
     if (i >= Length()) return '\0';
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     const char* p = text;
     for (int32_t k = 0; k < i && *p; ++k) p = codePage->Next(p);
     return *p;
@@ -388,7 +398,7 @@ char TextBuffer::CharAtIndex(int32_t i) const { return CharAt(i); }
 
 int32_t TextBuffer::SetCharAt(int32_t i, char ch) {
     if (i >= Length() || !block) return 0;
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     char* p = text;
     for (int32_t k = 0; k < i && *p; ++k) p = const_cast<char*>(codePage->Next(p));
     if (*p) *p = ch;
@@ -396,7 +406,7 @@ int32_t TextBuffer::SetCharAt(int32_t i, char ch) {
 }
 
 int32_t TextBuffer::WholeChars(int32_t start, int32_t count) const {
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     int32_t taken = 0;
     const char* p = text + start;
     while (taken < count && p[taken] != '\0') {
@@ -407,8 +417,8 @@ int32_t TextBuffer::WholeChars(int32_t start, int32_t count) const {
     return taken;
 }
 
-TextBuffer TextBuffer::FromBytes(const char* bytes, int32_t count) {
-    TextBuffer result(static_cast<const char*>(nullptr));
+TextBuffer TextBuffer::FromBytes(const char* bytes, int32_t count) const {
+    TextBuffer result(*platform_, static_cast<const char*>(nullptr));
     if (count > 0 && result.Reserve(count + 1) == 0) {
         std::memcpy(result.text, bytes, static_cast<size_t>(count));
         result.text[count] = '\0';
@@ -503,18 +513,18 @@ TextBuffer& TextBuffer::AppendBuffer(const TextBuffer& other) {
 }
 
 int32_t TextBuffer::CompareBuffer(const TextBuffer& other) const {
-    return CurrentCodePage()->Compare(text, other.text);
+    return platform_->codePage->Compare(text, other.text);
 }
 
-int32_t TextBuffer::CompareText(const char* s) const { return CurrentCodePage()->Compare(text, s); }
+int32_t TextBuffer::CompareText(const char* s) const { return platform_->codePage->Compare(text, s); }
 
 int32_t TextBuffer::CompareTextNoCase(const char* s) const {
-    return CurrentCodePage()->CompareNoCase(text, s);
+    return platform_->codePage->CompareNoCase(text, s);
 }
 
 int32_t TextBuffer::LeadingRun(const char* set, bool inSet) const {
     if (!set) set = "";
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     const char* p = text;
     while (*p) {
         const int length = codePage->CharLength(p);
@@ -529,18 +539,18 @@ TextBuffer TextBuffer::LeadingRunOf(const char* set) const { return LeftPart(Lea
 TextBuffer TextBuffer::LeadingRunNotOf(const char* set) const { return LeftPart(LeadingRun(set, false)); }
 
 void TextBuffer::ToUpper() {
-    if (block) CurrentCodePage()->ToUpper(text);
+    if (block) platform_->codePage->ToUpper(text);
 }
 
 void TextBuffer::ToLower() {
-    if (block) CurrentCodePage()->ToLower(text);
+    if (block) platform_->codePage->ToLower(text);
 }
 
 void TextBuffer::Reverse() {
     if (!block) return;
     // Swap the bytes of each double-byte character first, so that reversing
     // every byte leaves them in their order again.
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     for (char* p = text; *p;) {
         const int length = codePage->CharLength(p);
         if (length == 2) std::swap(p[0], p[1]);
@@ -553,8 +563,7 @@ namespace {
 // Writes a NUL at the start of the trailing run of characters that `inRun`
 // accepts (by their first byte).
 template <typename Accepts>
-void CutTrailingRun(char* text, Accepts inRun) {
-    CodePage* codePage = CurrentCodePage();
+void CutTrailingRun(CodePage* codePage, char* text, Accepts inRun) {
     char* runStart = nullptr;
     for (char* p = text; *p;) {
         if (inRun(*p)) {
@@ -570,8 +579,7 @@ void CutTrailingRun(char* text, Accepts inRun) {
 // Moves the text after its leading run of characters that `inRun` accepts
 // to the start.
 template <typename Accepts>
-void CutLeadingRun(char* text, Accepts inRun) {
-    CodePage* codePage = CurrentCodePage();
+void CutLeadingRun(CodePage* codePage, char* text, Accepts inRun) {
     char* p = text;
     while (*p && inRun(*p)) p += codePage->CharLength(p);
     if (p != text) std::memmove(text, p, std::strlen(p) + 1);
@@ -579,19 +587,19 @@ void CutLeadingRun(char* text, Accepts inRun) {
 }  // namespace
 
 void TextBuffer::TrimTrailingSpace() {
-    if (block) CutTrailingRun(text, IsSpace);
+    if (block) CutTrailingRun(platform_->codePage, text, IsSpace);
 }
 
 void TextBuffer::TrimTrailingChar(char ch) {
-    if (block && ch) CutTrailingRun(text, [ch](char c) { return c == ch; });
+    if (block && ch) CutTrailingRun(platform_->codePage, text, [ch](char c) { return c == ch; });
 }
 
 void TextBuffer::TrimTrailingSet(const char* set) {
-    if (block && set && *set) CutTrailingRun(text, [set](char c) { return std::strchr(set, c) != nullptr; });
+    if (block && set && *set) CutTrailingRun(platform_->codePage, text, [set](char c) { return std::strchr(set, c) != nullptr; });
 }
 
 void TextBuffer::TrimLeadingSet(const char* set) {
-    if (block && set && *set) CutLeadingRun(text, [set](char c) { return std::strchr(set, c) != nullptr; });
+    if (block && set && *set) CutLeadingRun(platform_->codePage, text, [set](char c) { return std::strchr(set, c) != nullptr; });
 }
 
 void TextBuffer::TrimLeadingChar(char ch) {
@@ -603,12 +611,12 @@ void TextBuffer::TrimLeadingChar(char ch) {
 }
 
 void TextBuffer::TrimLeadingSpace() {
-    if (block) CutLeadingRun(text, IsSpace);
+    if (block) CutLeadingRun(platform_->codePage, text, IsSpace);
 }
 
 TextBuffer TextBuffer::SplitFirstWord() {
     if (Length() == 0 || IsSpace(text[0])) return FromBytes(text, 0);
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     const char* p = text;
     while (*p && !IsSpace(*p)) p += codePage->CharLength(p);
     if (!*p) return FromBytes(text, 0);
@@ -621,7 +629,7 @@ TextBuffer TextBuffer::SplitFirstWord() {
 
 int32_t TextBuffer::FindText(const char* s) const {
     if (!s || !*s || Length() == 0) return -1;
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     const size_t length = std::strlen(s);
     // Only at character boundaries: a trail byte starts no match.
     for (const char* p = text; *p; p = codePage->Next(p))
@@ -631,7 +639,7 @@ int32_t TextBuffer::FindText(const char* s) const {
 
 int32_t TextBuffer::FindChar(char ch) const {
     if (Length() == 0 || !ch) return -1;
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     for (const char* p = text; *p; p = codePage->Next(p))
         if (*p == ch) return static_cast<int32_t>(p - text);
     return -1;
@@ -647,7 +655,7 @@ int32_t TextBuffer::IndexOfBuffer(const TextBuffer& other) const { return FindBu
 
 int32_t TextBuffer::FindLastChar(char ch) const {
     if (!ch) return -1;
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     int32_t found = -1;
     for (const char* p = text; *p; p = codePage->Next(p))
         if (*p == ch) found = static_cast<int32_t>(p - text);
@@ -656,7 +664,7 @@ int32_t TextBuffer::FindLastChar(char ch) const {
 
 int32_t TextBuffer::FindAnyOf(const char* set) const {
     if (!set || !*set) return -1;
-    CodePage* codePage = CurrentCodePage();
+    CodePage* codePage = platform_->codePage;
     for (const char* p = text; *p;) {
         const int length = codePage->CharLength(p);
         if (CharInSet(codePage, p, length, set)) return static_cast<int32_t>(p - text);
@@ -666,9 +674,9 @@ int32_t TextBuffer::FindAnyOf(const char* set) const {
 }
 
 int32_t TextBuffer::LoadResourceText(uint32_t id) {
-    if (!resourceModule) resourceModule = ModuleInstance();
+    if (!resourceModule) resourceModule = platform_->moduleInstance;
     if (!resourceModule) return 0;
-    Resources* resources = CurrentResources();
+    Resources* resources = platform_->resources;
     char local[kResourceStep];
     local[0] = '\0';
     int loaded = resources->LoadString(id, local, kResourceStep);

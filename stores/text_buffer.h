@@ -5,8 +5,8 @@
 //
 // A buffer without a block has capacity 0 and points at one shared empty
 // text. The block is locked for the buffer's whole life and unlocked only
-// while a resize runs and at release. Storage operations return 0, -501
-// (a block cannot be allocated or grown) or -502 (a new block cannot be
+// while a resize runs and at release. Storage operations return 0, kMemErrAllocate
+// (a block cannot be allocated or grown) or kMemErrLock (a new block cannot be
 // locked); after a failure the text is as it was. Offsets, lengths and
 // counts are in bytes unless a character index is named.
 #pragma once
@@ -16,20 +16,25 @@
 
 #include "platform/hotsync_log.h"  // ZOV_PRINTF
 #include "platform/memory_blocks.h"
+#include "platform/platform.h"
 
 namespace zov {
 
 class TextBuffer {
 public:
+    // Every constructor takes the platform whose memory blocks hold the
+    // text, whose code page steps through it and whose resources
+    // LoadResourceText reads; copies and parts use the same one.
+    //
     // A zero-filled block of 256 bytes and the empty text.
-    TextBuffer();
+    explicit TextBuffer(const Platform& platform);
     // The text of `s`; a null or empty s leaves the buffer without a block.
-    TextBuffer(const char* s);  // NOLINT: converting by design
+    TextBuffer(const Platform& platform, const char* s);
     TextBuffer(const TextBuffer& other);
-    // Takes over other's block; other is left without one.
+    // Takes over other's block (and platform); other is left without one.
     TextBuffer(TextBuffer&& other) noexcept;
     // A zero-filled block of max(bytes, 256) bytes.
-    explicit TextBuffer(int bytes);
+    TextBuffer(const Platform& platform, int bytes);
     TextBuffer& operator=(const TextBuffer& other);
     TextBuffer& operator=(TextBuffer&& other) noexcept;
     // Returns the block to the platform.
@@ -48,7 +53,7 @@ public:
     // release != 0: the block is freed (no-block state); release == 0:
     // every byte of the block is zeroed and the block stays. Returns 0.
     virtual int32_t Wipe(int32_t release);
-    // The block becomes exactly n bytes (n at least 1); returns n, or -501
+    // The block becomes exactly n bytes (n at least 1); returns n, or kMemErrAllocate
     // when there is no block or it cannot be resized (the old one stays).
     // A block cut below the text keeps it terminated; added bytes are zero.
     virtual int32_t ResizeBlock(int32_t n);
@@ -137,7 +142,7 @@ public:
     virtual int32_t FindLastChar(char ch) const;
     virtual int32_t FindAnyOf(const char* set) const;
     // The text becomes string resource `id` of the resource module (the
-    // library's own module when none is set); 1 when it is not empty. 0 and
+    // platform's module instance when none is set); 1 when it is not empty. 0 and
     // the text unchanged when there is no module.
     virtual int32_t LoadResourceText(uint32_t id);
     virtual int32_t IsBlank() const;
@@ -151,7 +156,7 @@ public:
     // max(128, width + precision) for a floating-point value. Stops at a
     // conversion whose type it does not know (the exact length is taken
     // from the formatter all the same).
-    static int32_t EstimateFormat(const char* format, va_list args);
+    int32_t EstimateFormat(const char* format, va_list args) const;
 
     const char* Text() const { return text; }
     int32_t Capacity() const { return capacity; }
@@ -163,13 +168,14 @@ private:
     int32_t ResizeTo(int32_t n);
     bool Owns(const char* p) const;
     // A buffer holding `count` bytes of `bytes`.
-    static TextBuffer FromBytes(const char* bytes, int32_t count);
+    TextBuffer FromBytes(const char* bytes, int32_t count) const;
     // The byte count of the leading whole characters within `count` bytes.
     int32_t WholeChars(int32_t start, int32_t count) const;
     // The byte count of the leading characters whose presence in `set`
     // equals `inSet`.
     int32_t LeadingRun(const char* set, bool inSet) const;
 
+    const Platform* platform_;
     int32_t capacity;
     char* text;
     MemoryHandle block;

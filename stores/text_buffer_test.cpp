@@ -15,12 +15,13 @@
 namespace zov {
 namespace {
 
-// Forwards to the platform's blocks, failing the calls it is told to fail,
-// and records the sizes asked for.
+const Platform platform = DefaultPlatform();
+
+// Forwards to the build's blocks, failing the calls it is told to fail,
+// and records the sizes asked for. `platform` hands it in.
 class FailingBlocks : public MemoryBlocks {
 public:
-    FailingBlocks() : inner_(CurrentMemoryBlocks()) { SetCurrentMemoryBlocks(this); }
-    ~FailingBlocks() override { SetCurrentMemoryBlocks(nullptr); }
+    FailingBlocks() : platform(DefaultPlatform()), inner_(DefaultMemoryBlocks()) { platform.memory = this; }
 
     MemoryHandle Allocate(size_t size) override {
         sizes.push_back(size);
@@ -38,6 +39,7 @@ public:
     bool failLock = false;
     bool failResize = false;
     std::vector<size_t> sizes;
+    Platform platform;
 
 private:
     MemoryBlocks* inner_;
@@ -64,27 +66,27 @@ TEST_P(TextBufferCapacity, BlockSizes) { EXPECT_EQ(GetParam().capacityAfter(), G
 INSTANTIATE_TEST_SUITE_P(
     Sizes, TextBufferCapacity,
     ::testing::Values(
-        CapacityCase{"Default", [] { return TextBuffer().Capacity(); }, 256},
-        CapacityCase{"Bytes100", [] { return TextBuffer(100).Capacity(); }, 256},
-        CapacityCase{"Bytes1000", [] { return TextBuffer(1000).Capacity(); }, 1000},
-        CapacityCase{"EmptyText", [] { return TextBuffer("").Capacity(); }, 0},
+        CapacityCase{"Default", [] { return TextBuffer(platform).Capacity(); }, 256},
+        CapacityCase{"Bytes100", [] { return TextBuffer(platform, 100).Capacity(); }, 256},
+        CapacityCase{"Bytes1000", [] { return TextBuffer(platform, 1000).Capacity(); }, 1000},
+        CapacityCase{"EmptyText", [] { return TextBuffer(platform, "").Capacity(); }, 0},
         CapacityCase{"SetText300WithoutBlock",
                      [] {
-                         TextBuffer b(static_cast<const char*>(nullptr));
+                         TextBuffer b(platform, static_cast<const char*>(nullptr));
                          b.SetText(Repeat('x', 300).c_str());
                          return b.Capacity();
                      },
                      556},
         CapacityCase{"SetText300OnDefault",
                      [] {
-                         TextBuffer b;
+                         TextBuffer b(platform);
                          b.SetText(Repeat('x', 300).c_str());
                          return b.Capacity();
                      },
                      620},
         CapacityCase{"Append10To250",
                      [] {
-                         TextBuffer b;
+                         TextBuffer b(platform);
                          b.SetText(Repeat('a', 250).c_str());
                          b.AppendText("0123456789");
                          return b.Capacity();
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CapacityCase>& info) { return std::string(info.param.name); });
 
 TEST(TextBufferAssign, TextsAndCopies) {
-    TextBuffer a("alpha");
+    TextBuffer a(platform, "alpha");
     EXPECT_STREQ(a.Text(), "alpha");
     TextBuffer b(a);
     EXPECT_NE(b.Text(), a.Text());
@@ -113,7 +115,7 @@ TEST(TextBufferAssign, TextsAndCopies) {
 }
 
 TEST(TextBufferAssign, AssignEmptyZeroFillsAndKeepsTheBlock) {
-    TextBuffer b;
+    TextBuffer b(platform);
     b.SetText("some text");
     const int32_t capacity = b.Capacity();
     b.AssignText("");
@@ -130,7 +132,7 @@ TEST(TextBufferAssign, AssignEmptyZeroFillsAndKeepsTheBlock) {
 }
 
 TEST(TextBufferAssign, JoinAndAppendSurviveTheirOwnText) {
-    TextBuffer b;
+    TextBuffer b(platform);
     b.SetText("abc");
     EXPECT_EQ(b.SetJoined("", ""), 0);
     EXPECT_STREQ(b.Text(), "abc") << "two empty parts change nothing";
@@ -155,7 +157,7 @@ struct PartCase {
 class TextBufferParts : public ::testing::TestWithParam<PartCase> {};
 
 TEST_P(TextBufferParts, Extract) {
-    TextBuffer source(GetParam().text);
+    TextBuffer source(platform, GetParam().text);
     EXPECT_STREQ(GetParam().part(source).Text(), GetParam().expected);
     EXPECT_STREQ(source.Text(), GetParam().text) << "the source stays";
 }
@@ -185,7 +187,7 @@ struct SplitCase {
 class TextBufferSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(TextBufferSplit, SplitFirstWord) {
-    TextBuffer b(GetParam().text);
+    TextBuffer b(platform, GetParam().text);
     TextBuffer rest = b.SplitFirstWord();
     EXPECT_STREQ(rest.Text(), GetParam().rest);
     EXPECT_STREQ(b.Text(), GetParam().left);
@@ -206,7 +208,7 @@ struct TrimCase {
 class TextBufferTrim : public ::testing::TestWithParam<TrimCase> {};
 
 TEST_P(TextBufferTrim, InPlace) {
-    TextBuffer b(GetParam().text);
+    TextBuffer b(platform, GetParam().text);
     GetParam().trim(b);
     EXPECT_STREQ(b.Text(), GetParam().expected);
 }
@@ -233,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"abcdef", [](TextBuffer& b) { b.SetByteLength(-7); }, "abcdef"}));
 
 TEST(TextBufferSearch, OffsetsOrMinusOne) {
-    TextBuffer b("one two one");
+    TextBuffer b(platform, "one two one");
     EXPECT_EQ(b.FindText("one"), 0);
     EXPECT_EQ(b.FindText("two"), 4);
     EXPECT_EQ(b.FindText(""), -1);
@@ -245,33 +247,33 @@ TEST(TextBufferSearch, OffsetsOrMinusOne) {
     EXPECT_EQ(b.FindLastChar('z'), -1);
     EXPECT_EQ(b.FindAnyOf("wx"), 5);
     EXPECT_EQ(b.FindAnyOf(""), -1);
-    EXPECT_EQ(b.FindBuffer(TextBuffer("two")), 4);
-    EXPECT_EQ(b.IndexOfBuffer(TextBuffer("")), -1);
+    EXPECT_EQ(b.FindBuffer(TextBuffer(platform, "two")), 4);
+    EXPECT_EQ(b.IndexOfBuffer(TextBuffer(platform, "")), -1);
     EXPECT_EQ(b.CharAt(4), 't');
     EXPECT_EQ(b.CharAtIndex(-3), 'o');
     EXPECT_EQ(b.CharAt(11), '\0');
 
-    TextBuffer empty("");
+    TextBuffer empty(platform, "");
     EXPECT_EQ(empty.FindChar('a'), -1);
     EXPECT_EQ(empty.FindText("a"), -1);
     EXPECT_EQ(empty.FindBuffer(b), -1);
 }
 
 TEST(TextBufferCompare, ByteOrderAndCase) {
-    TextBuffer b("Apple");
+    TextBuffer b(platform, "Apple");
     EXPECT_EQ(b.CompareText("Apple"), 0);
     EXPECT_LT(b.CompareText("apple"), 0);
     EXPECT_GT(b.CompareText("App"), 0);
     EXPECT_EQ(b.CompareTextNoCase("aPPLE"), 0);
     EXPECT_NE(b.CompareTextNoCase("apples"), 0);
-    EXPECT_GT(TextBuffer("\xE9").CompareText("z"), 0) << "bytes compare unsigned";
-    EXPECT_EQ(TextBuffer("").CompareText(nullptr), 0);
+    EXPECT_GT(TextBuffer(platform, "\xE9").CompareText("z"), 0) << "bytes compare unsigned";
+    EXPECT_EQ(TextBuffer(platform, "").CompareText(nullptr), 0);
 }
 
 int32_t Estimate(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int32_t estimate = TextBuffer::EstimateFormat(format, args);
+    const int32_t estimate = TextBuffer(platform, static_cast<const char*>(nullptr)).EstimateFormat(format, args);
     va_end(args);
     return estimate;
 }
@@ -293,7 +295,7 @@ TEST(TextBufferFormat, Estimates) {
 }
 
 TEST(TextBufferFormat, TextAndItsNulAlwaysFit) {
-    TextBuffer b(static_cast<const char*>(nullptr));
+    TextBuffer b(platform, static_cast<const char*>(nullptr));
     b.Format("%d items", 12);
     EXPECT_STREQ(b.Text(), "12 items");
     // The estimate stops at %E: the exact length still gets its room.
@@ -310,7 +312,7 @@ TEST(TextBufferFormat, TextAndItsNulAlwaysFit) {
 }
 
 TEST(TextBufferFormat, CompactsTheBlockAfterFormatting) {
-    TextBuffer b;
+    TextBuffer b(platform);
     b.Format("%s", Repeat('w', 1000).c_str());
     EXPECT_EQ(b.Length(), 1000);
     b.Format("%d", 7);
@@ -319,13 +321,13 @@ TEST(TextBufferFormat, CompactsTheBlockAfterFormatting) {
 }
 
 TEST(TextBufferStorage, ResizeAndByteLengths) {
-    TextBuffer b;
+    TextBuffer b(platform);
     b.SetText("abcdefghij");
     EXPECT_EQ(b.ResizeBlock(4), 4);
     EXPECT_EQ(b.Capacity(), 4);
     EXPECT_STREQ(b.Text(), "abc") << "a block cut inside the text keeps it terminated";
     EXPECT_EQ(b.ResizeBlock(0), kMemErrAllocate);
-    TextBuffer none(static_cast<const char*>(nullptr));
+    TextBuffer none(platform, static_cast<const char*>(nullptr));
     EXPECT_EQ(none.ResizeBlock(10), kMemErrAllocate);
 
     EXPECT_EQ(b.Reserve(100), 0);
@@ -343,9 +345,9 @@ TEST(TextBufferStorage, ResizeAndByteLengths) {
 }
 
 TEST(TextBufferStorage, FailuresLeaveTheTextAsItWas) {
-    TextBuffer b;
-    b.SetText("kept");
     FailingBlocks blocks;
+    TextBuffer b(blocks.platform);
+    b.SetText("kept");
     blocks.failResize = true;
     EXPECT_EQ(b.SetText(Repeat('x', 400).c_str()), kMemErrAllocate);
     EXPECT_STREQ(b.Text(), "kept");
@@ -357,10 +359,10 @@ TEST(TextBufferStorage, FailuresLeaveTheTextAsItWas) {
     EXPECT_EQ(b.Length(), 255) << "formatting cut at the block's end, terminated";
 
     blocks.failAllocate = true;
-    TextBuffer fresh(static_cast<const char*>(nullptr));
+    TextBuffer fresh(blocks.platform, static_cast<const char*>(nullptr));
     EXPECT_EQ(fresh.AllocateBlock(10), kMemErrAllocate);
     EXPECT_FALSE(fresh.HasBlock());
-    EXPECT_FALSE(TextBuffer().HasBlock()) << "a constructor that cannot allocate leaves no block";
+    EXPECT_FALSE(TextBuffer(blocks.platform).HasBlock()) << "a constructor that cannot allocate leaves no block";
     blocks.failAllocate = false;
     blocks.failLock = true;
     EXPECT_EQ(fresh.AllocateBlock(10), kMemErrLock);
@@ -368,11 +370,11 @@ TEST(TextBufferStorage, FailuresLeaveTheTextAsItWas) {
     EXPECT_EQ(fresh.Capacity(), 0);
 }
 
-// A string table with one long string, to reach the growing loads.
+// A string table with one long string, to reach the growing loads;
+// `platform` hands it in.
 class LongStrings : public Resources {
 public:
-    LongStrings() : previous_(SetCurrentResources(this)) {}
-    ~LongStrings() override { SetCurrentResources(previous_); }
+    LongStrings() : platform(DefaultPlatform()) { platform.resources = this; }
 
     int LoadString(uint32_t id, char* buffer, int capacity) override {
         if (!buffer || capacity <= 0) return 0;
@@ -385,15 +387,13 @@ public:
     int ModuleFileName(char*, int) override { return 0; }
 
     std::string long_ = Repeat('L', 700);
-
-private:
-    Resources* previous_;
+    Platform platform;
 };
 
 TEST(TextBufferResources, LoadsWholeStringsOfAnyLength) {
     int module = 0;
     LongStrings strings;
-    TextBuffer b;
+    TextBuffer b(strings.platform);
     b.SetResourceModule(&module);
     EXPECT_EQ(b.LoadResourceText(2), 1);
     EXPECT_STREQ(b.Text(), "short");
@@ -409,7 +409,7 @@ TEST(TextBufferResources, LoadsWholeStringsOfAnyLength) {
 
 TEST(TextBufferResources, ReadsTheLibrarysTable) {
     int module = 0;
-    TextBuffer b;
+    TextBuffer b(platform);
     b.SetResourceModule(&module);
     EXPECT_EQ(b.ResourceModule(), &module);
     EXPECT_EQ(b.LoadResourceText(3380), 1);
@@ -419,18 +419,17 @@ TEST(TextBufferResources, ReadsTheLibrarysTable) {
 }
 
 TEST(TextBufferResources, WithoutAnyModuleNothingIsLoaded) {
-    void* instance = ModuleInstance();
-    SetModuleInstance(nullptr);
-    TextBuffer b("before");
+    Platform noModule = DefaultPlatform();
+    noModule.moduleInstance = nullptr;
+    TextBuffer b(noModule, "before");
     EXPECT_EQ(b.LoadResourceText(3380), 0);
     EXPECT_STREQ(b.Text(), "before");
-    SetModuleInstance(instance);
 }
 
 TEST(TextBufferDoubleByte, CharactersStayWhole) {
     test::DoubleByteCodePage codePage;
     // "a", a double-byte character 0x88 'b', "c", another 0x90 0x41.
-    TextBuffer b("a\x88" "bc\x90" "A");
+    TextBuffer b(codePage.platform, "a\x88" "bc\x90" "A");
     EXPECT_EQ(b.Length(), 6);
     EXPECT_EQ(b.CharAt(1), '\x88');
     EXPECT_EQ(b.CharAt(2), 'c') << "character 2 follows the double-byte one";

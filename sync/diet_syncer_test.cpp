@@ -1,10 +1,14 @@
-// The synchronizer object: dispatch of the do-nothing types, the link and
-// the run entries it leaves in the HotSync log.
+// The synchronizer object: the dispatch of every type, the link and the run
+// entries it leaves in the HotSync log.
 #include <gtest/gtest.h>
 
-#include "conduit/exports.h"
-#include "sync/conduit_log.h"
+#include <string>
+#include <vector>
+
+#include "model/conduit_log.h"
 #include "sync/diet_syncer.h"
+#include "tests/loaders_support.h"
+#include "tests/report_support.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -15,8 +19,8 @@ class DoNothingTypes : public ::testing::TestWithParam<int32_t> {};
 TEST_P(DoNothingTypes, TouchNothing) {
     test::HandheldTest env;
     SyncSettings settings = env.Settings(GetParam());
-    int host = 0;
-    EXPECT_EQ(OpenConduit(&host, &settings), 0);
+    DietSyncer syncer(env.platform, &settings, 3);
+    EXPECT_EQ(syncer.Perform(), 0);
     EXPECT_TRUE(env.handheld->CalledOperations().empty()) << "no handheld call";
     EXPECT_TRUE(env.log.Entries().empty()) << "no log entry";
     EXPECT_TRUE(test::ListFiles(env.desktopDir.path()).empty()) << "no file";
@@ -30,22 +34,22 @@ TEST(RecordSyncer, LinkMarksStartAndEndOfRun) {
     test::HandheldTest env;
     SyncSettings settings = env.Settings(6);
     {
-        DietSyncer syncer(&settings, 3);
+        DietSyncer syncer(env.platform, &settings, 3);
         ASSERT_NE(syncer.Log(), nullptr);
         EXPECT_STREQ(syncer.Log()->ConduitName(), "ZOVDiet");
         ASSERT_EQ(syncer.OpenSyncLink(), 0);
         EXPECT_NE(syncer.LinkHandle(), 0u);
         ASSERT_EQ(env.log.Entries().size(), 3u);
-        EXPECT_EQ(env.log.Entries()[0].activity, 19);
-        EXPECT_EQ(env.log.Entries()[1].activity, 20);
-        EXPECT_EQ(env.log.Entries()[2].activity, 19);
+        EXPECT_EQ(env.log.Entries()[0].activity, kActivityRunMarker);
+        EXPECT_EQ(env.log.Entries()[1].activity, kActivityRunSucceeded);
+        EXPECT_EQ(env.log.Entries()[2].activity, kActivityRunMarker);
         for (const auto& entry : env.log.Entries()) EXPECT_EQ(entry.text, "");
 
         EXPECT_EQ(syncer.CloseSyncLink(1), 0);
         EXPECT_EQ(syncer.LinkHandle(), 0u);
         ASSERT_EQ(env.log.Entries().size(), 4u);
         EXPECT_EQ(env.log.Entries()[3].text, "ZOVDiet");
-        EXPECT_EQ(env.log.Entries()[3].activity, 21);
+        EXPECT_EQ(env.log.Entries()[3].activity, kActivityRunFailed);
 
         EXPECT_EQ(syncer.CloseSyncLink(0), 0) << "no link: nothing to do";
         EXPECT_EQ(env.log.Entries().size(), 4u);
@@ -58,12 +62,12 @@ TEST(RecordSyncer, DestructorClosesAnOpenLinkAsSuccess) {
     test::HandheldTest env;
     SyncSettings settings = env.Settings(6);
     {
-        DietSyncer syncer(&settings, 3);
+        DietSyncer syncer(env.platform, &settings, 3);
         ASSERT_EQ(syncer.OpenSyncLink(), 0);
     }
     ASSERT_EQ(env.log.Entries().size(), 4u);
     EXPECT_EQ(env.log.Entries()[3].text, "ZOVDiet");
-    EXPECT_EQ(env.log.Entries()[3].activity, 20);
+    EXPECT_EQ(env.log.Entries()[3].activity, kActivityRunSucceeded);
     EXPECT_EQ(env.handheld->CallCount("ordinal-23"), 1u);
 }
 
@@ -71,7 +75,7 @@ TEST(RecordSyncer, FailedLinkOpenMarksNothing) {
     test::HandheldTest env;
     env.handheld->InjectFailure("ordinal-22", 1, 0x4005, false);
     SyncSettings settings = env.Settings(6);
-    DietSyncer syncer(&settings, 3);
+    DietSyncer syncer(env.platform, &settings, 3);
     EXPECT_EQ(syncer.OpenSyncLink(), 0x4005);
     EXPECT_TRUE(env.log.Entries().empty());
 }
@@ -80,12 +84,46 @@ TEST(RecordSyncer, CopiesTheSettings) {
     test::HandheldTest env;
     SyncSettings settings = env.Settings(1);
     settings.remoteCount = 5;
-    DietSyncer syncer(&settings, 3);
+    DietSyncer syncer(env.platform, &settings, 3);
     settings.syncType = 3;
     EXPECT_EQ(syncer.GetSyncType(), 1);
     syncer.SetSyncType(2);
     EXPECT_EQ(syncer.GetSyncType(), 2);
     EXPECT_STREQ(syncer.Settings().userFolder, env.desktopDir.hostFolder().c_str());
+}
+
+TEST(DietSyncerPerform, FastAndSlowSyncWriteTheReportReadingEachRecordOnce) {
+    test::HandheldTest env;
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    for (int32_t type : {kFastSync, kSlowSync}) {
+        env.handheld->ResetCounters();
+        SyncSettings settings = env.Settings(type);
+        DietSyncer syncer(env.platform, &settings, 3);
+        EXPECT_EQ(syncer.Perform(), 0);
+        EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << "type " << type;
+        EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 5u) << "the run's read cache: each record once";
+        EXPECT_EQ(env.handheld->CallCount("ordinal-22"), 0u) << "no link is opened";
+    }
+    EXPECT_TRUE(env.log.Entries().empty()) << "a report that succeeds logs nothing";
+    EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
+}
+
+TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
+    test::HandheldTest env;
+    test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVFoodDb.csv",
+                    "Categories\n0,Unfiled\n\nCategory\n1,Apple,Fruit,1,3,52,0.2,0,1,14,2.4,10,0.3,0.5\n");
+    test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVExerDb.csv",
+                    "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
+    SyncSettings settings = env.Settings(kCopyToHandheld);
+    DietSyncer syncer(env.platform, &settings, 3);
+    EXPECT_EQ(syncer.Perform(), 0);
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 foods copied to handheld.", kActivitySummary},
+                                                                     {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
+    handheld::PdbFile foods;
+    ASSERT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), "ZOVFoodDb", &foods, nullptr));
+    EXPECT_EQ(foods.records.size(), 1u);
+    EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
+    EXPECT_EQ(env.handheld->CallCount("ordinal-22"), 0u) << "no link is opened";
 }
 
 }  // namespace

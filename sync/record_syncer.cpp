@@ -6,13 +6,14 @@
 #include "platform/resources.h"
 #include "platform/sync_manager.h"
 #include "resources/string_ids.h"
-#include "sync/conduit_log.h"
+#include "model/conduit_log.h"
 #include "stores/record_store.h"
 
 namespace zov {
 
-RecordSyncer::RecordSyncer(const SyncSettings* hostSettings, uint32_t optionBits)
-    : handheldStore(nullptr),
+RecordSyncer::RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t optionBits)
+    : platform_(&platform),
+      handheldStore(nullptr),
       desktopStore(nullptr),
       backupStore(nullptr),
       archiveStores{},
@@ -28,7 +29,7 @@ RecordSyncer::RecordSyncer(const SyncSettings* hostSettings, uint32_t optionBits
     std::memset(categoryMapping, 0, sizeof categoryMapping);
 
     char name[256];
-    CurrentResources()->LoadString(kStrConduitName, name, sizeof name);
+    platform_->resources->LoadString(kStrConduitName, name, sizeof name);
     log = MakeLog(name);
 
     std::memset(&systemInfo, 0, sizeof systemInfo);
@@ -69,7 +70,7 @@ void RecordSyncer::ReleaseBackupStore() {
 }
 
 int32_t RecordSyncer::OpenSyncLink() {
-    SyncManager* manager = CurrentSyncManager();
+    SyncManager* manager = platform_->syncManager;
     if (!manager) return kSyncErrNotFound;
     int32_t result = manager->OpenLink(&linkHandle);
     if (result == 0 && log) log->MarkSyncStart();
@@ -79,14 +80,14 @@ int32_t RecordSyncer::OpenSyncLink() {
 int32_t RecordSyncer::CloseSyncLink(int32_t failed) {
     if (linkHandle == 0) return 0;
     if (log) log->LogConduitEnd(failed);
-    SyncManager* manager = CurrentSyncManager();
+    SyncManager* manager = platform_->syncManager;
     int32_t result = manager ? manager->CloseLink(linkHandle) : kSyncErrNotFound;
     linkHandle = 0;
     return result;
 }
 
 ConduitLog* RecordSyncer::MakeLog(const char* conduitName) {
-    return new (std::nothrow) ConduitLog(ModuleInstance(), conduitName);
+    return new (std::nothrow) ConduitLog(*platform_, platform_->moduleInstance, conduitName);
 }
 
 }  // namespace zov

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "conduit/host_records.h"
+#include "platform/host_records.h"
+#include "platform/platform.h"
 #include "platform/sync_types.h"
 
 namespace zov {
@@ -20,7 +21,9 @@ constexpr uint32_t kOptionArchivePerCategory = 0x1;
 class RecordSyncer {
 public:
     // Copies the host's settings block; makes the log named by string 1.
-    RecordSyncer(const SyncSettings* hostSettings, uint32_t options);
+    // The run reaches the handheld, the log and the desktop through
+    // `platform`.
+    RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t options);
     virtual ~RecordSyncer();
 
     RecordSyncer(const RecordSyncer&) = delete;
@@ -41,7 +44,7 @@ public:
     // result. Without a link: 0, nothing done.
     virtual int32_t CloseSyncLink(int32_t failed);
 
-    // A new ConduitLog for the module instance, or null.
+    // A new ConduitLog for the platform's module instance, or null.
     virtual ConduitLog* MakeLog(const char* conduitName);
 
     int32_t GetSyncType() const { return settings.syncType; }
@@ -50,8 +53,10 @@ public:
     const SyncSettings& Settings() const { return settings; }
     ConduitLog* Log() const { return log; }
     uint32_t LinkHandle() const { return linkHandle; }
+    const Platform& GetPlatform() const { return *platform_; }
 
 protected:
+    const Platform* platform_;
     RecordStore* handheldStore;
     RecordStore* desktopStore;
     RecordStore* backupStore;

@@ -1,16 +1,16 @@
 // A double-byte code page for tests: bytes 0x81 to 0x9F lead a two-byte
-// character (as in code page 932); ASCII letters have case. Installed as the
-// current code page for the object's lifetime.
+// character (as in code page 932); ASCII letters have case. `platform` is
+// the build's defaults with this code page.
 #pragma once
 
 #include "platform/code_page.h"
+#include "platform/platform.h"
 
 namespace zov::test {
 
 class DoubleByteCodePage : public CodePage {
 public:
-    DoubleByteCodePage() : previous_(SetCurrentCodePage(this)) {}
-    ~DoubleByteCodePage() override { SetCurrentCodePage(previous_); }
+    DoubleByteCodePage() : platform(DefaultPlatform()) { platform.codePage = this; }
     DoubleByteCodePage(const DoubleByteCodePage&) = delete;
     DoubleByteCodePage& operator=(const DoubleByteCodePage&) = delete;
 
@@ -33,8 +33,7 @@ public:
         return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte;
     }
 
-private:
-    CodePage* previous_;
+    Platform platform;
 };
 
 }  // namespace zov::test

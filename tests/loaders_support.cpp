@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/big_endian.h"
+
 namespace zov::test {
 
 namespace {
 
 void AppendBe(Bytes* bytes, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes->push_back(static_cast<uint8_t>(value >> shift));
+    uint8_t stored[4];
+    StoreBigEndian32(stored, value);
+    bytes->insert(bytes->end(), stored, stored + sizeof stored);
 }
 
 void AppendText(Bytes* bytes, const std::string& text, size_t width) {

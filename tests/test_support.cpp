@@ -7,8 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/hotsync_log.h"
-#include "platform/sync_manager.h"
+#include "platform/current_platform.h"
 
 namespace zov::test {
 
@@ -69,8 +68,18 @@ std::vector<std::string> ListFiles(const std::filesystem::path& folder) {
 
 HandheldTest::HandheldTest()
     : handheld(std::make_unique<handheld::SimHandheld>(handheldDir.str())),
+      platform(DefaultPlatform()),
       previousManager_(SetCurrentSyncManager(handheld.get())),
-      previousLog_(SetCurrentHotSyncLog(&log)) {}
+      previousLog_(SetCurrentHotSyncLog(&log)) {
+    platform.syncManager = handheld.get();
+    platform.log = &log;
+}
+
+Platform HandheldTest::With(SyncManager* manager) const {
+    Platform changed = platform;
+    changed.syncManager = manager;
+    return changed;
+}
 
 HandheldTest::~HandheldTest() {
     SetCurrentSyncManager(previousManager_);

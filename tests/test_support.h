@@ -1,5 +1,9 @@
 // Shared fixtures of the tests: temporary folders and a simulated handheld
-// with its log installed as the platform's current instances.
+// with its log, handed to the code under test in a Platform (and installed
+// as the current instances for the tests that go through the exports).
+//
+// The fixtures are the tests' edge to the simulated handheld: a layer's
+// tests reach handheld/ through them only.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "conduit/host_records.h"
+#include "handheld/card_folder.h"
+#include "handheld/pdb_file.h"
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
+#include "platform/host_records.h"
+#include "platform/platform.h"
 
 namespace zov::test {
 
@@ -42,7 +49,8 @@ inline std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.dat
 // The names of the files in `folder`, sorted.
 std::vector<std::string> ListFiles(const std::filesystem::path& folder);
 
-// A handheld folder and a desktop folder, the simulated handheld and log
+// A handheld folder and a desktop folder, and the simulated handheld and
+// log: in `platform` (the build's defaults for everything else), and
 // installed as current for the test's lifetime.
 class HandheldTest {
 public:
@@ -51,11 +59,15 @@ public:
 
     // Settings for one run of `syncType` with the desktop folder.
     SyncSettings Settings(int32_t syncType) const;
+    // The platform with `manager` (a decorator around the handheld,
+    // typically) in place of the handheld.
+    Platform With(SyncManager* manager) const;
 
     TempDir handheldDir;
     TempDir desktopDir;
     std::unique_ptr<handheld::SimHandheld> handheld;
     handheld::SimLog log;
+    Platform platform;
 
 private:
     SyncManager* previousManager_;

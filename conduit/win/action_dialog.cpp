@@ -10,6 +10,7 @@
 #include <string>
 
 #include "conduit/action_dialog_model.h"
+#include "platform/current_platform.h"
 #include "platform/dialog_runner.h"
 #include "platform/resources.h"
 
@@ -52,7 +53,7 @@ void ReleasePictures(HWND dialog) {
 }
 
 void Initialise(HWND dialog, ConduitConfig* config) {
-    const ActionDialogTexts texts = ActionDialogTextsFor(*config);
+    const ActionDialogTexts texts = ActionDialogTextsFor(*DefaultResources(), *config);
     SetDlgItemTextA(dialog, ZOV_IDC_ACTION_GROUP, texts.actionGroup.c_str());
     SetWindowTextA(dialog, texts.caption.c_str());
     LoadPictures(dialog);
@@ -80,7 +81,7 @@ void PressOk(HWND dialog) {
 // asked for a missing file would hold the user up with its own error.
 void ShowHelp(HWND dialog) {
     char modulePath[kHelpPathCapacity];
-    if (CurrentResources()->ModuleFileName(modulePath, sizeof modulePath) <= 0) return;
+    if (DefaultResources()->ModuleFileName(modulePath, sizeof modulePath) <= 0) return;
     std::string helpPath;
     if (!HelpFilePath(modulePath, &helpPath)) return;
     const DWORD attributes = GetFileAttributesA(helpPath.c_str());

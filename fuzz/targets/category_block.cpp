@@ -22,9 +22,9 @@ std::string StoreBlock(CategoryTable& table, std::vector<uint8_t>* block) {
     return "";
 }
 
-std::string CheckBlock(const uint8_t* data, size_t size) {
+std::string CheckBlock(const Platform& platform, const uint8_t* data, size_t size) {
     const uint32_t blockSize = static_cast<uint32_t>(size);
-    CategoryTable table;
+    CategoryTable table(platform);
     const int32_t loaded = table.Load(data, blockSize);
     if (size < kCategoryBlockSize) {
         if (loaded != kCategoryBlockTooSmall || table.Count() != 0) return "a short block was not refused";
@@ -40,7 +40,7 @@ std::string CheckBlock(const uint8_t* data, size_t size) {
     }
 
     // Loading again into the same table replaces what it held.
-    CategoryTable reused;
+    CategoryTable reused(platform);
     reused.Load(data, blockSize);
     reused.Load(data, blockSize);
     if (!reused.Equals(table) || reused.Count() != table.Count()) return "a second Load did not replace the first";
@@ -57,7 +57,7 @@ std::string CheckBlock(const uint8_t* data, size_t size) {
 
     // The stored block holds what the table held: reloading it gives an
     // equal table, and storing that gives the same bytes.
-    CategoryTable reloaded;
+    CategoryTable reloaded(platform);
     const int32_t again = reloaded.Load(stored.data(), kCategoryBlockSize);
     if (again != 0) return "reloading the stored block gave " + std::to_string(again);
     if (!reloaded.Equals(table) || reloaded.Count() != table.Count()) return "the stored block reloads differently";
@@ -71,10 +71,11 @@ std::string CheckBlock(const uint8_t* data, size_t size) {
 }  // namespace
 
 std::string CategoryBlockInput(const uint8_t* data, size_t size) {
-    std::string failure = CheckBlock(data, size);
+    const Platform platform = DefaultPlatform();
+    std::string failure = CheckBlock(platform, data, size);
     if (!failure.empty()) return "single-byte code page: " + failure;
     test::DoubleByteCodePage doubleByte;
-    failure = CheckBlock(data, size);
+    failure = CheckBlock(doubleByte.platform, data, size);
     if (!failure.empty()) return "double-byte code page: " + failure;
     return "";
 }

@@ -66,7 +66,7 @@ std::string CsvReaderInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary);
         out.write(input.data(), static_cast<std::streamsize>(input.size()));
     }
-    std::unique_ptr<TextFile> file = TextFile::Open(path.c_str(), "r");
+    std::unique_ptr<TextFile> file = DefaultFileSystem()->OpenText(path.c_str(), TextMode::kRead);
     if (!file) return "cannot open the input file";
 
     std::vector<char> line(kCsvLineSize, '\0');

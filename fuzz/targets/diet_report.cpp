@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "fuzz/targets/fuzz_targets.h"
-#include "handheld/card_folder.h"
-#include "handheld/pdb_file.h"
+#include "platform/big_endian.h"
 #include "report/diet_layouts.h"
-#include "sync/diet_syncer.h"
+#include "report/report_writer.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -27,10 +26,6 @@ constexpr size_t kReadableRecord = 32000;
 constexpr uint32_t kFirstDay = 0;
 constexpr uint32_t kLastDay = 4294967294u / 86400;
 
-uint32_t BigEndian32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 
 // A record as the report sees it: its bytes up to the longest layout, zeros
 // behind its end.
@@ -80,8 +75,8 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
     if (!handheld::WriteDatabaseFile(env.handheldDir.str(), diary, &error)) return "cannot write the diary: " + error;
 
     const SyncSettings settings = env.Settings(0);
-    auto syncer = std::make_unique<DietSyncer>(&settings, 3);
-    if (syncer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
+    auto writer = std::make_unique<ReportWriter>(env.platform);
+    if (writer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
     if (env.handheld->OpenDatabaseCount() != 0) return "the diary was left open";
     const auto path = env.desktopDir.path() / "ZOVDiet.csv";
     if (!std::filesystem::is_regular_file(path)) return "no report file";
@@ -103,9 +98,9 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
         }
         const std::vector<uint8_t> area = Padded(record.data);
         if (std::memchr(area.data(), '\n', area.size())) lineEndInText = true;
-        const uint32_t kind = BigEndian32(area.data());
+        const uint32_t kind = LoadBigEndian32(area.data());
         if (kind == FoodRecordKind) {
-            const uint32_t day = BigEndian32(area.data() + food_layout::kTime) / 86400;
+            const uint32_t day = LoadBigEndian32(area.data() + food_layout::kTime) / 86400;
             if (day != kFirstDay && day != kLastDay) foodDays.insert(day);
         } else if (kind == WeightRecordKind) {
             ++weights;

@@ -2,9 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "conduit/host_records.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "handheld/card_folder.h"
+#include "platform/big_endian.h"
 #include "loaders/list_loader.h"
 #include "tests/test_support.h"
 
@@ -13,10 +12,6 @@ namespace fuzz {
 
 namespace {
 
-uint32_t BigEndian32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
 
 bool TextEndsInField(const std::vector<uint8_t>& bytes, size_t offset) {
     return std::memchr(bytes.data() + offset, '\0', kListTextChars + 1) != nullptr;
@@ -42,7 +37,7 @@ std::string CheckList(const test::HandheldTest& env, const ListLoaderParams& par
     uint32_t item = kFirstItemNumber;
     for (const handheld::PdbRecord& record : file.records) {
         if (record.data.size() != static_cast<size_t>(params.recordSize)) return name + "record of another size";
-        if (BigEndian32(record.data.data()) != item++) return name + "item numbers out of sequence";
+        if (LoadBigEndian32(record.data.data()) != item++) return name + "item numbers out of sequence";
         for (int offset : textOffsets)
             if (!TextEndsInField(record.data, static_cast<size_t>(offset))) return name + "text not terminated";
     }
@@ -58,8 +53,9 @@ std::string ListLoaderInput(const uint8_t* data, size_t size) {
         test::WriteFile(env.desktopDir.path() / "ToHH" / file, input);
 
     const SyncSettings settings = env.Settings(kCopyToHandheld);
-    if (LoadListDatabase(settings, kFoodListLoader) != 0) return "the food loader did not return 0";
-    if (LoadListDatabase(settings, kExerciseListLoader) != 0) return "the exercise loader did not return 0";
+    ListLoader loader(env.platform);
+    if (loader.LoadListDatabase(settings, kFoodListLoader) != 0) return "the food loader did not return 0";
+    if (loader.LoadListDatabase(settings, kExerciseListLoader) != 0) return "the exercise loader did not return 0";
     if (env.handheld->OpenDatabaseCount() != 0) return "a database was left open";
 
     std::string failure = CheckList(env, kFoodListLoader, {kFoodNameOffset, kFoodTypeOffset});

@@ -7,9 +7,7 @@
 #include "handheld/sim_log.h"
 #include "host/host_backend.h"
 #include "host/native/terminal_dialog.h"
-#include "platform/dialog_runner.h"
-#include "platform/hotsync_log.h"
-#include "platform/sync_manager.h"
+#include "platform/current_platform.h"
 
 namespace zov::host {
 

@@ -14,6 +14,8 @@
 namespace zov {
 namespace {
 
+const Platform platform = DefaultPlatform();
+
 const std::string kTool = std::string(ZOV_SOURCE_DIR) + "/tests/native/std_app_info_tool.pl";
 
 std::string Tool(const std::string& arguments) {
@@ -39,7 +41,7 @@ std::string StoredThenParsed(CategoryTable& table) {
 TEST(CategoryInterop, BlockFromStdAppInfoRoundTrips) {
     const std::vector<uint8_t> packed = FromHex(Tool("pack Unfiled:0 Breakfast:1 Lunch:2 Snacks:17 200"));
     ASSERT_EQ(packed.size(), kCategoryBlockSize);
-    CategoryTable table(packed.data(), static_cast<uint32_t>(packed.size()));
+    CategoryTable table(platform, packed.data(), static_cast<uint32_t>(packed.size()));
     EXPECT_EQ(table.Count(), 4) << "the seeded ids of the empty indices load nothing";
     EXPECT_EQ(table.LastHandedOutId(), 200);
     EXPECT_EQ(StoredThenParsed(table),
@@ -52,8 +54,8 @@ TEST(CategoryInterop, BlockFromStdAppInfoRoundTrips) {
 
 TEST(CategoryInterop, AnIdAddedOnTheDesktopRaisesTheLastId) {
     const std::vector<uint8_t> packed = FromHex(Tool("pack Unfiled:0 Breakfast:1 15"));
-    CategoryTable table(packed.data(), static_cast<uint32_t>(packed.size()));
-    CategoryEntry added;
+    CategoryTable table(platform, packed.data(), static_cast<uint32_t>(packed.size()));
+    CategoryEntry added(platform);
     added.SetId(40);
     added.SetName("Dinner");
     ASSERT_EQ(table.Add(added), 0);

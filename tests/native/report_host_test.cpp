@@ -52,7 +52,7 @@ TEST_F(ReportHost, AYearOfDiaryReadsEachRecordOnce) {
 
     // The same report without the cache: every pass goes to the handheld.
     SyncSettings settings = env.Settings(0);
-    DietSyncer syncer(&settings, 3);
+    DietSyncer syncer(env.platform, &settings, 3);
     syncer.CopyReportToDesktop(settings);
     EXPECT_EQ(env.handheld->CallCount("ordinal-36"), static_cast<uint32_t>((2 * 365 + 3) * records));
     EXPECT_EQ(test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv"), hostReport);

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "conduit/host_records.h"
+#include "platform/host_records.h"
 #include "host/win/dll_symbols.h"
 
 namespace zov::wine_tests {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/win/standin_control.h"
+#include "platform/current_platform.h"
 #include "platform/hotsync_log.h"
 #include "platform/sync_manager.h"
 #include "platform/win/install.h"

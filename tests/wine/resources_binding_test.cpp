@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/current_platform.h"
 #include "platform/resources.h"
 #include "resources/string_ids.h"
 

@@ -70,7 +70,7 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
     uint32_t link = 0;
     ASSERT_EQ(sync_->OpenLink(&link), 0);
     CreateDatabase("WineBindingDb", {"first", "second record"});
-    EXPECT_TRUE(zov::FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
+    EXPECT_TRUE(zov::DefaultFileSystem()->FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
 
     uint8_t handle = 0;
     ASSERT_EQ(sync_->OpenDatabase("WineBindingDb", 0, &handle, zov::kOpenRead), 0);
@@ -104,7 +104,7 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
 
     EXPECT_EQ(sync_->OpenDatabase("NoSuchDb", 0, &handle, zov::kOpenRead), zov::kSyncErrNotFound);
     EXPECT_EQ(sync_->DeleteDatabase("WineBindingDb", 0), 0);
-    EXPECT_FALSE(zov::FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
+    EXPECT_FALSE(zov::DefaultFileSystem()->FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
     EXPECT_EQ(sync_->CloseLink(link), 0);
 
     // Each call reached the stand-in once per use, under its ordinal or name.

@@ -18,20 +18,20 @@ std::string File(const zov::test::TempDir& folder, const char* name) {
 TEST(TextFileWindows, WritesCrLfForEveryNewline) {
     zov::test::TempDir folder;
     std::string path = File(folder, "out.csv");
-    auto file = zov::TextFile::Open(path.c_str(), "w");
+    auto file = zov::DefaultFileSystem()->OpenText(path.c_str(), zov::TextMode::kWrite);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Puts("a,b\n"), 4);
     EXPECT_EQ(file->Printf("%d,%.2f\n\n", 7, 0.125), 8);
     EXPECT_TRUE(file->Close());
     EXPECT_EQ(zov::test::ReadFile(path), "a,b\r\n7,0.12\r\n\r\n");
-    EXPECT_TRUE(zov::FileExists(path.c_str()));
+    EXPECT_TRUE(zov::DefaultFileSystem()->FileExists(path.c_str()));
 }
 
 TEST(TextFileWindows, ReadsLinesAsTextMode) {
     zov::test::TempDir folder;
     std::string path = File(folder, "in.csv");
     zov::test::WriteFile(path, std::string("one\r\ntwo\rthree\nfour\x1A" "after\r\n"));
-    auto file = zov::TextFile::Open(path.c_str(), "r");
+    auto file = zov::DefaultFileSystem()->OpenText(path.c_str(), zov::TextMode::kRead);
     ASSERT_TRUE(file);
     char line[64];
     ASSERT_NE(file->Gets(line, sizeof line), nullptr);
@@ -48,7 +48,7 @@ TEST(TextFileWindows, LongLinesComeInPieces) {
     zov::test::TempDir folder;
     std::string path = File(folder, "long.csv");
     zov::test::WriteFile(path, "abcdefgh\r\n");
-    auto file = zov::TextFile::Open(path.c_str(), "r");
+    auto file = zov::DefaultFileSystem()->OpenText(path.c_str(), zov::TextMode::kRead);
     ASSERT_TRUE(file);
     char piece[4];
     ASSERT_NE(file->Gets(piece, sizeof piece), nullptr);
@@ -62,12 +62,11 @@ TEST(TextFileWindows, LongLinesComeInPieces) {
 
 TEST(TextFileWindows, MissingFilesAndFoldersAreNotFiles) {
     zov::test::TempDir folder;
-    EXPECT_FALSE(zov::FileExists(File(folder, "absent.csv").c_str()));
-    EXPECT_FALSE(zov::FileExists(folder.str().c_str()));
-    EXPECT_FALSE(zov::TextFile::Open(File(folder, "absent.csv").c_str(), "r"));
-    EXPECT_FALSE(zov::TextFile::Open(File(folder, "no\\such\\folder.csv").c_str(), "w"));
-    EXPECT_FALSE(zov::TextFile::Open(File(folder, "x.csv").c_str(), "a"));
-    EXPECT_EQ(zov::MapPath("C:\\Users\\a\\ToHH\\ZOVFoodDb.csv"), "C:\\Users\\a\\ToHH\\ZOVFoodDb.csv");
+    EXPECT_FALSE(zov::DefaultFileSystem()->FileExists(File(folder, "absent.csv").c_str()));
+    EXPECT_FALSE(zov::DefaultFileSystem()->FileExists(folder.str().c_str()));
+    EXPECT_FALSE(zov::DefaultFileSystem()->OpenText(File(folder, "absent.csv").c_str(), zov::TextMode::kRead));
+    EXPECT_FALSE(zov::DefaultFileSystem()->OpenText(File(folder, "no\\such\\folder.csv").c_str(), zov::TextMode::kWrite));
+    EXPECT_EQ(zov::DefaultFileSystem()->MapPath("C:\\Users\\a\\ToHH\\ZOVFoodDb.csv"), "C:\\Users\\a\\ToHH\\ZOVFoodDb.csv");
 }
 
 }  // namespace

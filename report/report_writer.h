@@ -1,0 +1,39 @@
+// ReportWriter: the "Copy report to Desktop." action.
+//
+// Reads the handheld diary ZOVDietDb and writes ZOVDiet.csv into the user's
+// folder: the profile, goal weight and target blocks, one diet section per
+// day in ascending order of day, the exercise sections by runs of the same
+// day in record order, and one weight section per weight record. Failures
+// go to the HotSync log (activity 22).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host_records.h"
+#include "platform/platform.h"
+#include "report/diet_layouts.h"
+
+namespace zov {
+
+class ReportWriter {
+public:
+    // The platform's Sync Manager reads the diary (a run hands in its read
+    // cache there), its files take the report and its log the failures.
+    explicit ReportWriter(const Platform& platform);
+
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
+
+    // Writes ZOVDiet.csv into the settings' userFolder from the handheld
+    // diary. Always 1; without a Sync Manager or a diary nothing is done.
+    int32_t CopyReportToDesktop(const SyncSettings& settings);
+
+private:
+    const Platform* platform_;
+    // The diary's application-information block and one diary record at a
+    // time.
+    uint8_t profileArea[profile_layout::kSize];
+    uint8_t recordArea[66000];
+};
+
+}  // namespace zov
