@@ -25,8 +25,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/hotsync_log.h"  // ZOV_PRINTF
+
+// windows.h names CopyFileA or CopyFileW CopyFile; FileSystem's own
+// CopyFile must keep its name wherever windows.h came first.
+#ifdef CopyFile
+#undef CopyFile
+#endif
 
 namespace zov {
 
@@ -102,9 +109,6 @@ public:
     // Closing twice returns the first result.
     virtual bool Close();
 
-protected:
-    BinaryFile* file() { return file_.get(); }
-
 private:
     int ReadByte();
     int ReadChar();
@@ -113,7 +117,9 @@ private:
     std::unique_ptr<BinaryFile> file_;
     std::string buffer_;  // read: bytes not yet delivered; write: bytes not yet written
     size_t readAt_ = 0;
-    bool atEnd_ = false;
+    bool writing_ = false;
+    bool atEnd_ = false;     // the binary file has no more bytes
+    bool sawCtrlZ_ = false;  // text mode's end of file
     bool failed_ = false;
     bool closed_ = false;
     bool closeResult_ = true;
@@ -168,9 +174,6 @@ public:
     // Flushes, closes and renames over the destination; false (temporary
     // file removed, destination as it was) when anything failed.
     bool Commit();
-    // Flushes and closes the temporary file without replacing anything.
-    bool Close() override;
-
 private:
     friend class FileSystem;
     explicit AtomicTextFile(std::unique_ptr<AtomicFile> file);
@@ -247,6 +250,9 @@ public:
     // Creates the folder and every missing folder above it. True when it
     // exists as a folder afterwards.
     virtual bool CreateFolder(const char* hostPath) = 0;
+    // The names of the files (not folders) directly in the folder, sorted
+    // bytewise; false when it is not a folder or cannot be listed.
+    virtual bool ListFolder(const char* hostPath, std::vector<std::string>* names) = 0;
 
     // Takes the exclusive lock of hostPath, a lock file: created empty when
     // missing and left in place afterwards. Every other LockFile of the same
@@ -264,5 +270,16 @@ protected:
 
 // The build's file layer on the disk; never null.
 FileSystem* DefaultFileSystem();
+
+// The whole file, opened shared; false when it cannot be opened or read.
+bool ReadWholeFile(FileSystem& files, const char* hostPath, std::string* bytes);
+// Replaces (or creates) the file with exactly `bytes`, atomically.
+bool ReplaceWholeFile(FileSystem& files, const char* hostPath, const std::string& bytes);
+
+// For file layers: the path of a temporary file beside `destination`, in
+// the same folder and in the same path form, named from the process and a
+// sequence number ("~<process>-<sequence>.tmp", both hexadecimal).
+std::string TemporaryPathBeside(const char* destination, unsigned long process,
+                                unsigned long sequence);
 
 }  // namespace zov
