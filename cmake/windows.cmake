@@ -8,6 +8,7 @@
 # All binaries land in one folder, as the desktop host's installation has them.
 
 enable_language(RC)
+include(${PROJECT_SOURCE_DIR}/cmake/unloadable_module.cmake)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -76,14 +77,17 @@ add_library(ZOVDietConduit SHARED
 target_include_directories(ZOVDietConduit PRIVATE ${PROJECT_SOURCE_DIR})
 zov_link_platform_imports(ZOVDietConduit)
 target_link_libraries(ZOVDietConduit PRIVATE comctl32 gdi32 user32)
+zov_unloadable_module(ZOVDietConduit)
 
 # The stand-ins, each exporting the platform's calls at the ordinals and
 # names the conduit imports, plus our control interface.
 add_library(SYNC20 SHARED handheld/dll/sync20_exports.cpp handheld/dll/sync20_standin.def)
 target_link_libraries(SYNC20 PRIVATE zovhandheld)
+zov_unloadable_module(SYNC20)
 add_library(HSLOG20 SHARED handheld/sim_log.cpp handheld/dll/hslog20_exports.cpp
   handheld/dll/hslog20_standin.def)
 target_link_libraries(HSLOG20 PRIVATE zovcore)
+zov_unloadable_module(HSLOG20)
 
 # The host.
 add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES})

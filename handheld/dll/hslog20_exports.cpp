@@ -12,10 +12,10 @@
 
 namespace {
 
-zov::handheld::SimLog& Log() {
-    static zov::handheld::SimLog log;
-    return log;
-}
+// Not a function-local static: see cmake/unloadable_module.cmake.
+zov::handheld::SimLog gLog;
+
+zov::handheld::SimLog& Log() { return gLog; }
 
 }  // namespace
 
