@@ -116,3 +116,6 @@ target_link_libraries(zov_wine_tests PRIVATE zovhandheld zovcore GTest::gtest GT
 zov_link_platform_imports(zov_wine_tests)
 target_link_libraries(zov_wine_tests PRIVATE version)
 add_dependencies(zov_wine_tests SYNC20 HSLOG20 ZOVDietConduit)
+
+# The conduit in a long-running host (tests/wine/host_process/).
+add_subdirectory(tests/wine/host_process)
