@@ -1,7 +1,7 @@
 // The process-wide current instance of each platform service.
 #include <cstdarg>
-#include <cstdio>
 
+#include "platform/c_locale_format.h"
 #include "platform/code_page.h"
 #include "platform/dialog_runner.h"
 #include "platform/hotsync_log.h"
@@ -58,7 +58,7 @@ void HotSyncLog::AddFormattedEntry(int32_t activity, const char* format, ...) {
     char text[kMaxFormatted];
     va_list args;
     va_start(args, format);
-    int written = std::vsnprintf(text, sizeof text, format, args);
+    int written = FormatCArgs(text, sizeof text, format, args);
     va_end(args);
     if (written < 0) text[0] = '\0';
     AddFormattedText(activity, text);
