@@ -14,6 +14,7 @@
 #include "host/win/dll_symbols.h"
 #include "host/win/dll_symbols.h"
 #include "tests/test_support.h"
+#include "tests/wine/dialog_driver.h"  // ModuleBesideProgram
 #include "tests/wine/host_process/loaded_conduit.h"
 #include "tests/wine/host_process/process_resources.h"
 

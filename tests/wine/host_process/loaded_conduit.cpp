@@ -3,19 +3,12 @@
 #include <cstring>
 
 #include "host/win/dll_symbols.h"
+#include "tests/wine/dialog_driver.h"  // ConduitPathBesideProgram
 
 namespace zov::wine_tests {
 
-std::string ModuleBesideProgram(const char* name) {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    const std::string program(path, length < sizeof path ? length : 0);
-    return program.substr(0, program.find_last_of("\\/") + 1) + name;
-}
-
 LoadedConduit::LoadedConduit()
-    : module_(LoadLibraryExA(ModuleBesideProgram("ZOVDietConduit.dll").c_str(), nullptr,
-                             LOAD_WITH_ALTERED_SEARCH_PATH)) {
+    : module_(LoadLibraryExA(ConduitPathBesideProgram().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
     if (!module_) return;
     // The stand-in the conduit's imports loaded: this only finds it.
     HMODULE sync20 = GetModuleHandleA("SYNC20.dll");

@@ -14,9 +14,6 @@
 
 namespace zov::wine_tests {
 
-// A module beside this program ("ZOVDietConduit.dll", "SYNC20.dll").
-std::string ModuleBesideProgram(const char* name);
-
 class LoadedConduit {
 public:
     LoadedConduit();
