@@ -103,8 +103,8 @@ TEST(FormatC, IntegersWithFlags) {
     EXPECT_EQ(F("%5d|%-5d|%05d|%+d|% d|%.3d|%.0d|", 42, 42, -42, 7, 7, 5, 0), "   42|42   |-0042|+7| 7|005||");
     EXPECT_EQ(F("%#x|%#o|%X|%#.0o|%#08x", 255u, 8u, 48879u, 0u, 26u), "0xff|010|BEEF|0|0x00001a");
     EXPECT_EQ(Unchecked("%08.3x", 26u), "     01a") << "a precision turns zero padding off";
-    EXPECT_EQ(F("%lu|%hhd|%hd|%lld|%zu", 4294967295UL, 300, 70000, -9000000000LL, size_t{12}),
-              "4294967295|44|4464|-9000000000|12");
+    EXPECT_EQ(F("%lu|%lld|%zu", 4294967295UL, -9000000000LL, size_t{12}), "4294967295|-9000000000|12");
+    EXPECT_EQ(Unchecked("%hhd|%hd", 300, 70000), "44|4464") << "cut to char and short";
     EXPECT_EQ(F("%d|%i", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), "-2147483648|2147483647");
     EXPECT_EQ(F("%*d|%-*d|%.*f|%*.*f|%*d", 5, 1, 5, 2, 3, 1.23456, 8, 2, 3.14159, -4, 7),
               "    1|2    |1.235|    3.14|7   ");
