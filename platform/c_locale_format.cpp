@@ -54,7 +54,7 @@ struct Args {
 
 enum class Size { kDefault, kChar, kShort, kLong, kLongLong, kIntMax, kSize, kPtrDiff, kLongDouble };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -63,21 +63,22 @@ struct Spec {
     int width = 0;
     int precision = -1;  // none given
     Size size = Size::kDefault;
-    char conversion = 0;
+    char letter = 0;  // d, f, s, ...
 };
 
-// `prefix` (sign, "0x") and `body` in a field of the spec's width: spaces
+// `prefix` (sign, "0x") and `body` in a field of the conversion's width: spaces
 // before, zeros between prefix and body (with the '0' flag where
 // `zeroPadding` allows it), or spaces after ('-').
-void PutField(Sink& sink, const Spec& spec, const std::string& prefix, const std::string& body, bool zeroPadding) {
+void PutField(Sink& sink, const Conversion& conversion, const std::string& prefix, const std::string& body,
+              bool zeroPadding) {
     const size_t length = prefix.size() + body.size();
-    const size_t width = static_cast<size_t>(spec.width);
+    const size_t width = static_cast<size_t>(conversion.width);
     const size_t padding = width > length ? width - length : 0;
-    if (spec.left) {
+    if (conversion.left) {
         sink.Put(prefix);
         sink.Put(body);
         sink.Repeat(' ', padding);
-    } else if (spec.zero && zeroPadding) {
+    } else if (conversion.zero && zeroPadding) {
         sink.Put(prefix);
         sink.Repeat('0', padding);
         sink.Put(body);
@@ -88,76 +89,78 @@ void PutField(Sink& sink, const Spec& spec, const std::string& prefix, const std
     }
 }
 
-std::string SignPrefix(const Spec& spec, bool negative) {
+std::string SignPrefix(const Conversion& conversion, bool negative) {
     if (negative) return "-";
-    if (spec.plus) return "+";
-    if (spec.space) return " ";
+    if (conversion.plus) return "+";
+    if (conversion.space) return " ";
     return std::string();
 }
 
 // --- Integers ----------------------------------------------------------------
 
-void PutInteger(Sink& sink, const Spec& spec, uintmax_t magnitude, bool negative) {
-    const char c = spec.conversion;
+void PutInteger(Sink& sink, const Conversion& conversion, uintmax_t magnitude, bool negative) {
+    const char c = conversion.letter;
     const unsigned base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
     const char* digitSet = c == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string digits;
     for (uintmax_t rest = magnitude; rest != 0; rest /= base) digits += digitSet[rest % base];
     // A precision of 0 prints no digit for 0.
-    if (magnitude == 0 && spec.precision != 0) digits = "0";
-    if (spec.precision > 0 && digits.size() < static_cast<size_t>(spec.precision))
-        digits.append(static_cast<size_t>(spec.precision) - digits.size(), '0');
-    if (c == 'o' && spec.alternate && (digits.empty() || digits.back() != '0')) digits += '0';
+    if (magnitude == 0 && conversion.precision != 0) digits = "0";
+    if (conversion.precision > 0 && digits.size() < static_cast<size_t>(conversion.precision))
+        digits.append(static_cast<size_t>(conversion.precision) - digits.size(), '0');
+    if (c == 'o' && conversion.alternate && (digits.empty() || digits.back() != '0')) digits += '0';
     std::string body(digits.rbegin(), digits.rend());
 
     std::string prefix;
-    if (c == 'd' || c == 'i') prefix = SignPrefix(spec, negative);
-    else if ((c == 'x' || c == 'X') && spec.alternate && magnitude != 0) prefix = c == 'x' ? "0x" : "0X";
+    if (c == 'd' || c == 'i')
+        prefix = SignPrefix(conversion, negative);
+    else if ((c == 'x' || c == 'X') && conversion.alternate && magnitude != 0)
+        prefix = c == 'x' ? "0x" : "0X";
     // With a precision the '0' flag is ignored.
-    PutField(sink, spec, prefix, body, spec.precision < 0);
+    PutField(sink, conversion, prefix, body, conversion.precision < 0);
 }
 
 intmax_t SignedArg(Args& args, Size size) {
     switch (size) {
-    case Size::kChar: return static_cast<signed char>(va_arg(args.list, int));
-    case Size::kShort: return static_cast<short>(va_arg(args.list, int));
-    case Size::kLong: return va_arg(args.list, long);
-    case Size::kLongLong:
-    case Size::kLongDouble: return va_arg(args.list, long long);
-    case Size::kIntMax: return va_arg(args.list, intmax_t);
-    case Size::kSize:
-    case Size::kPtrDiff: return va_arg(args.list, ptrdiff_t);
-    case Size::kDefault: break;
+        case Size::kChar: return static_cast<signed char>(va_arg(args.list, int));
+        case Size::kShort: return static_cast<short>(va_arg(args.list, int));
+        case Size::kLong: return va_arg(args.list, long);
+        case Size::kLongLong:
+        case Size::kLongDouble: return va_arg(args.list, long long);
+        case Size::kIntMax: return va_arg(args.list, intmax_t);
+        case Size::kSize:
+        case Size::kPtrDiff: return va_arg(args.list, ptrdiff_t);
+        case Size::kDefault: break;
     }
     return va_arg(args.list, int);
 }
 
 uintmax_t UnsignedArg(Args& args, Size size) {
     switch (size) {
-    case Size::kChar: return static_cast<unsigned char>(va_arg(args.list, unsigned));
-    case Size::kShort: return static_cast<unsigned short>(va_arg(args.list, unsigned));
-    case Size::kLong: return va_arg(args.list, unsigned long);
-    case Size::kLongLong:
-    case Size::kLongDouble: return va_arg(args.list, unsigned long long);
-    case Size::kIntMax: return va_arg(args.list, uintmax_t);
-    case Size::kSize:
-    case Size::kPtrDiff: return va_arg(args.list, size_t);
-    case Size::kDefault: break;
+        case Size::kChar: return static_cast<unsigned char>(va_arg(args.list, unsigned));
+        case Size::kShort: return static_cast<unsigned short>(va_arg(args.list, unsigned));
+        case Size::kLong: return va_arg(args.list, unsigned long);
+        case Size::kLongLong:
+        case Size::kLongDouble: return va_arg(args.list, unsigned long long);
+        case Size::kIntMax: return va_arg(args.list, uintmax_t);
+        case Size::kSize:
+        case Size::kPtrDiff: return va_arg(args.list, size_t);
+        case Size::kDefault: break;
     }
     return va_arg(args.list, unsigned);
 }
 
 void StoreCount(Args& args, Size size, size_t count) {
     switch (size) {
-    case Size::kChar: *va_arg(args.list, signed char*) = static_cast<signed char>(count); return;
-    case Size::kShort: *va_arg(args.list, short*) = static_cast<short>(count); return;
-    case Size::kLong: *va_arg(args.list, long*) = static_cast<long>(count); return;
-    case Size::kLongLong:
-    case Size::kLongDouble: *va_arg(args.list, long long*) = static_cast<long long>(count); return;
-    case Size::kIntMax: *va_arg(args.list, intmax_t*) = static_cast<intmax_t>(count); return;
-    case Size::kSize: *va_arg(args.list, size_t*) = count; return;
-    case Size::kPtrDiff: *va_arg(args.list, ptrdiff_t*) = static_cast<ptrdiff_t>(count); return;
-    case Size::kDefault: break;
+        case Size::kChar: *va_arg(args.list, signed char*) = static_cast<signed char>(count); return;
+        case Size::kShort: *va_arg(args.list, short*) = static_cast<short>(count); return;
+        case Size::kLong: *va_arg(args.list, long*) = static_cast<long>(count); return;
+        case Size::kLongLong:
+        case Size::kLongDouble: *va_arg(args.list, long long*) = static_cast<long long>(count); return;
+        case Size::kIntMax: *va_arg(args.list, intmax_t*) = static_cast<intmax_t>(count); return;
+        case Size::kSize: *va_arg(args.list, size_t*) = count; return;
+        case Size::kPtrDiff: *va_arg(args.list, ptrdiff_t*) = static_cast<ptrdiff_t>(count); return;
+        case Size::kDefault: break;
     }
     *va_arg(args.list, int*) = static_cast<int>(count);
 }
@@ -409,16 +412,16 @@ HexForm HexOf(const FloatArg& arg) {
     return form;
 }
 
-std::string HexBody(const FloatArg& arg, const Spec& spec, bool upper) {
+std::string HexBody(const FloatArg& arg, const Conversion& conversion, bool upper) {
     HexForm form = HexOf(arg);
-    if (spec.precision >= 0 && spec.precision < form.nibbles) {
-        const int dropBits = 4 * (form.nibbles - spec.precision);
+    if (conversion.precision >= 0 && conversion.precision < form.nibbles) {
+        const int dropBits = 4 * (form.nibbles - conversion.precision);
         const uint64_t whole = form.lead << (4 * form.nibbles) | form.fraction;
         uint64_t kept = whole >> dropBits;
         const uint64_t dropped = whole & ((uint64_t{1} << dropBits) - 1);
         const uint64_t half = uint64_t{1} << (dropBits - 1);
         if (dropped > half || (dropped == half && (kept & 1))) ++kept;
-        form.nibbles = spec.precision;
+        form.nibbles = conversion.precision;
         form.lead = kept >> (4 * form.nibbles);
         form.fraction = kept & ((uint64_t{1} << (4 * form.nibbles)) - 1);
         if (form.lead > 15) {  // 0xf.ff rounded up
@@ -429,13 +432,13 @@ std::string HexBody(const FloatArg& arg, const Spec& spec, bool upper) {
     const char* digitSet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string fraction;
     for (int i = form.nibbles - 1; i >= 0; --i) fraction += digitSet[form.fraction >> (4 * i) & 15];
-    if (spec.precision < 0) {
+    if (conversion.precision < 0) {
         while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     } else {
-        fraction.append(static_cast<size_t>(spec.precision) - fraction.size(), '0');
+        fraction.append(static_cast<size_t>(conversion.precision) - fraction.size(), '0');
     }
     std::string body(1, digitSet[form.lead]);
-    if (!fraction.empty() || spec.alternate) body += '.';
+    if (!fraction.empty() || conversion.alternate) body += '.';
     body += fraction;
     body += upper ? 'P' : 'p';
     body += form.exponent < 0 ? '-' : '+';
@@ -443,32 +446,32 @@ std::string HexBody(const FloatArg& arg, const Spec& spec, bool upper) {
     return body;
 }
 
-void PutFloat(Sink& sink, const Spec& spec, const FloatArg& arg) {
-    const char c = spec.conversion;
+void PutFloat(Sink& sink, const Conversion& conversion, const FloatArg& arg) {
+    const char c = conversion.letter;
     const bool upper = c == 'F' || c == 'E' || c == 'G' || c == 'A';
-    std::string prefix = SignPrefix(spec, arg.Negative());
+    std::string prefix = SignPrefix(conversion, arg.Negative());
     if (arg.IsNan() || arg.IsInf()) {
-        PutField(sink, spec, prefix, arg.IsNan() ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), false);
+        PutField(sink, conversion, prefix, arg.IsNan() ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), false);
         return;
     }
     if (c == 'a' || c == 'A') {
         prefix += upper ? "0X" : "0x";
-        PutField(sink, spec, prefix, HexBody(arg, spec, upper), true);
+        PutField(sink, conversion, prefix, HexBody(arg, conversion, upper), true);
         return;
     }
     uint64_t mantissa = 0;
     int binary = 0;
     arg.Split(&mantissa, &binary);
     const Decimal value = ExactDecimal(mantissa, binary);
-    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    const int precision = conversion.precision < 0 ? 6 : conversion.precision;
     const char letter = upper ? 'E' : 'e';
     std::string body;
     if (c == 'f' || c == 'F') {
-        body = WithPoint(FixedDigits(value, precision), precision, spec.alternate);
+        body = WithPoint(FixedDigits(value, precision), precision, conversion.alternate);
     } else if (c == 'e' || c == 'E') {
         int exponent = 0;
         const std::string digits = SignificantDigits(value, precision + 1, &exponent);
-        body = WithPoint(digits, precision, spec.alternate) + ExponentText(exponent, letter);
+        body = WithPoint(digits, precision, conversion.alternate) + ExponentText(exponent, letter);
     } else {  // g, G
         const int significant = precision == 0 ? 1 : precision;
         int exponent = 0;
@@ -476,38 +479,38 @@ void PutFloat(Sink& sink, const Spec& spec, const FloatArg& arg) {
         std::string exponentText;
         if (exponent < significant && exponent >= -4) {
             const int after = significant - 1 - exponent;
-            body = WithPoint(FixedDigits(value, after), after, spec.alternate);
+            body = WithPoint(FixedDigits(value, after), after, conversion.alternate);
         } else {
-            body = WithPoint(digits, significant - 1, spec.alternate);
+            body = WithPoint(digits, significant - 1, conversion.alternate);
             exponentText = ExponentText(exponent, letter);
         }
-        if (!spec.alternate) StripFractionZeros(body);
+        if (!conversion.alternate) StripFractionZeros(body);
         body += exponentText;
     }
-    PutField(sink, spec, prefix, body, true);
+    PutField(sink, conversion, prefix, body, true);
 }
 
 // --- Left to the C runtime ------------------------------------------------------
 
-// The conversion as the spec gives it, for %p, %lc and %ls.
-std::string SpecText(const Spec& spec, const char* size, char conversion) {
+// The conversion as the format gives it, for %p, %lc and %ls.
+std::string ConversionText(const Conversion& conversion, const char* size, char letter) {
     std::string text = "%";
-    if (spec.left) text += '-';
-    if (spec.plus) text += '+';
-    if (spec.space) text += ' ';
-    if (spec.alternate) text += '#';
-    if (spec.zero) text += '0';
-    if (spec.width > 0) text += std::to_string(spec.width);
-    if (spec.precision >= 0) text += "." + std::to_string(spec.precision);
-    return text + size + conversion;
+    if (conversion.left) text += '-';
+    if (conversion.plus) text += '+';
+    if (conversion.space) text += ' ';
+    if (conversion.alternate) text += '#';
+    if (conversion.zero) text += '0';
+    if (conversion.width > 0) text += std::to_string(conversion.width);
+    if (conversion.precision >= 0) text += "." + std::to_string(conversion.precision);
+    return text + size + letter;
 }
 
 template <typename T>
-void PutByRuntime(Sink& sink, const std::string& spec, T value) {
-    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+void PutByRuntime(Sink& sink, const std::string& format, T value) {
+    const int length = std::snprintf(nullptr, 0, format.c_str(), value);
     if (length <= 0) return;
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(&text[0], text.size(), spec.c_str(), value);
+    std::snprintf(&text[0], text.size(), format.c_str(), value);
     sink.Put(text.data(), static_cast<size_t>(length));
 }
 
@@ -525,26 +528,26 @@ int ReadNumber(const char*& p) {
 
 Size ReadSize(const char*& p) {
     switch (*p) {
-    case 'h':
-        ++p;
-        if (*p == 'h') {
+        case 'h':
             ++p;
-            return Size::kChar;
-        }
-        return Size::kShort;
-    case 'l':
-        ++p;
-        if (*p == 'l') {
+            if (*p == 'h') {
+                ++p;
+                return Size::kChar;
+            }
+            return Size::kShort;
+        case 'l':
             ++p;
-            return Size::kLongLong;
-        }
-        return Size::kLong;
-    case 'q': ++p; return Size::kLongLong;
-    case 'L': ++p; return Size::kLongDouble;
-    case 'j': ++p; return Size::kIntMax;
-    case 'z': ++p; return Size::kSize;
-    case 't': ++p; return Size::kPtrDiff;
-    default: return Size::kDefault;
+            if (*p == 'l') {
+                ++p;
+                return Size::kLongLong;
+            }
+            return Size::kLong;
+        case 'q': ++p; return Size::kLongLong;
+        case 'L': ++p; return Size::kLongDouble;
+        case 'j': ++p; return Size::kIntMax;
+        case 'z': ++p; return Size::kSize;
+        case 't': ++p; return Size::kPtrDiff;
+        default: return Size::kDefault;
     }
 }
 
@@ -566,22 +569,28 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
             continue;
         }
         const char* start = p++;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '+') spec.plus = true;
-            else if (*p == ' ') spec.space = true;
-            else if (*p == '#') spec.alternate = true;
-            else if (*p == '0') spec.zero = true;
-            else break;
+            if (*p == '-')
+                conversion.left = true;
+            else if (*p == '+')
+                conversion.plus = true;
+            else if (*p == ' ')
+                conversion.space = true;
+            else if (*p == '#')
+                conversion.alternate = true;
+            else if (*p == '0')
+                conversion.zero = true;
+            else
+                break;
         }
         if (*p == '*') {
             ++p;
             const int width = va_arg(args.list, int);
-            if (width < 0) spec.left = true;
-            spec.width = width < 0 ? (width == INT_MIN ? INT_MAX : -width) : width;
+            if (width < 0) conversion.left = true;
+            conversion.width = width < 0 ? (width == INT_MIN ? INT_MAX : -width) : width;
         } else {
-            spec.width = ReadNumber(p);
+            conversion.width = ReadNumber(p);
         }
         if (*p == '$') {
             supported = false;
@@ -592,73 +601,83 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
             if (*p == '*') {
                 ++p;
                 const int precision = va_arg(args.list, int);
-                spec.precision = precision < 0 ? -1 : precision;
+                conversion.precision = precision < 0 ? -1 : precision;
             } else {
-                spec.precision = ReadNumber(p);
+                conversion.precision = ReadNumber(p);
             }
         }
-        spec.size = ReadSize(p);
-        spec.conversion = *p;
+        conversion.size = ReadSize(p);
+        conversion.letter = *p;
         if (*p == '\0') {
             sink.Put(start, static_cast<size_t>(p - start));
             break;
         }
         ++p;
-        switch (spec.conversion) {
-        case '%': sink.Put('%'); break;
-        case 'd':
-        case 'i': {
-            const intmax_t value = SignedArg(args, spec.size);
-            const uintmax_t magnitude =
-                value < 0 ? uintmax_t{0} - static_cast<uintmax_t>(value) : static_cast<uintmax_t>(value);
-            PutInteger(sink, spec, magnitude, value < 0);
-            break;
-        }
-        case 'u':
-        case 'o':
-        case 'x':
-        case 'X': PutInteger(sink, spec, UnsignedArg(args, spec.size), false); break;
-        case 'c':
-            if (spec.size == Size::kLong) {
-                PutByRuntime(sink, SpecText(spec, "l", 'c'), static_cast<wint_t>(va_arg(args.list, unsigned)));
-            } else {
-                const char c = static_cast<char>(va_arg(args.list, int));
-                PutField(sink, spec, std::string(), std::string(1, c), false);
+        switch (conversion.letter) {
+            case '%': sink.Put('%'); break;
+            case 'd':
+            case 'i': {
+                const intmax_t value = SignedArg(args, conversion.size);
+                const uintmax_t magnitude =
+                    value < 0 ? uintmax_t{0} - static_cast<uintmax_t>(value) : static_cast<uintmax_t>(value);
+                PutInteger(sink, conversion, magnitude, value < 0);
+                break;
             }
-            break;
-        case 'C': PutByRuntime(sink, SpecText(spec, "l", 'c'), static_cast<wint_t>(va_arg(args.list, unsigned))); break;
-        case 's':
-            if (spec.size == Size::kLong) {
-                PutByRuntime(sink, SpecText(spec, "l", 's'), va_arg(args.list, const wchar_t*));
-            } else {
-                const char* text = va_arg(args.list, const char*);
-                if (!text) text = spec.precision < 0 || spec.precision >= 6 ? "(null)" : "";
-                size_t length = 0;
-                while (text[length] && (spec.precision < 0 || length < static_cast<size_t>(spec.precision))) ++length;
-                PutField(sink, spec, std::string(), std::string(text, length), false);
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X': PutInteger(sink, conversion, UnsignedArg(args, conversion.size), false); break;
+            case 'c':
+                if (conversion.size == Size::kLong) {
+                    PutByRuntime(sink, ConversionText(conversion, "l", 'c'),
+                                 static_cast<wint_t>(va_arg(args.list, unsigned)));
+                } else {
+                    const char c = static_cast<char>(va_arg(args.list, int));
+                    PutField(sink, conversion, std::string(), std::string(1, c), false);
+                }
+                break;
+            case 'C':
+                PutByRuntime(sink, ConversionText(conversion, "l", 'c'),
+                             static_cast<wint_t>(va_arg(args.list, unsigned)));
+                break;
+            case 's':
+                if (conversion.size == Size::kLong) {
+                    PutByRuntime(sink, ConversionText(conversion, "l", 's'), va_arg(args.list, const wchar_t*));
+                } else {
+                    const char* text = va_arg(args.list, const char*);
+                    if (!text) text = conversion.precision < 0 || conversion.precision >= 6 ? "(null)" : "";
+                    size_t length = 0;
+                    while (text[length] &&
+                           (conversion.precision < 0 || length < static_cast<size_t>(conversion.precision)))
+                        ++length;
+                    PutField(sink, conversion, std::string(), std::string(text, length), false);
+                }
+                break;
+            case 'S':
+                PutByRuntime(sink, ConversionText(conversion, "l", 's'), va_arg(args.list, const wchar_t*));
+                break;
+            case 'p': PutByRuntime(sink, ConversionText(conversion, "", 'p'), va_arg(args.list, void*)); break;
+            case 'n': StoreCount(args, conversion.size, sink.Count()); break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A': {
+                FloatArg arg;
+                arg.isLong = conversion.size == Size::kLongDouble;
+                if (arg.isLong)
+                    arg.longValue = va_arg(args.list, long double);
+                else
+                    arg.value = va_arg(args.list, double);
+                PutFloat(sink, conversion, arg);
+                break;
             }
-            break;
-        case 'S': PutByRuntime(sink, SpecText(spec, "l", 's'), va_arg(args.list, const wchar_t*)); break;
-        case 'p': PutByRuntime(sink, SpecText(spec, "", 'p'), va_arg(args.list, void*)); break;
-        case 'n': StoreCount(args, spec.size, sink.Count()); break;
-        case 'f':
-        case 'F':
-        case 'e':
-        case 'E':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A': {
-            FloatArg arg;
-            arg.isLong = spec.size == Size::kLongDouble;
-            if (arg.isLong) arg.longValue = va_arg(args.list, long double);
-            else arg.value = va_arg(args.list, double);
-            PutFloat(sink, spec, arg);
-            break;
-        }
-        default:  // not a conversion: the text stands as it is
-            sink.Put(start, static_cast<size_t>(p - start));
-            break;
+            default:  // not a conversion: the text stands as it is
+                sink.Put(start, static_cast<size_t>(p - start));
+                break;
         }
     }
     va_end(args.list);
