@@ -155,9 +155,9 @@ TEST(FormatC, AgreesWithTheRuntimeInTheCLocale) {
         values.push_back(fixed * 2.202643171806167);
         values.push_back(std::ldexp(static_cast<double>(random() % 1000000), -static_cast<int>(random() % 40)));
     }
-    const char* formats[] = {"%f",   "%.0f", "%.1f",  "%7.2f", "%6.3f",   "%-9.3f|", "%+010.2f", "%#.0f", "%.20f",
-                             "%e",   "%.0e", "%.3E",  "%#.0e", "%-14.4e|", "%g",     "%.0g",     "%.3g",  "%.10g",
-                             "%#g",  "%G",   "%12.4g", "%.17g"};
+    const char* formats[] = {"%f",    "%.0f",  "%.1f", "%7.2f", "%6.3f",  "%-9.3f|",  "%+010.2f", "%#.0f",
+                             "%.20f", "%e",    "%.0e", "%.3E",  "%#.0e",  "%-14.4e|", "%g",       "%.0g",
+                             "%.3g",  "%.10g", "%#g",  "%G",    "%12.4g", "%.17g"};
     int differences = 0;
     for (const char* format : formats) {
         for (double value : values) {
@@ -176,9 +176,9 @@ class InDecimalCommaLocale : public ::testing::TestWithParam<test::DecimalCommaL
 
 // Sets the parameter's locale and checks that the C runtime's own printf now
 // writes a decimal comma, so that each test shows what it is meant to show.
-#define ZOV_SET_DECIMAL_COMMA_LOCALE(locale)                              \
-    test::ScopedLocale locale(GetParam().names);                          \
-    ZOV_REQUIRE_LOCALE(locale, GetParam().label);                         \
+#define ZOV_SET_DECIMAL_COMMA_LOCALE(locale)      \
+    test::ScopedLocale locale(GetParam().names);  \
+    ZOV_REQUIRE_LOCALE(locale, GetParam().label); \
     ASSERT_EQ(Runtime("%.2f", 1.5), "1,50") << "in " << locale.name()
 
 TEST_P(InDecimalCommaLocale, FormatCKeepsTheFullStop) {

@@ -27,10 +27,7 @@ struct DiaryCase {
 void PrintTo(const DiaryCase& diary, std::ostream* out) { *out << diary.name; }
 
 const DiaryCase kDiaries[] = {
-    {"Example",
-     [](const test::TempDir&) {
-         return std::string(ZOV_SOURCE_DIR) + "\\tests\\wine\\fixtures\\report-example\\handheld";
-     }},
+    {"Example", [](const test::TempDir&) { return ExampleHandheldFolder(); }},
     {"Year",
      [](const test::TempDir& scratch) {
          size_t records = 0;

@@ -4,14 +4,13 @@
 // allowance, whatever the number of cycles, so that any per-load cost shows
 // as a difference that grows with the count.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
-#include "host/win/dll_symbols.h"
 #include "host/win/dll_symbols.h"
 #include "tests/test_support.h"
 #include "tests/wine/dialog_driver.h"  // ModuleBesideProgram
@@ -30,8 +29,6 @@ constexpr size_t kHandlesAllowance = 0;
 // Cycles run before the first snapshot: Wine sets up what it keeps for any
 // module at the first loads.
 constexpr int kWarmUpCycles = 3;
-
-std::string ExampleHandheld() { return std::string(ZOV_SOURCE_DIR) + "\\tests\\wine\\fixtures\\report-example\\handheld"; }
 
 // The system DLLs the conduit imports stay loaded, as they are in a real
 // host, so that what is measured is the conduit's and the stand-ins' own.
@@ -52,21 +49,23 @@ bool ConduitCycle() {
            conduit.getConduitInfo(1, nullptr, &value, &size) == 0;
 }
 
-// A module with one control call that takes its process-wide object into
-// use.
-bool StandInCycle(const char* module, const char* control) {
-    HMODULE loaded = LoadLibraryA(ModuleBesideProgram(module).c_str());
-    if (!loaded) return false;
-    bool called = false;
-    if (std::string(control) == "ZovHandheldCallCount") {
-        uint32_t(ZOV_CDECL * callCount)(const char*) = nullptr;
-        called = host::ResolveExport(loaded, control, &callCount) && callCount("ordinal-36") == 0;
-    } else {
-        int32_t(ZOV_CDECL * entryCount)() = nullptr;
-        called = host::ResolveExport(loaded, control, &entryCount) && entryCount() == 0;
-    }
-    FreeLibrary(loaded);
-    return called;
+// A stand-in alone, with one call of its control interface that takes its
+// process-wide handheld or log into use.
+bool Sync20Cycle() {
+    HMODULE module = LoadLibraryA(ModuleBesideProgram("SYNC20.dll").c_str());
+    uint32_t(ZOV_CDECL * callCount)(const char*) = nullptr;
+    const bool answered =
+        host::ResolveExport(module, "ZovHandheldCallCount", &callCount) && callCount("ordinal-36") == 0;
+    if (module) FreeLibrary(module);
+    return answered;
+}
+
+bool Hslog20Cycle() {
+    HMODULE module = LoadLibraryA(ModuleBesideProgram("HSLOG20.dll").c_str());
+    int32_t(ZOV_CDECL * entryCount)() = nullptr;
+    const bool answered = host::ResolveExport(module, "ZovLogEntryCount", &entryCount) && entryCount() == 0;
+    if (module) FreeLibrary(module);
+    return answered;
 }
 
 struct CycleCase {
@@ -77,8 +76,8 @@ struct CycleCase {
 
 const CycleCase kCases[] = {
     {"Conduit", 10000, [](const test::TempDir&) -> Cycle { return ConduitCycle; }},
-    {"Sync20StandIn", 2000, [](const test::TempDir&) -> Cycle { return [] { return StandInCycle("SYNC20.dll", "ZovHandheldCallCount"); }; }},
-    {"Hslog20StandIn", 2000, [](const test::TempDir&) -> Cycle { return [] { return StandInCycle("HSLOG20.dll", "ZovLogEntryCount"); }; }},
+    {"Sync20StandIn", 2000, [](const test::TempDir&) -> Cycle { return Sync20Cycle; }},
+    {"Hslog20StandIn", 2000, [](const test::TempDir&) -> Cycle { return Hslog20Cycle; }},
     // A whole report per load: the runtime's lazily made objects (locale
     // data, the exception machinery, thread-safe statics) are taken into use
     // too.
@@ -87,11 +86,14 @@ const CycleCase kCases[] = {
          const std::string userFolder = desktop.hostFolder();
          return [userFolder] {
              LoadedConduit conduit;
-             return conduit.Loaded() && conduit.AttachHandheld(ExampleHandheld()) && conduit.Sync(0, userFolder) == 0 &&
+             return conduit.Loaded() && conduit.AttachHandheld(ExampleHandheldFolder()) &&
+                    conduit.Sync(0, userFolder) == 0 &&
                     GetFileAttributesA((userFolder + "ZOVDiet.csv").c_str()) != INVALID_FILE_ATTRIBUTES;
          };
      }},
 };
+
+void PrintTo(const CycleCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadCycles : public ::testing::TestWithParam<CycleCase> {
 protected:

@@ -7,6 +7,10 @@
 
 namespace zov::wine_tests {
 
+std::string ExampleHandheldFolder() {
+    return std::string(ZOV_SOURCE_DIR) + "\\tests\\wine\\fixtures\\report-example\\handheld";
+}
+
 LoadedConduit::LoadedConduit()
     : module_(LoadLibraryExA(ConduitPathBesideProgram().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) {
     if (!module_) return;
@@ -25,9 +29,7 @@ LoadedConduit::~LoadedConduit() {
     if (module_) FreeLibrary(module_);
 }
 
-bool LoadedConduit::AttachHandheld(const std::string& folder) const {
-    return attach_ && attach_(folder.c_str()) == 0;
-}
+bool LoadedConduit::AttachHandheld(const std::string& folder) const { return attach_ && attach_(folder.c_str()) == 0; }
 
 int32_t LoadedConduit::Sync(int32_t syncType, const std::string& userFolder) const {
     SyncSettings settings;

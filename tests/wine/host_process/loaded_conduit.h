@@ -14,6 +14,9 @@
 
 namespace zov::wine_tests {
 
+// The handheld folder of the example diary, checked in for the Wine tests.
+std::string ExampleHandheldFolder();
+
 class LoadedConduit {
 public:
     LoadedConduit();
