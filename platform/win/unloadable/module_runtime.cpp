@@ -27,7 +27,8 @@ void* __real___deregister_frame_info(const void* begin);
 // nor take one. The unwinder makes its lock only when an exception is then
 // raised in the module, which the system's code never does (the one case is
 // an allocation failing inside new (std::nothrow), which raises and catches
-// bad_alloc).
+// bad_alloc). The linker's --wrap (cmake/unloadable_module.cmake) hands the
+// startup code these two in place of libgcc's.
 void __wrap___register_frame_info(const void* begin, void* object) {
     const int threads = _CRT_MT;
     _CRT_MT = 0;
