@@ -1,6 +1,6 @@
 // The conduit and the stand-ins in a host that runs for months: loaded and
-// unloaded thousands of times, each cycle leaves no TLS index, handle or
-// heap block behind. The figures before and after must agree within a fixed
+// unloaded thousands of times, each cycle leaves no TLS index, thread,
+// handle or heap block behind. The figures before and after must agree within a fixed
 // allowance, whatever the number of cycles, so that any per-load cost shows
 // as a difference that grows with the count.
 #include <gtest/gtest.h>
@@ -125,6 +125,8 @@ TEST_P(LoadCycles, LeaveNothingBehind) {
     EXPECT_EQ(failed, 0) << "cycles in which the module did not load or answer";
     ASSERT_TRUE(before.heapsWalked && after.heapsWalked);
     EXPECT_EQ(after.nextTlsIndex, before.nextTlsIndex) << "TLS indexes kept";
+    ASSERT_GE(before.threads, 1u) << "no thread snapshot";
+    EXPECT_EQ(after.threads, before.threads) << "threads left running";
     EXPECT_LE(after.openHandles, before.openHandles + kHandlesAllowance) << "handles kept";
     EXPECT_LE(after.heapBlocks, before.heapBlocks + kHeapBlocksAllowance) << "heap blocks kept";
     EXPECT_LE(after.heapBytes, before.heapBytes + kHeapBytesAllowance) << "heap bytes kept";

@@ -1,5 +1,7 @@
 #include "tests/wine/host_process/process_resources.h"
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 
 namespace zov::wine_tests {
@@ -10,6 +12,20 @@ DWORD NextTlsIndex() {
     const DWORD index = TlsAlloc();
     if (index != TLS_OUT_OF_INDEXES) TlsFree(index);
     return index;
+}
+
+size_t Threads() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    const DWORD self = GetCurrentProcessId();
+    size_t count = 0;
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == self) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
 }
 
 size_t OpenHandles() {
@@ -42,6 +58,7 @@ bool WalkHeap(HANDLE heap, ProcessResources* resources) {
 ProcessResources TakeProcessResources() {
     ProcessResources resources;
     resources.nextTlsIndex = NextTlsIndex();
+    resources.threads = Threads();
     resources.openHandles = OpenHandles();
     // A fixed array: the snapshot itself allocates nothing on a heap.
     HANDLE heaps[256];
@@ -54,10 +71,11 @@ ProcessResources TakeProcessResources() {
 }
 
 std::string Describe(const ProcessResources& resources) {
-    char text[160];
-    std::snprintf(text, sizeof text, "next TLS index %lu, %lu handles, %lu heap blocks of %lu bytes%s",
-                  static_cast<unsigned long>(resources.nextTlsIndex), static_cast<unsigned long>(resources.openHandles),
-                  static_cast<unsigned long>(resources.heapBlocks), static_cast<unsigned long>(resources.heapBytes),
+    char text[192];
+    std::snprintf(text, sizeof text, "next TLS index %lu, %lu threads, %lu handles, %lu heap blocks of %lu bytes%s",
+                  static_cast<unsigned long>(resources.nextTlsIndex), static_cast<unsigned long>(resources.threads),
+                  static_cast<unsigned long>(resources.openHandles), static_cast<unsigned long>(resources.heapBlocks),
+                  static_cast<unsigned long>(resources.heapBytes),
                   resources.heapsWalked ? "" : " (a heap could not be walked)");
     return text;
 }
