@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "handheld/card_folder.h"
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
