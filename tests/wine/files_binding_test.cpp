@@ -72,7 +72,8 @@ TEST(FilesBinding, TextFilesWriteAsTheRuntimesTextMode) {
 DWORD RunChild(const std::string& action, const std::string& path) {
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, sizeof program);
-    std::string command = std::string("\"") + program + "\" --gtest_filter=FilesBindingChild.*";
+    // Brief: the child's result lines must not read as the parent's tests.
+    std::string command = std::string("\"") + program + "\" --gtest_brief=1 --gtest_filter=FilesBindingChild.*";
     const std::string value = action + "|" + path;
     SetEnvironmentVariableA(kChildVariable, value.c_str());
     STARTUPINFOA startup = {};
@@ -91,20 +92,27 @@ DWORD RunChild(const std::string& action, const std::string& path) {
 }
 
 // The other process's side: "refused" expects the lock and the file to be
-// held by the parent, "free" expects to get both.
-TEST(FilesBindingChild, ChecksWhatTheParentHolds) {
-    const char* value = std::getenv(kChildVariable);
-    if (!value) GTEST_SKIP() << "runs as the child of the cross-process test only";
-    const std::string text = value;
-    const std::string action = text.substr(0, text.find('|'));
-    const std::string folder = text.substr(text.find('|') + 1);
-    zov::FileSystem* files = zov::DefaultFileSystem();
-    const bool expectFree = action == "free";
-    EXPECT_EQ(files->LockFile((folder + "\\handheld.lock").c_str(), zov::LockWait::kNoWait) != nullptr,
-              expectFree);
-    EXPECT_EQ(files->Open((folder + "\\GenericDB.DAT").c_str(), zov::OpenMode::kReadWrite) != nullptr,
-              expectFree);
-}
+// held by the parent, "free" expects to get both. It is registered only in
+// the child, so that the program's own run neither lists nor skips it.
+class ChildCheck : public ::testing::Test {
+public:
+    void TestBody() override {
+        const std::string text = std::getenv(kChildVariable);
+        const std::string action = text.substr(0, text.find('|'));
+        const std::string folder = text.substr(text.find('|') + 1);
+        zov::FileSystem* files = zov::DefaultFileSystem();
+        const bool expectFree = action == "free";
+        EXPECT_EQ(files->LockFile((folder + "\\handheld.lock").c_str(), zov::LockWait::kNoWait) != nullptr,
+                  expectFree);
+        EXPECT_EQ(files->Open((folder + "\\GenericDB.DAT").c_str(), zov::OpenMode::kReadWrite) != nullptr,
+                  expectFree);
+    }
+};
+
+[[maybe_unused]] const bool kChildRegistered =
+    std::getenv(kChildVariable) &&
+    ::testing::RegisterTest("FilesBindingChild", "ChecksWhatTheParentHolds", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new ChildCheck; });
 
 TEST(FilesBinding, LocksAndExclusiveOpensHoldAgainstAnotherProcess) {
     zov::test::TempDir folder;
