@@ -68,19 +68,30 @@ TEST(FilesBinding, TextFilesWriteAsTheRuntimesTextMode) {
 }
 
 // This program again, running only the child test below with `action` and
-// `path`; its exit status (0 when the child's checks held).
+// `path`; its exit status (0 when the child's checks held). The child's
+// output goes nowhere, so that the suite's reading of this program's
+// results sees only the parent's.
 DWORD RunChild(const std::string& action, const std::string& path) {
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, sizeof program);
-    std::string command = std::string("\"") + program + "\" --gtest_filter=FilesBindingChild.*";
+    std::string command = std::string("\"") + program +
+                          "\" --gtest_also_run_disabled_tests --gtest_filter=FilesBindingChild.*";
     const std::string value = action + "|" + path;
     SetEnvironmentVariableA(kChildVariable, value.c_str());
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = nowhere;
+    startup.hStdError = nowhere;
     PROCESS_INFORMATION process = {};
     const BOOL started =
-        CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+        CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableA(kChildVariable, nullptr);
+    if (nowhere != INVALID_HANDLE_VALUE) CloseHandle(nowhere);
     if (!started) return 255;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 255;
@@ -91,10 +102,11 @@ DWORD RunChild(const std::string& action, const std::string& path) {
 }
 
 // The other process's side: "refused" expects the lock and the file to be
-// held by the parent, "free" expects to get both.
-TEST(FilesBindingChild, ChecksWhatTheParentHolds) {
+// held by the parent, "free" expects to get both. Disabled, so that it runs
+// only when the cross-process test below starts it.
+TEST(FilesBindingChild, DISABLED_ChecksWhatTheParentHolds) {
     const char* value = std::getenv(kChildVariable);
-    if (!value) GTEST_SKIP() << "runs as the child of the cross-process test only";
+    ASSERT_NE(value, nullptr) << "runs as the child of the cross-process test only";
     const std::string text = value;
     const std::string action = text.substr(0, text.find('|'));
     const std::string folder = text.substr(text.find('|') + 1);
