@@ -1036,6 +1036,46 @@ INSTANTIATE_TEST_SUITE_P(
                       PassFault{"CopyToHandheldAppInfo", kCopyToHandheld, "ordinal-39"}),
     [](const ::testing::TestParamInfo<PassFault>& info) { return std::string(info.param.name); });
 
+// What the log says when a handheld call fails in a fast synchronization
+// with changes on both sides.
+struct LoggedFailure {
+    const char* name;
+    const char* operation;
+    Texts entries;
+};
+
+void PrintTo(const LoggedFailure& c, std::ostream* os) { *os << c.name; }
+
+class LoggedHandheldFailure : public MirrorTest, public ::testing::WithParamInterface<LoggedFailure> {};
+
+TEST_P(LoggedHandheldFailure, IsLoggedAndEndsTheRun) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) {
+        Find(f, "Shopping list")->attributes |= kDirty;
+        f.records.push_back(Memo(20, kDeleted | kDirty, "Deleted"));
+    });
+    EditDesktop([this](DesktopFileContents& c) { AddDesktopRecord(c, 1, "New on the desktop"); },
+                {{"New on the desktop", kDesktopModified}});
+    env.handheld->InjectFailure(GetParam().operation, 1, 0x2005, false);
+    EXPECT_EQ(Run(kFastSync), 0x2005);
+    EXPECT_EQ(Entries(), GetParam().entries);
+    EXPECT_EQ(EndActivity(), kActivityRunFailed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, LoggedHandheldFailure,
+    ::testing::Values(
+        LoggedFailure{"ReadNextModified", "ordinal-37", {"8  -- HH failed to read record: Record Index 0, Error 8197"}},
+        LoggedFailure{"AddToTheHandheld", "ordinal-32", {"9  -- HH failed to add record: Record ID 0, Error 8197"}},
+        // The handheld store reports its purge, and the driver does too.
+        LoggedFailure{"Purge",
+                      "ordinal-40",
+                      {"10 Could not purge the deleted records on Palm organizer. 2005",
+                       "10 Could not purge the deleted records on Palm organizer. 2005"}},
+        LoggedFailure{"ClearFlags", "ordinal-31", {"18 Could not clear Palm organizer's status flags. Error Code 2005"}},
+        LoggedFailure{"Close", "ordinal-28", {"22  -- Could not close remote database. Error Code 2005"}}),
+    [](const ::testing::TestParamInfo<LoggedFailure>& info) { return std::string(info.param.name); });
+
 // The files a run writes at its end, made to fail one write after another:
 // first the desktop file's save (logged, the file as it was), then the
 // backup copy (4390, the desktop file saved). The handheld has already
