@@ -85,8 +85,9 @@ add_library(HSLOG20 SHARED handheld/sim_log.cpp handheld/dll/hslog20_exports.cpp
 target_link_libraries(HSLOG20 PRIVATE zov_platform)
 zov_unloadable_module(HSLOG20)
 
-# The host.
-add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES})
+# The host, with the system's string table for the command that runs the
+# system linked in (mirror).
+add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES} resources/strings.rc)
 target_link_libraries(zovhost PRIVATE zov_conduit zov_handheld)
 add_dependencies(zovhost ZOVDietConduit SYNC20 HSLOG20)
 
