@@ -10,9 +10,12 @@
 #include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/command_line.h"
+#include "host/file_changes.h"
 #include "host/host_backend.h"
+#include "host/progress.h"
 #include "host/sample.h"
 #include "host/sample_lists.h"
+#include "report/chart_writer.h"
 
 namespace zov::host {
 
@@ -41,6 +44,11 @@ std::vector<std::string> ActionWords() {
     return words;
 }
 
+// What the progress line calls a synchronisation of `syncType`.
+std::string ActionName(int32_t syncType) {
+    return "sync (" + std::string(kActionRows[static_cast<size_t>(ActionRowFor(syncType))].name) + ")";
+}
+
 // Runs after the conduit: the log entries printed and appended to
 // HotSync.log in the desktop folder.
 void ReportLog(HostBackend& backend, const std::string& userFolder) {
@@ -63,6 +71,11 @@ public:
     int Info(const ParsedOptions& args);
     int Dump(const ParsedOptions& args);
     int Sample(const ParsedOptions& args);
+    int Chart(const ParsedOptions& args);
+
+    // The files a run of the command may change, for the changed line: the
+    // handheld and desktop folders, and a chart page written elsewhere.
+    std::vector<WatchedPlace> Watched(const ParsedOptions& args) const;
 
 private:
     bool LoadBackend() {
@@ -100,7 +113,12 @@ int Host::Sync(const ParsedOptions& args) {
     }
 
     int hostContext = 0;  // the conduit only tests the first argument against null
+    TerminalProgress progress(ProgressTerminal(), ActionName(settings.syncType), SteadySeconds);
+    backend_->ObserveRecords(
+        [&progress](const std::string& database, uint32_t done, uint32_t total) { progress.Records(database, done, total); });
     int32_t result = backend_->OpenConduit(&hostContext, &settings);
+    backend_->ObserveRecords(nullptr);
+    progress.Finish();
 
     ReportLog(*backend_, options_.userFolder);
     if (stats) {
@@ -222,10 +240,60 @@ int Host::Sample(const ParsedOptions& args) {
     return 0;
 }
 
-// One command: what it takes and what --help says of it, and what runs it.
+int Host::Chart(const ParsedOptions& args) {
+    if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
+    std::string out = args.Text("--out");
+    if (out.empty()) {
+        if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
+        out = backend_->HostPath(options_.userFolder) + "\\" + kChartFileName;
+    }
+    if (!LoadBackend()) return 1;
+    std::string error;
+    if (!backend_->AttachHandheld(options_.handheld, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    TerminalProgress progress(ProgressTerminal(), "chart", SteadySeconds);
+    backend_->ObserveRecords(
+        [&progress](const std::string& database, uint32_t done, uint32_t total) { progress.Records(database, done, total); });
+    const Platform platform = backend_->SystemPlatform();
+    const ChartStatus status = ChartWriter(platform).WriteChart(out.c_str());
+    backend_->ObserveRecords(nullptr);
+    progress.Finish();
+    switch (status) {
+        case ChartStatus::kWritten: return 0;
+        case ChartStatus::kNoDiary: std::fprintf(stderr, "zovsync: no diary (ZOVDietDb) on the handheld\n"); break;
+        case ChartStatus::kCannotRead: std::fprintf(stderr, "zovsync: cannot read the diary ZOVDietDb\n"); break;
+        case ChartStatus::kCannotWrite: std::fprintf(stderr, "zovsync: cannot write '%s'\n", out.c_str()); break;
+    }
+    return 1;
+}
+
+std::vector<WatchedPlace> Host::Watched(const ParsedOptions& args) const {
+    std::vector<WatchedPlace> places = {{"desktop", options_.userFolder, true}, {"handheld", options_.handheld, true}};
+    // A page written outside both folders is watched on its own.
+    const std::string out = args.Text("--out");
+    if (!out.empty()) {
+        std::error_code error;
+        const std::filesystem::path page = std::filesystem::absolute(out, error).lexically_normal();
+        bool inside = false;
+        for (const WatchedPlace& place : places) {
+            const std::filesystem::path folder = std::filesystem::absolute(place.path, error).lexically_normal();
+            const std::filesystem::path relative = page.lexically_relative(folder);
+            inside = inside || (!relative.empty() && *relative.begin() != "..");
+        }
+        if (!inside) places.push_back({out, out, false});
+    }
+    return places;
+}
+
+// One command: what it takes and what --help says of it, and what runs it;
+// and whether the run ends with the changed line (the commands that may
+// write files).
 struct HostCommand {
     CommandSpec spec;
     int (Host::*run)(const ParsedOptions&);
+    bool reportsChanges;
 };
 
 // The host's commands, in the order --help lists them.
@@ -237,7 +305,7 @@ const std::vector<HostCommand>& Commands() {
           "",
           {"one synchronisation: OpenConduit with a SyncSettings whose syncType is N,",
            "or the user's stored next action; userFolder = DIR plus a separator"}},
-         &Host::Sync},
+         &Host::Sync, true},
         {{"configure",
           {ChoiceOption("--action", ActionWords()), Flag("--default")},
           {},
@@ -246,16 +314,23 @@ const std::vector<HostCommand>& Commands() {
            "answered so; without: run CfgConduit with the user's record, which shows",
            "the real dialog in zovhost.exe and asks the same question in the terminal",
            "in zovsync, and store what it returns"}},
-         &Host::Configure},
-        {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
-         &Host::Dump},
-        {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info},
+         &Host::Configure, true},
         {{"sample",
           {NumberOption("--days", "N", 0, kMaxSampleDays)},
           {},
           "",
           {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks"}},
-         &Host::Sample},
+         &Host::Sample, true},
+        {{"chart",
+          {TextOption("--out", "FILE")},
+          {},
+          "",
+          {"the diary as one self-contained HTML page of charts (default ZOVDiet.html in the",
+           "desktop folder)"}},
+         &Host::Chart, true},
+        {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
+         &Host::Dump, false},
+        {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info, false},
     };
     return commands;
 }
@@ -314,7 +389,13 @@ int RunHost(const std::vector<std::string>& args) {
             case ParseOutcome::kParsed: break;
         }
         Host host(options, MakeHostBackend());
-        return (host.*command.run)(parsed);
+        if (!command.reportsChanges) return (host.*command.run)(parsed);
+        const std::vector<WatchedPlace> watched = host.Watched(parsed);
+        const FileSnapshot before = FileSnapshot::Take(watched);
+        const int status = (host.*command.run)(parsed);
+        // A usage error has changed nothing and says so in its one line.
+        if (status != 2) std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched)).c_str());
+        return status;
     }
     return Usage("unknown command '" + name + "'");
 }

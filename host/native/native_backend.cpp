@@ -1,6 +1,7 @@
 // zovsync's backend: the conduit linked in, driven against the simulated
 // handheld and log installed as the platform's current instances.
 #include <memory>
+#include <utility>
 
 #include "conduit/exports.h"
 #include "handheld/sim_handheld.h"
@@ -29,6 +30,7 @@ public:
 
     bool AttachHandheld(const std::string& folder, std::string* error) override {
         handheld_ = std::make_unique<handheld::SimHandheld>(folder);
+        handheld_->SetRecordObserver(observer_);
         SetCurrentSyncManager(handheld_.get());
         log_.Clear();
         (void)error;
@@ -63,7 +65,20 @@ public:
         return entries;
     }
 
+    void ObserveRecords(RecordObserver observer) override {
+        observer_ = std::move(observer);
+        if (handheld_) handheld_->SetRecordObserver(observer_);
+    }
+
+    Platform SystemPlatform() override {
+        Platform platform = DefaultPlatform();
+        platform.syncManager = handheld_.get();
+        platform.log = &log_;
+        return platform;
+    }
+
 private:
+    RecordObserver observer_;
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;
     TerminalDialog dialog_{stdin, stdout};  // configure asks in the terminal

@@ -6,11 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "conduit/exports.h"
 #include "host/host_backend.h"
 #include "host/win/dll_symbols.h"
 #include "host/win/standin_control.h"
+#include "platform/win/install.h"
 
 namespace zov::host {
 
@@ -95,6 +97,18 @@ public:
     }
     std::vector<LogEntry> LogEntries() override {
         return conduit_ ? control_.LogEntries() : std::vector<LogEntry>();
+    }
+
+    void ObserveRecords(RecordObserver observer) override { control_.ObserveRecords(std::move(observer)); }
+
+    // The windows build's own bindings: the Sync Manager and the log through
+    // the imports of SYNC20.dll and HSLOG20.dll, the modules the conduit's
+    // imports loaded and the control interface attached.
+    Platform SystemPlatform() override {
+        Platform platform = DefaultPlatform();
+        platform.syncManager = WindowsSyncManager();
+        platform.log = WindowsHotSyncLog();
+        return platform;
     }
 
 private:
