@@ -14,11 +14,10 @@ ChartStatus ChartWriter::WriteChart(const char* hostPath) {
         case ChartReadResult::kNoDiary: return ChartStatus::kNoDiary;
         case ChartReadResult::kCannotRead: return ChartStatus::kCannotRead;
     }
-    const std::string page = RenderChartPage(data);
-    std::unique_ptr<TextFile> file = platform_->files->OpenText(hostPath, TextMode::kWrite);
-    if (!file) return ChartStatus::kCannotWrite;
-    const bool written = file->Puts(page.c_str()) >= 0;
-    return file->Close() && written ? ChartStatus::kWritten : ChartStatus::kCannotWrite;
+    // The page's own bytes ("\n" line ends on every build), in place of
+    // the old page only when all of it is written.
+    return ReplaceWholeFile(*platform_->files, hostPath, RenderChartPage(data)) ? ChartStatus::kWritten
+                                                                               : ChartStatus::kCannotWrite;
 }
 
 }  // namespace zov
