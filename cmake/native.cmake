@@ -27,8 +27,9 @@ endforeach()
 
 # The host's command-line tests, the scenarios through zovsync and the
 # interoperability tests with other tools (tests/native/).
+# The host's progress line and changed line are tested on their own too.
 file(GLOB ZOV_TEST_NATIVE_SOURCES CONFIGURE_DEPENDS tests/native/*.cpp)
-add_executable(zov_tests ${ZOV_TEST_NATIVE_SOURCES})
+add_executable(zov_tests ${ZOV_TEST_NATIVE_SOURCES} host/progress.cpp host/file_changes.cpp)
 target_link_libraries(zov_tests PRIVATE zov_conduit zov_report_test_support zov_loaders_test_support
   GTest::gtest GTest::gtest_main)
 target_compile_definitions(zov_tests PRIVATE
