@@ -12,6 +12,7 @@
 #include "host/command_line.h"
 #include "host/file_changes.h"
 #include "host/host_backend.h"
+#include "host/man_page.h"
 #include "host/progress.h"
 #include "host/sample.h"
 #include "host/sample_lists.h"
@@ -353,6 +354,45 @@ int Help(const CommandSpec* only) {
 }
 
 }  // namespace
+
+std::string HostManPage(const std::string& version) {
+    const GlobalOptions defaults;
+    ManPageText text;
+    text.program = "zovsync";
+    text.version = version;
+    text.summary = "run the ZOVDiet HotSync conduit against a simulated handheld";
+    text.description = {
+        "zovsync drives the ZOVDiet conduit as the desktop HotSync host does: one command per run, against a "
+        "handheld folder that holds one standard handheld database file per database (NAME.pdb) and the user's "
+        "desktop folder. A synchronisation writes the diary report ZOVDiet.csv into the desktop folder, or "
+        "rebuilds the handheld's food and exercise lists from ToHH/ZOVFoodDb.csv and ToHH/ZOVExerDb.csv, as the "
+        "user's chosen action says.",
+        "After a run the host prints the HotSync log entries it made (log ACTIVITY TEXT), appends them to "
+        "HotSync.log in the desktop folder, and ends with one line naming every desktop or handheld file the run "
+        "wrote, replaced or removed, with its size in lines or records (changed: desktop/ZOVDiet.csv (304 lines)), "
+        "or changed: nothing. A run longer than a second shows its progress on standard error when that is a "
+        "terminal, on one line that is erased at the end.",
+    };
+    const std::vector<std::string> what = {
+        "the handheld folder (default " + defaults.handheld + ")",
+        "the user's desktop folder (default " + defaults.userFolder + ")",
+        "the HotSync user whose actions are stored and used (default " + defaults.user + ")",
+    };
+    for (size_t i = 0; i < GlobalOptionSpecs().size(); ++i) text.globals.emplace_back(&GlobalOptionSpecs()[i], what[i]);
+    for (const HostCommand& command : Commands()) text.commands.push_back(&command.spec);
+    text.sections = {
+        {"EXIT STATUS",
+         {"0 when the conduit returned 0 (and for --help), 1 when it returned anything else or the command failed, "
+          "2 for a usage error such as an unknown command or option, a bad number or a missing folder; a usage "
+          "error prints one line on standard error and creates and changes nothing."}},
+        {"FILES",
+         {"DESKTOP/ZOVDiet.csv: the diary report. DESKTOP/ZOVDiet.html: the chart page. DESKTOP/ZOVDietActions.txt: "
+          "each user's default and next action. DESKTOP/HotSync.log: the log entries of every run. "
+          "DESKTOP/ToHH/ZOVFoodDb.csv and ZOVExerDb.csv: the lists for the handheld. HANDHELD/NAME.pdb: the "
+          "handheld's databases."}},
+    };
+    return ManPage(text);
+}
 
 int RunHost(const std::vector<std::string>& args) {
     ParsedOptions globals;

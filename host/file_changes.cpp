@@ -70,7 +70,7 @@ FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places) {
         file.path = path.string();
         file.size = fs::file_size(path, error);
         if (error) return;
-        file.modified = static_cast<int64_t>(fs::last_write_time(path, error).time_since_epoch().count());
+        if (!FileModificationTime(file.path, &file.modified)) return;
         std::string bytes;
         if (ReadBytes(file.path, &bytes)) file.digest = Digest(bytes);
         snapshot.files_[name] = file;

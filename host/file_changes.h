@@ -47,4 +47,9 @@ private:
 
 std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after);
 
+// The file's modification time as finely as the build's file system tells
+// it (each build has its own: the C runtime's stat of the windows build
+// tells whole seconds only); false when there is no such file.
+bool FileModificationTime(const std::string& path, int64_t* time);
+
 }  // namespace zov::host
