@@ -571,13 +571,20 @@ void ExerciseChart(std::string& out, const ChartData& data, const TimeRange& ran
                "</rect>\n",
                x, y, width, frame.Bottom() - y, ChartDateText(day.day.date).c_str(), day.minutes);
     }
-    Append(out, "</g>\n<polyline class=\"line\" fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\" points=\"",
-           kExercisePoint);
-    for (size_t i = 0; i < days.size(); ++i)
-        Append(out, "%s%.1f,%.1f", i ? " " : "", frame.X(days[i].day.midnight + kSecondsPerDay / 2.0),
-               frame.Y(static_cast<double>(days[i].caloriesBurned), calories));
-    Append(out, "\"/>\n<g fill=\"%s\">\n", kExercisePoint);
-    const double radius = days.size() > 200 ? 2 : 3.5;
+    Append(out, "</g>\n");
+    // A line joins the points of a few months; over years it would hide
+    // the bars, and the points alone show the spread.
+    const bool dense = days.size() > 120;
+    if (!dense) {
+        Append(out, "<polyline class=\"line\" fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\" points=\"",
+               kExercisePoint);
+        for (size_t i = 0; i < days.size(); ++i)
+            Append(out, "%s%.1f,%.1f", i ? " " : "", frame.X(days[i].day.midnight + kSecondsPerDay / 2.0),
+                   frame.Y(static_cast<double>(days[i].caloriesBurned), calories));
+        Append(out, "\"/>\n");
+    }
+    Append(out, "<g fill=\"%s\">\n", kExercisePoint);
+    const double radius = dense ? 1.2 : 3.5;
     for (const ChartExerciseDay& day : days)
         Append(out, "<circle class=\"point\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"><title>%s: %ld calories burned</title></circle>\n",
                frame.X(day.day.midnight + kSecondsPerDay / 2.0),
