@@ -2,13 +2,16 @@
 """Checks a chart page the way a browser shows it.
 
     page_check.py PAGE WEIGHTS FOOD_DAYS EXERCISE_DAYS [--screenshot PNG]
+    page_check.py PAGE --picture PNG [--size WIDTH,HEIGHT]
 
 Headless Chromium loads PAGE; from the document it parsed (--dump-dom) the
 four charts must be there with WEIGHTS weight points, FOOD_DAYS calorie bars,
 8 x FOOD_DAYS nutrient bars, EXERCISE_DAYS exercise bars and points, and a
 non-empty title and description that the chart's aria-labelledby names. A
 chart whose count is 0 must show its empty state. The browser's console must
-stay silent. With --screenshot the page is also drawn into PNG.
+stay silent. With --screenshot the page is also drawn into PNG. With
+--picture it is only drawn (scripts/screenshot-chart makes the README's
+picture so).
 
 Exit status 0 when every check passed; one line per failed check on stderr.
 """
@@ -90,6 +93,12 @@ class Document(html.parser.HTMLParser):
             self.texts[self.text_of] += data
 
 
+def draw(url, png, size):
+    """The page drawn into PNG at the window size WIDTH,HEIGHT; the console's lines."""
+    _, console = run_chromium("--hide-scrollbars", "--window-size=" + size, "--screenshot=" + png, url)
+    return console
+
+
 def check(page, weights, food_days, exercise_days, screenshot):
     failures = []
     url = "file://" + os.path.abspath(page)
@@ -125,8 +134,7 @@ def check(page, weights, food_days, exercise_days, screenshot):
                 failures.append("%s: no text for %s" % (chart, label))
 
     if screenshot:
-        _, console = run_chromium("--hide-scrollbars", "--window-size=1100,2400", "--screenshot=" + screenshot, url)
-        failures += ["console: " + line for line in console]
+        failures += ["console: " + line for line in draw(url, screenshot, "1100,2400")]
         if not os.path.isfile(screenshot) or os.path.getsize(screenshot) < 10000:
             failures.append("screenshot: no picture in %s" % screenshot)
     return failures
@@ -135,13 +143,19 @@ def check(page, weights, food_days, exercise_days, screenshot):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("page")
-    parser.add_argument("weights", type=int)
-    parser.add_argument("food_days", type=int)
-    parser.add_argument("exercise_days", type=int)
+    parser.add_argument("counts", type=int, nargs="*", help="WEIGHTS FOOD_DAYS EXERCISE_DAYS")
     parser.add_argument("--screenshot")
+    parser.add_argument("--picture")
+    parser.add_argument("--size", default="1000,2200")
     args = parser.parse_args()
     try:
-        failures = check(args.page, args.weights, args.food_days, args.exercise_days, args.screenshot)
+        if args.picture:
+            failures = ["console: " + line for line in draw("file://" + os.path.abspath(args.page), args.picture,
+                                                            args.size)]
+        elif len(args.counts) != 3:
+            parser.error("WEIGHTS FOOD_DAYS EXERCISE_DAYS are needed")
+        else:
+            failures = check(args.page, *args.counts, args.screenshot)
     except (RuntimeError, subprocess.TimeoutExpired) as error:
         failures = [str(error)]
     for failure in failures:
