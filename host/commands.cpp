@@ -50,6 +50,24 @@ std::string ActionName(int32_t syncType) {
     return "sync (" + std::string(kActionRows[static_cast<size_t>(ActionRowFor(syncType))].name) + ")";
 }
 
+// Runs `run` with the progress line of `action` on the terminal: the
+// handheld's records as it serves them, kept up by a ticker meanwhile.
+template <typename Run>
+auto WithProgress(HostBackend& backend, const std::string& action, const Run& run) -> decltype(run()) {
+    TerminalProgress progress(ProgressTerminal(), action, SteadySeconds);
+    backend.ObserveRecords([&progress](const std::string& database, uint32_t done, uint32_t total) {
+        progress.Records(database, done, total);
+    });
+    decltype(run()) result;
+    {
+        ProgressTicker ticker(progress);
+        result = run();
+    }
+    backend.ObserveRecords(nullptr);
+    progress.Finish();
+    return result;
+}
+
 // Runs after the conduit: the log entries printed and appended to
 // HotSync.log in the desktop folder.
 void ReportLog(HostBackend& backend, const std::string& userFolder) {
@@ -114,12 +132,8 @@ int Host::Sync(const ParsedOptions& args) {
     }
 
     int hostContext = 0;  // the conduit only tests the first argument against null
-    TerminalProgress progress(ProgressTerminal(), ActionName(settings.syncType), SteadySeconds);
-    backend_->ObserveRecords(
-        [&progress](const std::string& database, uint32_t done, uint32_t total) { progress.Records(database, done, total); });
-    int32_t result = backend_->OpenConduit(&hostContext, &settings);
-    backend_->ObserveRecords(nullptr);
-    progress.Finish();
+    const int32_t result = WithProgress(*backend_, ActionName(settings.syncType),
+                                        [&] { return backend_->OpenConduit(&hostContext, &settings); });
 
     ReportLog(*backend_, options_.userFolder);
     if (stats) {
@@ -254,13 +268,9 @@ int Host::Chart(const ParsedOptions& args) {
         std::fprintf(stderr, "zovsync: %s\n", error.c_str());
         return 1;
     }
-    TerminalProgress progress(ProgressTerminal(), "chart", SteadySeconds);
-    backend_->ObserveRecords(
-        [&progress](const std::string& database, uint32_t done, uint32_t total) { progress.Records(database, done, total); });
     const Platform platform = backend_->SystemPlatform();
-    const ChartStatus status = ChartWriter(platform).WriteChart(out.c_str());
-    backend_->ObserveRecords(nullptr);
-    progress.Finish();
+    const ChartStatus status =
+        WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str()); });
     switch (status) {
         case ChartStatus::kWritten: return 0;
         case ChartStatus::kNoDiary: std::fprintf(stderr, "zovsync: no diary (ZOVDietDb) on the handheld\n"); break;
@@ -289,12 +299,12 @@ std::vector<WatchedPlace> Host::Watched(const ParsedOptions& args) const {
 }
 
 // One command: what it takes and what --help says of it, and what runs it;
-// and whether the run ends with the changed line (the commands that may
-// write files).
+// and whether the run ends with the changed line (every command that may
+// write files; not those that only read and answer).
 struct HostCommand {
     CommandSpec spec;
     int (Host::*run)(const ParsedOptions&);
-    bool reportsChanges;
+    bool reportsChanges = true;
 };
 
 // The host's commands, in the order --help lists them.
@@ -306,7 +316,7 @@ const std::vector<HostCommand>& Commands() {
           "",
           {"one synchronisation: OpenConduit with a SyncSettings whose syncType is N,",
            "or the user's stored next action; userFolder = DIR plus a separator"}},
-         &Host::Sync, true},
+         &Host::Sync},
         {{"configure",
           {ChoiceOption("--action", ActionWords()), Flag("--default")},
           {},
@@ -315,20 +325,20 @@ const std::vector<HostCommand>& Commands() {
            "answered so; without: run CfgConduit with the user's record, which shows",
            "the real dialog in zovhost.exe and asks the same question in the terminal",
            "in zovsync, and store what it returns"}},
-         &Host::Configure, true},
+         &Host::Configure},
         {{"sample",
           {NumberOption("--days", "N", 0, kMaxSampleDays)},
           {},
           "",
           {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks"}},
-         &Host::Sample, true},
+         &Host::Sample},
         {{"chart",
           {TextOption("--out", "FILE")},
           {},
           "",
           {"the diary as one self-contained HTML page of charts (default ZOVDiet.html in the",
            "desktop folder)"}},
-         &Host::Chart, true},
+         &Host::Chart},
         {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
          &Host::Dump, false},
         {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info, false},

@@ -72,6 +72,19 @@ TEST_F(ProgressTest, AShorterLineCoversTheLongerOneAndWritesCountAlone) {
     EXPECT_EQ(Shown(), "\rsync (handheld): ZOVFoodDb 1000 records\rsync (handheld): ZOVExerDb 1 record    ");
 }
 
+TEST_F(ProgressTest, TheTickerKeepsTheLineUpBetweenRecords) {
+    TerminalProgress progress(terminal, "chart", Clock());
+    progress.Tick();
+    now += 1.5;
+    progress.Tick();  // no record yet: the action alone
+    progress.Tick();  // unchanged: not drawn again
+    progress.Records("ZOVDietDb", 7, 9);  // too soon after the tick
+    now += 0.2;
+    progress.Tick();
+    progress.Tick();
+    EXPECT_EQ(Shown(), "\rchart\rchart: ZOVDietDb 7 of 9 records");
+}
+
 TEST_F(ProgressTest, NoTerminalNoLine) {
     TerminalProgress progress(nullptr, "chart", Clock());
     now += 5;
