@@ -43,7 +43,7 @@ struct ChartFoodDay {
 struct ChartExerciseDay {
     ChartDay day;
     uint32_t minutes = 0;
-    long caloriesBurned = 0;
+    int64_t caloriesBurned = 0;
     uint32_t entries = 0;
 };
 

@@ -185,32 +185,34 @@ std::string DateOf(uint32_t seconds) {
 }
 
 // The dates the time axis labels: every 1, 2, 7 or 14 days from the first
-// day, or the first of every 1, 2, 3, 6, 12, 24 or 60 months, whichever
-// gives at most `ticks` labels.
+// day, or the first of every 1, 2, 3, 6, 12, 24, 60, 120, 240 or 600 months
+// (months whose count from year 0 that step divides, so that years land on
+// January and decades on round years), whichever gives at most `ticks`
+// labels.
 std::vector<uint32_t> TimeTicks(const Frame& frame, int ticks) {
     std::vector<uint32_t> out;
-    const uint32_t from = static_cast<uint32_t>(frame.timeFrom);
-    const uint32_t to = static_cast<uint32_t>(frame.timeTo);
-    const uint32_t days = (to - from) / kSecondsPerDay;
-    for (uint32_t step : {1u, 2u, 7u, 14u}) {
-        if ((days + step - 1) / step <= static_cast<uint32_t>(ticks)) {
-            for (uint32_t t = from; t < to; t += step * kSecondsPerDay) out.push_back(t);
+    // The range may end past the last DiarySeconds (the end of 2040-02-06).
+    const uint64_t from = static_cast<uint64_t>(frame.timeFrom);
+    const uint64_t to = std::min(static_cast<uint64_t>(frame.timeTo), uint64_t{0xFFFFFFFFu});
+    const uint64_t days = (to - from) / kSecondsPerDay;
+    for (uint64_t step : {1u, 2u, 7u, 14u}) {
+        if ((days + step - 1) / step <= static_cast<uint64_t>(ticks)) {
+            for (uint64_t t = from; t < to; t += step * kSecondsPerDay) out.push_back(static_cast<uint32_t>(t));
             return out;
         }
     }
     DiaryDate start;
-    SecondsToDate(from, start);
+    SecondsToDate(static_cast<uint32_t>(from), start);
     const int firstMonth = start.year * 12 + start.month - 1;
-    for (int step : {1, 2, 3, 6, 12, 24, 60, 120}) {
+    for (int step : {1, 2, 3, 6, 12, 24, 60, 120, 240, 600}) {
         out.clear();
-        for (int month = firstMonth;; ++month) {
-            const int year = month / 12;
-            if (year > 2040) break;
+        // Up to February 2040, the last month that begins within DiarySeconds.
+        for (int month = firstMonth; month <= 2040 * 12 + 1; ++month) {
             if (month % step != 0) continue;
-            const uint32_t t = DiarySecondsOf(year, month % 12 + 1, 1);
+            const uint64_t t = DiarySecondsOf(month / 12, month % 12 + 1, 1);
             if (t < from) continue;
             if (t >= to) break;
-            out.push_back(t);
+            out.push_back(static_cast<uint32_t>(t));
         }
         if (out.size() <= static_cast<size_t>(ticks)) return out;
     }
@@ -528,7 +530,7 @@ void ExerciseChart(std::string& out, const ChartData& data, const TimeRange& ran
     const auto& days = data.exerciseDays;
     std::string description;
     uint64_t minutes = 0;
-    long long burned = 0;
+    int64_t burned = 0;
     for (const ChartExerciseDay& day : days) {
         minutes += day.minutes;
         burned += day.caloriesBurned;
@@ -550,7 +552,7 @@ void ExerciseChart(std::string& out, const ChartData& data, const TimeRange& ran
     }
     SetTime(frame, range);
     uint32_t mostMinutes = 0;
-    long mostBurned = 0;
+    int64_t mostBurned = 0;
     for (const ChartExerciseDay& day : days) {
         mostMinutes = std::max(mostMinutes, day.minutes);
         mostBurned = std::max(mostBurned, day.caloriesBurned);
@@ -586,10 +588,10 @@ void ExerciseChart(std::string& out, const ChartData& data, const TimeRange& ran
     Append(out, "<g fill=\"%s\">\n", kExercisePoint);
     const double radius = dense ? 1.2 : 3.5;
     for (const ChartExerciseDay& day : days)
-        Append(out, "<circle class=\"point\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"><title>%s: %ld calories burned</title></circle>\n",
+        Append(out, "<circle class=\"point\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"><title>%s: %lld calories burned</title></circle>\n",
                frame.X(day.day.midnight + kSecondsPerDay / 2.0),
                frame.Y(static_cast<double>(day.caloriesBurned), calories), radius, ChartDateText(day.day.date).c_str(),
-               day.caloriesBurned);
+               static_cast<long long>(day.caloriesBurned));
     Append(out, "</g>\n");
     const double x = LegendEntry(out, frame.left, 22, "bar", kExerciseBar, "Minutes (left axis)");
     LegendEntry(out, x, 22, "point", kExercisePoint, "Calories burned (right axis)");

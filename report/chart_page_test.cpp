@@ -198,5 +198,33 @@ TEST(ChartPage, OneReadingAndNoTargetsStillDrawAxes) {
     EXPECT_EQ(page.find("inf"), std::string::npos);
 }
 
+TEST(ChartPage, ADiaryAtTheEndOfTheHandheldsClock) {
+    // A reading at the last DiarySeconds and a day from 1904: the axis spans
+    // the whole clock and labels only dates within it.
+    ChartData data;
+    ChartWeight last;
+    last.time = 4294967295u;
+    SecondsToDate(last.time, last.date);
+    last.kilograms = 429496.7295;
+    ChartWeight first;
+    SecondsToDate(0, first.date);
+    data.weights = {first, last};
+    ChartExerciseDay exercise;
+    SecondsToDate(0, exercise.day.date);
+    exercise.minutes = 65535;
+    exercise.caloriesBurned = 2147483647;
+    data.exerciseDays.push_back(exercise);
+    const std::string page = RenderChartPage(data);
+    const std::string weights = Figure(page, "weight");
+    EXPECT_EQ(Count(weights, "class=\"point\""), 2u);
+    EXPECT_NE(weights.find(">01/01/1920</text>"), std::string::npos);
+    EXPECT_NE(weights.find(">01/01/2040</text>"), std::string::npos);
+    EXPECT_EQ(weights.find("/2041"), std::string::npos);
+    EXPECT_NE(page.find("From 01/01/1904 to 02/06/2040."), std::string::npos);
+    EXPECT_NE(Figure(page, "exercise").find(": 2147483647 calories burned</title>"), std::string::npos);
+    EXPECT_EQ(page.find("nan"), std::string::npos);
+    EXPECT_EQ(page.find("inf"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zov
