@@ -3,10 +3,10 @@
 #include "report/chart_data.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 
+#include "platform/c_locale_format.h"
 #include "platform/sync_manager.h"
 #include "report/diary_entries.h"
 #include "report/diary_numbers.h"
@@ -49,7 +49,7 @@ std::vector<Day> InDayOrder(const std::map<uint32_t, Day>& days) {
 
 std::string ChartDateText(const DiaryDate& date) {
     char text[24];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
+    FormatC(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
     return text;
 }
 

@@ -1,8 +1,8 @@
 // The chart page (report/chart_page.h).
 //
 // Coordinates come from plain arithmetic on the data and are printed with
-// fixed decimals through one formatter, so that both builds print the same
-// bytes; no transcendental function is used (scales step by multiplying).
+// fixed decimals through the locale-free formatter (FormatC), so that both
+// builds print the same bytes whatever locale the process has; no transcendental function is used (scales step by multiplying).
 // Colours differ in lightness as well as hue and every series has its own
 // mark shape (bars, points, dashed target lines), so the charts survive
 // printing in grey.
@@ -11,10 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <vector>
 
-#include "platform/hotsync_log.h"  // ZOV_PRINTF
+#include "platform/c_locale_format.h"
 #include "report/diary_image.h"
 #include "report/diary_numbers.h"
 
@@ -41,7 +40,7 @@ void Append(std::string& out, const char* format, ...) {
     char buffer[512];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    const int length = FormatCArgs(buffer, sizeof buffer, format, args);
     va_end(args);
     if (length < 0) return;
     if (static_cast<size_t>(length) < sizeof buffer) {
@@ -50,7 +49,7 @@ void Append(std::string& out, const char* format, ...) {
     }
     std::vector<char> large(static_cast<size_t>(length) + 1);
     va_start(args, format);
-    std::vsnprintf(large.data(), large.size(), format, args);
+    FormatCArgs(large.data(), large.size(), format, args);
     va_end(args);
     out.append(large.data(), static_cast<size_t>(length));
 }
@@ -73,7 +72,7 @@ std::string Escaped(const std::string& text) {
 // A value with `decimals` decimals ("-0" never shows).
 std::string Number(double value, int decimals) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    FormatC(text, sizeof text, "%.*f", decimals, value);
     std::string out = text;
     if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
     return out;
