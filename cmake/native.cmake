@@ -9,9 +9,17 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 include(cmake/layers.cmake)
 
+# The host as a library of its own, for zovsync and for the program that
+# writes its manual page from the same command table.
 file(GLOB ZOV_HOST_NATIVE_SOURCES CONFIGURE_DEPENDS host/native/*.cpp)
-add_executable(zovsync ${ZOV_HOST_SOURCES} ${ZOV_HOST_NATIVE_SOURCES})
-target_link_libraries(zovsync PRIVATE zov_conduit zov_handheld)
+set(ZOV_HOST_LIBRARY_SOURCES ${ZOV_HOST_SOURCES} ${ZOV_HOST_NATIVE_SOURCES})
+list(FILTER ZOV_HOST_LIBRARY_SOURCES EXCLUDE REGEX "/host/main\\.cpp$")
+add_library(zov_host STATIC ${ZOV_HOST_LIBRARY_SOURCES})
+target_link_libraries(zov_host PUBLIC zov_conduit zov_handheld)
+add_executable(zovsync host/main.cpp)
+target_link_libraries(zovsync PRIVATE zov_host)
+add_executable(zov_man_page host/man/man_page_main.cpp)
+target_link_libraries(zov_man_page PRIVATE zov_host)
 
 # One unit test program per layer, linking that layer and the ones below
 # only: a test, or code under test, that reaches a higher layer does not
@@ -29,7 +37,7 @@ endforeach()
 # interoperability tests with other tools (tests/native/).
 file(GLOB ZOV_TEST_NATIVE_SOURCES CONFIGURE_DEPENDS tests/native/*.cpp)
 add_executable(zov_tests ${ZOV_TEST_NATIVE_SOURCES})
-target_link_libraries(zov_tests PRIVATE zov_conduit zov_report_test_support zov_loaders_test_support
+target_link_libraries(zov_tests PRIVATE zov_host zov_report_test_support zov_loaders_test_support
   GTest::gtest GTest::gtest_main)
 target_compile_definitions(zov_tests PRIVATE
   ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

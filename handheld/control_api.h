@@ -28,6 +28,11 @@ uint32_t ZOV_CDECL ZovHandheldCallCount(const char* op);
 // `name` and its count into *count. 0, or -1 when there is no i-th.
 int32_t ZOV_CDECL ZovHandheldCalledOp(int32_t i, char* name, int32_t capacity, uint32_t* count);
 void ZOV_CDECL ZovHandheldResetCounters(void);
+// Called after every record the handheld reads or writes, with the
+// database's name, the records done and the record count (0 for writes);
+// see SimHandheld::SetRecordObserver. Null: nobody is called.
+typedef void(ZOV_CDECL* ZovRecordObserver)(const char* database, uint32_t done, uint32_t total);
+void ZOV_CDECL ZovHandheldObserveRecords(ZovRecordObserver observer);
 
 // HSLOG20.dll
 int32_t ZOV_CDECL ZovLogEntryCount(void);

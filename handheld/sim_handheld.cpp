@@ -276,8 +276,17 @@ int32_t SimHandheld::ReadNextMatching(OpenDb* db, size_t* cursor, RecordDescript
     *cursor = i;
     if (i == records.size()) return kSyncErrNotFound;
     const int32_t result = DeliverEntry(records, i, record);
-    if (result == 0) *cursor = i + 1;
+    if (result == 0) {
+        *cursor = i + 1;
+        Observe(*db, i + 1, records.size());
+    }
     return result;
+}
+
+void SimHandheld::SetRecordObserver(RecordObserver observer) { recordObserver_ = std::move(observer); }
+
+void SimHandheld::Observe(const OpenDb& db, size_t done, size_t total) const {
+    if (recordObserver_) recordObserver_(db.name, static_cast<uint32_t>(done), static_cast<uint32_t>(total));
 }
 
 void SimHandheld::RemoveRecords(OpenDb* db, const std::function<bool(const PdbRecord&)>& remove) {
@@ -433,6 +442,7 @@ int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
 
     record->recordId = id;
     record->recordIndex = static_cast<uint16_t>(index);
+    Observe(*db, ++db->recordsWritten, 0);
     return 0;
 }
 
@@ -469,9 +479,12 @@ int32_t SimHandheld::ReadRecordByIndex(RecordDescriptor* record) {
     if (!db) return kSimErrBadHandle;
     const PdbFile& file = db->file;
     const size_t index = record->recordIndex;
-    if (file.IsResourceDatabase())
-        return index < file.resources.size() ? DeliverEntry(file.resources, index, record) : kSyncErrNotFound;
-    return index < file.records.size() ? DeliverEntry(file.records, index, record) : kSyncErrNotFound;
+    const size_t total = file.IsResourceDatabase() ? file.resources.size() : file.records.size();
+    if (index >= total) return kSyncErrNotFound;
+    const int32_t result = file.IsResourceDatabase() ? DeliverEntry(file.resources, index, record)
+                                                     : DeliverEntry(file.records, index, record);
+    if (result == 0) Observe(*db, index + 1, total);
+    return result;
 }
 
 int32_t SimHandheld::ReadNextModifiedRecord(RecordDescriptor* record) {

@@ -221,6 +221,15 @@ public:
     // The number of databases open now (for tests).
     int OpenDatabaseCount() const;
 
+    // Told after every record read from or written to an open database, so
+    // that a host can show how far a long run is: the database's name, the
+    // records done (a read by index: its index plus one; a walk: its
+    // position; writes: the records written through this open) and the
+    // database's record count for reads, 0 for writes. Empty: nobody is
+    // told. Nothing else of the handheld depends on it.
+    using RecordObserver = std::function<void(const std::string& database, uint32_t done, uint32_t total)>;
+    void SetRecordObserver(RecordObserver observer);
+
 private:
     struct OpenDb {
         uint8_t handle = 0;
@@ -235,6 +244,7 @@ private:
         // not a position.
         size_t modifiedCursor = 0;
         size_t categoryCursor = 0;
+        uint32_t recordsWritten = 0;
     };
     struct Injection {
         uint32_t fireAt;  // the call number that fails
@@ -255,7 +265,7 @@ private:
     // Returns the refusal, or 0 with *db set.
     int32_t Access(uint8_t handle, bool write, bool resources, OpenDb** db);
     // The walk from *cursor to the next record that `matches`.
-    static int32_t ReadNextMatching(OpenDb* db, size_t* cursor, RecordDescriptor* record,
+    int32_t ReadNextMatching(OpenDb* db, size_t* cursor, RecordDescriptor* record,
                                     const std::function<bool(const PdbRecord&)>& matches);
     // Removes the records that `remove` picks, keeping both walk positions
     // on the record they were at.
@@ -263,6 +273,8 @@ private:
 
     std::string folder_;
     std::function<uint32_t()> clock_;
+    RecordObserver recordObserver_;
+    void Observe(const OpenDb& db, size_t done, size_t total) const;
     std::vector<OpenDb> open_;
     uint8_t lastHandle_ = 0;
     bool linkOpen_ = false;

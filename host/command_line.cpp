@@ -30,25 +30,6 @@ const OptionSpec* FindOption(const std::vector<OptionSpec>& options, const std::
     return nullptr;
 }
 
-// The option as the usage shows it: "[--type N]".
-std::string OptionSynopsis(const OptionSpec& option) {
-    std::string text = "[" + option.name;
-    if (option.kind == OptionKind::kChoice) {
-        text += ' ';
-        for (size_t i = 0; i < option.choices.size(); ++i) text += (i ? "|" : "") + option.choices[i];
-    } else if (option.kind != OptionKind::kFlag) {
-        text += " " + option.placeholder;
-    }
-    return text + "]";
-}
-
-std::string CommandSynopsis(const CommandSpec& command) {
-    std::string text = command.name;
-    for (const std::string& operand : command.operands) text += " " + operand;
-    for (const OptionSpec& option : command.options) text += " " + OptionSynopsis(option);
-    return text;
-}
-
 // "  SYNOPSIS   first line of the description\n" and the further lines
 // below it, indented to the description column.
 std::string Entry(const std::string& synopsis, const std::vector<std::string>& description) {
@@ -102,6 +83,24 @@ bool TakeOption(const OptionSpec& option, const std::vector<std::string>& args, 
 }
 
 }  // namespace
+
+std::string OptionSynopsis(const OptionSpec& option) {
+    std::string text = "[" + option.name;
+    if (option.kind == OptionKind::kChoice) {
+        text += ' ';
+        for (size_t i = 0; i < option.choices.size(); ++i) text += (i ? "|" : "") + option.choices[i];
+    } else if (option.kind != OptionKind::kFlag) {
+        text += " " + option.placeholder;
+    }
+    return text + "]";
+}
+
+std::string CommandSynopsis(const CommandSpec& command) {
+    std::string text = command.name;
+    for (const std::string& operand : command.operands) text += " " + operand;
+    for (const OptionSpec& option : command.options) text += " " + OptionSynopsis(option);
+    return text;
+}
 
 std::string ParsedOptions::Text(const std::string& name) const {
     auto found = values_.find(name);

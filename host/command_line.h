@@ -105,6 +105,11 @@ public:
                                      ParsedOptions* parsed, std::string* error);
 };
 
+// The option as the usage shows it: "[--type N]"; a command's usage:
+// "dump DBNAME", "sync [--type N] [--stats]".
+std::string OptionSynopsis(const OptionSpec& option);
+std::string CommandSynopsis(const CommandSpec& command);
+
 // "report, handheld, desktop or nothing".
 std::string ListWithOr(const std::vector<std::string>& words);
 

@@ -11,10 +11,14 @@
 #include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/command_line.h"
+#include "host/file_changes.h"
 #include "host/host_backend.h"
+#include "host/man_page.h"
 #include "host/mirror_settings.h"
+#include "host/progress.h"
 #include "host/sample.h"
 #include "host/sample_lists.h"
+#include "report/chart_writer.h"
 #include "sync/record_syncer.h"
 
 namespace zov::host {
@@ -44,6 +48,29 @@ std::vector<std::string> ActionWords() {
     return words;
 }
 
+// What the progress line calls a synchronisation of `syncType`.
+std::string ActionName(int32_t syncType) {
+    return "sync (" + std::string(kActionRows[static_cast<size_t>(ActionRowFor(syncType))].name) + ")";
+}
+
+// Runs `run` with the progress line of `action` on the terminal: the
+// handheld's records as it serves them, kept up by a ticker meanwhile.
+template <typename Run>
+auto WithProgress(HostBackend& backend, const std::string& action, const Run& run) -> decltype(run()) {
+    TerminalProgress progress(ProgressTerminal(), action, SteadySeconds);
+    backend.ObserveRecords([&progress](const std::string& database, uint32_t done, uint32_t total) {
+        progress.Records(database, done, total);
+    });
+    decltype(run()) result;
+    {
+        ProgressTicker ticker(progress);
+        result = run();
+    }
+    backend.ObserveRecords(nullptr);
+    progress.Finish();
+    return result;
+}
+
 // Runs after the conduit: the log entries printed and appended to
 // HotSync.log in the desktop folder.
 void ReportLog(HostBackend& backend, const std::string& userFolder) {
@@ -67,6 +94,11 @@ public:
     int Info(const ParsedOptions& args);
     int Dump(const ParsedOptions& args);
     int Sample(const ParsedOptions& args);
+    int Chart(const ParsedOptions& args);
+
+    // The files a run of the command may change, for the changed line: the
+    // handheld and desktop folders, and a chart page written elsewhere.
+    std::vector<WatchedPlace> Watched(const ParsedOptions& args) const;
 
 private:
     bool LoadBackend() {
@@ -104,7 +136,8 @@ int Host::Sync(const ParsedOptions& args) {
     }
 
     int hostContext = 0;  // the conduit only tests the first argument against null
-    int32_t result = backend_->OpenConduit(&hostContext, &settings);
+    const int32_t result = WithProgress(*backend_, ActionName(settings.syncType),
+                                        [&] { return backend_->OpenConduit(&hostContext, &settings); });
 
     ReportLog(*backend_, options_.userFolder);
     if (stats) {
@@ -259,10 +292,56 @@ int Host::Sample(const ParsedOptions& args) {
     return 0;
 }
 
-// One command: what it takes and what --help says of it, and what runs it.
+int Host::Chart(const ParsedOptions& args) {
+    if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
+    std::string out = args.Text("--out");
+    if (out.empty()) {
+        if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
+        out = backend_->HostPath(options_.userFolder) + "\\" + kChartFileName;
+    }
+    if (!LoadBackend()) return 1;
+    std::string error;
+    if (!backend_->AttachHandheld(options_.handheld, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    const Platform platform = backend_->SystemPlatform();
+    const ChartStatus status =
+        WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str()); });
+    switch (status) {
+        case ChartStatus::kWritten: return 0;
+        case ChartStatus::kNoDiary: std::fprintf(stderr, "zovsync: no diary (ZOVDietDb) on the handheld\n"); break;
+        case ChartStatus::kCannotRead: std::fprintf(stderr, "zovsync: cannot read the diary ZOVDietDb\n"); break;
+        case ChartStatus::kCannotWrite: std::fprintf(stderr, "zovsync: cannot write '%s'\n", out.c_str()); break;
+    }
+    return 1;
+}
+
+std::vector<WatchedPlace> Host::Watched(const ParsedOptions& args) const {
+    std::vector<WatchedPlace> places = {{"desktop", options_.userFolder, true}, {"handheld", options_.handheld, true}};
+    // A page written outside both folders is watched on its own.
+    const std::string out = args.Text("--out");
+    if (!out.empty()) {
+        std::error_code error;
+        const std::filesystem::path page = std::filesystem::absolute(out, error).lexically_normal();
+        bool inside = false;
+        for (const WatchedPlace& place : places) {
+            const std::filesystem::path folder = std::filesystem::absolute(place.path, error).lexically_normal();
+            const std::filesystem::path relative = page.lexically_relative(folder);
+            inside = inside || (!relative.empty() && *relative.begin() != "..");
+        }
+        if (!inside) places.push_back({out, out, false});
+    }
+    return places;
+}
+
+// One command: what it takes and what --help says of it, and what runs it;
+// and whether the run ends with the changed line (every command that may
+// write files; not those that only read and answer).
 struct HostCommand {
     CommandSpec spec;
     int (Host::*run)(const ParsedOptions&);
+    bool reportsChanges = true;
 };
 
 // The host's commands, in the order --help lists them.
@@ -290,15 +369,22 @@ const std::vector<HostCommand>& Commands() {
           "mirror needs one database name",
           {"the generic two-way synchronizer (a plain RecordSyncer) for one handheld database"}},
          &Host::Mirror},
-        {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
-         &Host::Dump},
-        {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info},
         {{"sample",
           {NumberOption("--days", "N", 0, kMaxSampleDays)},
           {},
           "",
           {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks"}},
          &Host::Sample},
+        {{"chart",
+          {TextOption("--out", "FILE")},
+          {},
+          "",
+          {"the diary as one self-contained HTML page of charts (default ZOVDiet.html in the",
+           "desktop folder)"}},
+         &Host::Chart},
+        {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
+         &Host::Dump, false},
+        {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info, false},
     };
     return commands;
 }
@@ -321,6 +407,45 @@ int Help(const CommandSpec* only) {
 }
 
 }  // namespace
+
+std::string HostManPage(const std::string& version) {
+    const GlobalOptions defaults;
+    ManPageText text;
+    text.program = "zovsync";
+    text.version = version;
+    text.summary = "run the ZOVDiet HotSync conduit against a simulated handheld";
+    text.description = {
+        "zovsync drives the ZOVDiet conduit as the desktop HotSync host does: one command per run, against a "
+        "handheld folder that holds one standard handheld database file per database (NAME.pdb) and the user's "
+        "desktop folder. A synchronisation writes the diary report ZOVDiet.csv into the desktop folder, or "
+        "rebuilds the handheld's food and exercise lists from ToHH/ZOVFoodDb.csv and ToHH/ZOVExerDb.csv, as the "
+        "user's chosen action says.",
+        "After a run the host prints the HotSync log entries it made (log ACTIVITY TEXT), appends them to "
+        "HotSync.log in the desktop folder, and ends with one line naming every desktop or handheld file the run "
+        "wrote, replaced or removed, with its size in lines or records (changed: desktop/ZOVDiet.csv (304 lines)), "
+        "or changed: nothing. A run longer than a second shows its progress on standard error when that is a "
+        "terminal, on one line that is erased at the end.",
+    };
+    const std::vector<std::string> what = {
+        "the handheld folder (default " + defaults.handheld + ")",
+        "the user's desktop folder (default " + defaults.userFolder + ")",
+        "the HotSync user whose actions are stored and used (default " + defaults.user + ")",
+    };
+    for (size_t i = 0; i < GlobalOptionSpecs().size(); ++i) text.globals.emplace_back(&GlobalOptionSpecs()[i], what[i]);
+    for (const HostCommand& command : Commands()) text.commands.push_back(&command.spec);
+    text.sections = {
+        {"EXIT STATUS",
+         {"0 when the conduit returned 0 (and for --help), 1 when it returned anything else or the command failed, "
+          "2 for a usage error such as an unknown command or option, a bad number or a missing folder; a usage "
+          "error prints one line on standard error and creates and changes nothing."}},
+        {"FILES",
+         {"DESKTOP/ZOVDiet.csv: the diary report. DESKTOP/ZOVDiet.html: the chart page. DESKTOP/ZOVDietActions.txt: "
+          "each user's default and next action. DESKTOP/HotSync.log: the log entries of every run. "
+          "DESKTOP/ToHH/ZOVFoodDb.csv and ZOVExerDb.csv: the lists for the handheld. HANDHELD/NAME.pdb: the "
+          "handheld's databases."}},
+    };
+    return ManPage(text);
+}
 
 int RunHost(const std::vector<std::string>& args) {
     ParsedOptions globals;
@@ -357,7 +482,13 @@ int RunHost(const std::vector<std::string>& args) {
             case ParseOutcome::kParsed: break;
         }
         Host host(options, MakeHostBackend());
-        return (host.*command.run)(parsed);
+        if (!command.reportsChanges) return (host.*command.run)(parsed);
+        const std::vector<WatchedPlace> watched = host.Watched(parsed);
+        const FileSnapshot before = FileSnapshot::Take(watched);
+        const int status = (host.*command.run)(parsed);
+        // A usage error has changed nothing and says so in its one line.
+        if (status != 2) std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched)).c_str());
+        return status;
     }
     return Usage("unknown command '" + name + "'");
 }

@@ -13,4 +13,7 @@ namespace zov::host {
 
 int RunHost(const std::vector<std::string>& args);
 
+// The manual page zovsync(1) of this version, from the command table.
+std::string HostManPage(const std::string& version);
+
 }  // namespace zov::host

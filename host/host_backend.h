@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,16 +40,24 @@ public:
     virtual int32_t ConfigureConduit(LegacyConfigRecord* record) = 0;
     virtual int32_t CfgConduit(int32_t configType, void* config, uint32_t* configSize) = 0;
 
-    // The platform a plain RecordSyncer runs on in this program (mirror,
-    // which no export reaches): the system linked into the host, reaching
-    // the same handheld and log as the conduit. After AttachHandheld.
-    virtual Platform SystemPlatform() = 0;
-
     // The Sync Manager operations called since the handheld was attached,
     // with their counts, in a fixed order.
     virtual std::vector<std::pair<std::string, uint32_t>> CalledOperations() = 0;
     // The HotSync log entries added since the handheld was attached.
     virtual std::vector<LogEntry> LogEntries() = 0;
+
+    // Called after every record the handheld reads or writes (the
+    // database, the records done, its record count or 0), for the
+    // progress line; empty stops it. Set before or after the attach.
+    using RecordObserver = std::function<void(const std::string& database, uint32_t done, uint32_t total)>;
+    virtual void ObserveRecords(RecordObserver observer) = 0;
+
+    // The platform for the system's code the host runs itself, which no
+    // export reaches (mirror's plain RecordSyncer, the chart): the build's
+    // defaults with the attached handheld as its Sync Manager and the log.
+    // zovhost.exe reaches the stand-ins there through the same imports as
+    // the conduit. After AttachHandheld.
+    virtual Platform SystemPlatform() = 0;
 };
 
 // The build's backend: linked-in for zovsync, DLL-loading for zovhost.exe.

@@ -18,6 +18,7 @@
 #include "report/diary_date.h"
 #include "report/diary_entries.h"
 #include "report/diary_numbers.h"
+#include "report/diary_records.h"
 #include "report/diet_layouts.h"
 #include "report/name_tables.h"
 
@@ -25,32 +26,11 @@ namespace zov {
 
 namespace {
 
-constexpr const char kDietDatabaseName[] = "ZOVDietDb";
-constexpr uint8_t kDietOpenMode = kOpenRead | kOpenShowSecret;  // 0x90
 constexpr const char kReportFileName[] = "ZOVDiet.csv";
 constexpr size_t kReportPathSize = 256;
-// Each read declares this much of the record area to the Sync Manager.
-constexpr uint16_t kRecordReadCapacity = 32000;
 
 constexpr const char kCannotOpenFile[] = "ZOVDiet: Cannot open file '%s'.";
 constexpr const char kCannotReadRecord[] = "ZOVDiet: Cannot read record.";
-
-// Reads record `index` into `area`. Bytes of the longest layout that the
-// record does not cover read as zeros, never as an earlier record's.
-bool ReadDiaryRecord(SyncManager* manager, uint8_t handle, uint16_t index, uint8_t* area) {
-    RecordDescriptor record;
-    std::memset(&record, 0, sizeof record);
-    record.handle = handle;
-    record.recordIndex = index;
-    record.bufferCapacity = kRecordReadCapacity;
-    record.data = area;
-    if (manager->ReadRecordByIndex(&record) != 0) return false;
-    const size_t size = record.dataSize < kRecordReadCapacity ? record.dataSize : kRecordReadCapacity;
-    if (size < kLongestRecordLayout) std::memset(area + size, 0, kLongestRecordLayout - size);
-    return true;
-}
-
-uint32_t RecordKind(SyncManager& manager, const uint8_t* area) { return ReadDiaryDWord(manager, area, kRecordKind); }
 
 // Builds userFolder followed directly by "ZOVDiet.csv" into path; false
 // when it does not fit, with as much of it as fits in path.
@@ -77,7 +57,7 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
 
     // No diary, no report: nothing logged, no file touched.
     uint8_t handle = 0;
-    if (manager->OpenDatabase(kDietDatabaseName, 0, &handle, kDietOpenMode) != 0) return 1;
+    if (OpenDiary(*manager, &handle) != 0) return 1;
 
     // The report file. A path that does not fit is refused like a file
     // that cannot be opened.
@@ -90,19 +70,8 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
         return 1;
     }
 
-    // The profile. Its status is not examined: a block that cannot be
-    // read leaves a zero-filled profile, one shorter than 410 bytes zeros
-    // behind its end.
-    std::memset(profileArea, 0, sizeof profileArea);
-    BlockDescriptor block;
-    std::memset(&block, 0, sizeof block);
-    block.size = sizeof profileArea;
-    block.data = profileArea;
-    if (manager->ReadAppInfoBlock(handle, &block) != 0) {
-        std::memset(profileArea, 0, sizeof profileArea);
-    } else if (block.bytesUsed < sizeof profileArea) {
-        std::memset(profileArea + block.bytesUsed, 0, sizeof profileArea - block.bytesUsed);
-    }
+    // The profile (zero-filled when it cannot be read).
+    ReadDiaryProfile(*manager, handle, profileArea);
 
     // Profile lines.
     {
@@ -150,11 +119,11 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     // logged and ends the pass.
     const auto EachRecordOf = [&](uint32_t kind, const auto& visit) {
         for (uint32_t index = 0; index < count; ++index) {
-            if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
+            if (!ReadDiaryRecord(*manager, handle, static_cast<uint16_t>(index), recordArea)) {
                 if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
                 return;
             }
-            if (RecordKind(*manager, recordArea) == kind) visit();
+            if (DiaryRecordKindOf(*manager, recordArea) == kind) visit();
         }
     };
 

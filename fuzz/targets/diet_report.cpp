@@ -10,6 +10,8 @@
 
 #include "fuzz/targets/fuzz_targets.h"
 #include "platform/big_endian.h"
+#include "report/chart_data.h"
+#include "report/chart_page.h"
 #include "report/diet_layouts.h"
 #include "report/report_writer.h"
 #include "tests/test_support.h"
@@ -117,6 +119,28 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
         if (CountOf(report, "\r\nDiet:,") != foodDays.size()) return "diet sections are not one per food day";
         if (CountOf(report, "\r\nWeight:\r\n") != weights) return "weight sections are not one per reading";
     }
+
+    // The chart page of the same diary: the same days and readings as the
+    // report, a mark for each, or no page when a record cannot be read.
+    ChartData chart;
+    const ChartReadResult read = ReadChartData(*env.handheld, &chart);
+    if (read != (allReadable ? ChartReadResult::kRead : ChartReadResult::kCannotRead))
+        return "the chart read the diary otherwise than the report";
+    if (env.handheld->OpenDatabaseCount() != 0) return "the chart left the diary open";
+    if (!allReadable) return "";
+    if (chart.foodDays.size() != foodDays.size()) return "the chart's food days are not the report's";
+    if (chart.weights.size() != weights) return "the chart's weights are not the report's";
+    const std::string page = RenderChartPage(chart);
+    if (page.size() < 8 || page.compare(page.size() - 8, 8, "</html>\n") != 0) return "the page does not end";
+    if (CountOf(page, "class=\"bar\"") != 9 * foodDays.size() + chart.exerciseDays.size())
+        return "the page's bars are not one per day and nutrient";
+    if (CountOf(page, "class=\"point\"") != weights + chart.exerciseDays.size())
+        return "the page's points are not one per reading and exercise day";
+    // The charts (behind the heading, which shows the user's name) hold
+    // numbers only.
+    const std::string charts = page.substr(page.find("<figure"));
+    for (const char* undefined : {"nan", "inf"})
+        if (charts.find(undefined) != std::string::npos) return "the page holds an undefined number";
     return "";
 }
 

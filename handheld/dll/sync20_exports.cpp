@@ -145,4 +145,14 @@ int32_t ZOV_CDECL ZovHandheldCalledOp(int32_t i, char* name, int32_t capacity, u
 
 void ZOV_CDECL ZovHandheldResetCounters(void) { Handheld().ResetCounters(); }
 
+void ZOV_CDECL ZovHandheldObserveRecords(ZovRecordObserver observer) {
+    if (!observer) {
+        Handheld().SetRecordObserver(nullptr);
+        return;
+    }
+    Handheld().SetRecordObserver([observer](const std::string& database, uint32_t done, uint32_t total) {
+        observer(database.c_str(), done, total);
+    });
+}
+
 }  // extern "C"

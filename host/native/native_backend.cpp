@@ -1,6 +1,7 @@
 // zovsync's backend: the conduit linked in, driven against the simulated
 // handheld and log installed as the platform's current instances.
 #include <memory>
+#include <utility>
 
 #include "conduit/exports.h"
 #include "handheld/sim_handheld.h"
@@ -29,6 +30,7 @@ public:
 
     bool AttachHandheld(const std::string& folder, std::string* error) override {
         handheld_ = std::make_unique<handheld::SimHandheld>(folder);
+        handheld_->SetRecordObserver(observer_);
         SetCurrentSyncManager(handheld_.get());
         // The log comes with the handheld, for mirror, which loads no
         // conduit.
@@ -43,8 +45,6 @@ public:
         while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
         return path;
     }
-
-    Platform SystemPlatform() override { return CurrentPlatform(); }
 
     int32_t OpenConduit(void* first, SyncSettings* settings) override { return ::OpenConduit(first, settings); }
     int32_t GetConduitName(char* buffer, int32_t size) override { return ::GetConduitName(buffer, size); }
@@ -68,7 +68,20 @@ public:
         return entries;
     }
 
+    void ObserveRecords(RecordObserver observer) override {
+        observer_ = std::move(observer);
+        if (handheld_) handheld_->SetRecordObserver(observer_);
+    }
+
+    Platform SystemPlatform() override {
+        Platform platform = DefaultPlatform();
+        platform.syncManager = handheld_.get();
+        platform.log = &log_;
+        return platform;
+    }
+
 private:
+    RecordObserver observer_;
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;
     TerminalDialog dialog_{stdin, stdout};  // configure asks in the terminal

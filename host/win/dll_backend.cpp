@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "conduit/exports.h"
 #include "host/host_backend.h"
@@ -85,11 +86,6 @@ public:
 
     // This program's own platform bindings, which call SYNC20.dll and
     // HSLOG20.dll through the same imports as the conduit.
-    Platform SystemPlatform() override {
-        InstallWindowsPlatform();
-        return CurrentPlatform();
-    }
-
     int32_t OpenConduit(void* first, SyncSettings* settings) override { return openConduit_(first, settings); }
     int32_t GetConduitName(char* buffer, int32_t size) override { return getConduitName_(buffer, size); }
     int32_t GetConduitVersion() override { return getConduitVersion_(); }
@@ -106,6 +102,18 @@ public:
     }
     std::vector<LogEntry> LogEntries() override {
         return controlLoaded_ ? control_.LogEntries() : std::vector<LogEntry>();
+    }
+
+    void ObserveRecords(RecordObserver observer) override { control_.ObserveRecords(std::move(observer)); }
+
+    // The windows build's own bindings: the Sync Manager and the log through
+    // the imports of SYNC20.dll and HSLOG20.dll, the modules the conduit's
+    // imports loaded and the control interface attached.
+    Platform SystemPlatform() override {
+        Platform platform = DefaultPlatform();
+        platform.syncManager = WindowsSyncManager();
+        platform.log = WindowsHotSyncLog();
+        return platform;
     }
 
 private:

@@ -2,7 +2,25 @@
 
 #include "host/win/dll_symbols.h"
 
+#include <utility>
+
 namespace zov::host {
+
+namespace {
+
+// The observer the stand-in calls through ForwardRecords.
+HostBackend::RecordObserver gRecordObserver;
+
+void ZOV_CDECL ForwardRecords(const char* database, uint32_t done, uint32_t total) {
+    if (gRecordObserver) gRecordObserver(database, done, total);
+}
+
+}  // namespace
+
+void StandInControl::ObserveRecords(HostBackend::RecordObserver observer) {
+    gRecordObserver = std::move(observer);
+    if (observeRecords_) observeRecords_(gRecordObserver ? ForwardRecords : nullptr);
+}
 
 bool StandInControl::Load(std::string* error) {
     sync20_ = LoadLibraryA("SYNC20.dll");
@@ -22,6 +40,8 @@ bool StandInControl::Load(std::string* error) {
         {sync20_, "ZovHandheldCalledOp", ResolveExport(sync20_, "ZovHandheldCalledOp", &calledOp_)},
         {sync20_, "ZovHandheldResetCounters",
          ResolveExport(sync20_, "ZovHandheldResetCounters", &resetCounters_)},
+        {sync20_, "ZovHandheldObserveRecords",
+         ResolveExport(sync20_, "ZovHandheldObserveRecords", &observeRecords_)},
         {hslog20_, "ZovLogEntryCount", ResolveExport(hslog20_, "ZovLogEntryCount", &logEntryCount_)},
         {hslog20_, "ZovLogEntry", ResolveExport(hslog20_, "ZovLogEntry", &logEntry_)},
         {hslog20_, "ZovLogClear", ResolveExport(hslog20_, "ZovLogClear", &logClear_)},
@@ -33,6 +53,7 @@ bool StandInControl::Load(std::string* error) {
                  " has no control export " + lookup.name;
         return false;
     }
+    if (gRecordObserver) observeRecords_(ForwardRecords);
     return true;
 }
 

@@ -34,6 +34,9 @@ public:
     std::vector<LogEntry> LogEntries() const;
     void ClearLog() const;
     void SetLogState(uint16_t state) const;
+    // The handheld's record observer (HostBackend::ObserveRecords); one per
+    // process, as the stand-in is.
+    void ObserveRecords(HostBackend::RecordObserver observer);
 
 private:
     HMODULE sync20_ = nullptr;
@@ -47,6 +50,7 @@ private:
     int32_t(ZOV_CDECL* logEntry_)(int32_t, char*, int32_t, int32_t*) = nullptr;
     void(ZOV_CDECL* logClear_)() = nullptr;
     void(ZOV_CDECL* logSetState_)(uint16_t) = nullptr;
+    void(ZOV_CDECL* observeRecords_)(void(ZOV_CDECL*)(const char*, uint32_t, uint32_t)) = nullptr;
 };
 
 }  // namespace zov::host

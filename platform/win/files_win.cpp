@@ -151,12 +151,25 @@ public:
 
     // The OS's own copy, into a temporary file beside the destination that
     // replaces it only once complete.
+    // The copy is a new file, written now, as the POSIX layer's copy is;
+    // CopyFileA would give it the source's modification time.
+    static bool StampNow(const char* hostPath) {
+        HANDLE file = CreateFileA(hostPath, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        const bool stamped = SetFileTime(file, nullptr, nullptr, &now) != 0;
+        CloseHandle(file);
+        return stamped;
+    }
+
     bool CopyFile(const char* source, const char* destination, bool failIfExists) override {
         if (!source || !destination) return false;
         if (failIfExists && Attributes(destination) != INVALID_FILE_ATTRIBUTES) return false;
         std::string temporary;
         if (!CreateTemporary(destination, &temporary)) return false;  // closed at once
-        bool ok = CopyFileA(source, temporary.c_str(), FALSE) &&
+        bool ok = CopyFileA(source, temporary.c_str(), FALSE) && StampNow(temporary.c_str()) &&
                   Rename(temporary.c_str(), destination, !failIfExists);
         if (!ok) DeleteFileA(temporary.c_str());
         return ok;

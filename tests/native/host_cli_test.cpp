@@ -73,7 +73,7 @@ TEST_F(HostCli, DoNothingRunLeavesNoEntry) {
     for (const char* type : {"2", "6"}) {
         test::CommandResult run = Zovsync(Folders() + "sync --stats --type " + type);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.output, "") << "no log entry and no Sync Manager call";
+        EXPECT_EQ(run.output, "changed: nothing\n") << "no log entry and no Sync Manager call";
     }
     EXPECT_EQ(test::ListFiles(desktop.path()), std::vector<std::string>{"HotSync.log"});
     EXPECT_EQ(test::ReadFile(desktop.path() / "HotSync.log"), "");
@@ -82,9 +82,9 @@ TEST_F(HostCli, DoNothingRunLeavesNoEntry) {
 TEST_F(HostCli, NextActionReturnsToTheDefaultAfterARun) {
     test::CommandResult run = Zovsync(Folders() + "configure --action nothing --default");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "stored: default 6, next 6\n");
+    EXPECT_EQ(run.output, "stored: default 6, next 6\nchanged: desktop/ZOVDietActions.txt (1 line)\n");
     run = Zovsync(Folders() + "configure --action desktop");
-    EXPECT_EQ(run.output, "stored: default 6, next 2\n");
+    EXPECT_EQ(run.output, "stored: default 6, next 2\nchanged: desktop/ZOVDietActions.txt (1 line)\n");
 
     // An explicit type leaves the stored actions alone.
     ASSERT_EQ(Zovsync(Folders() + "sync --type 6").status, 0);
@@ -128,10 +128,13 @@ const CommandCase kCommandCases[] = {
     {"mirror",
      "  mirror DBNAME [--type N] [--local FILE] [--side S]\n"
      "                           the generic two-way synchronizer (a plain RecordSyncer) for one handheld database\n"},
-    {"dump", "  dump DBNAME              a handheld database as readable text\n"},
-    {"info", "  info                     the conduit's name, version and information answers\n"},
     {"sample",
      "  sample [--days N]        a sample handheld diary and sample desktop CSV files, for the demo and benchmarks\n"},
+    {"chart",
+     "  chart [--out FILE]       the diary as one self-contained HTML page of charts (default ZOVDiet.html in the\n"
+     "                           desktop folder)\n"},
+    {"dump", "  dump DBNAME              a handheld database as readable text\n"},
+    {"info", "  info                     the conduit's name, version and information answers\n"},
 };
 const char kHelpEntry[] = "  --help, COMMAND --help   from the one command table that also drives option parsing\n";
 

@@ -74,7 +74,8 @@ TEST_F(ListsEndToEnd, DatabasesReadBackWithPalmPdb) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output,
               "log 20 ZOVDiet. 2 foods copied to handheld.\n"
-              "log 20 ZOVDiet. 2 exercises copied to handheld.\n");
+              "log 20 ZOVDiet. 2 exercises copied to handheld.\n"
+              "changed: handheld/ZOVExerDb.pdb (2 records), handheld/ZOVFoodDb.pdb (2 records)\n");
 
     EXPECT_EQ(Dump("ZOVFoodDb.pdb"),
               "name ZOVFoodDb\ntype fOOd\ncreator ZOV4\nversion 1\nattributes Backup,backup\n"

@@ -39,7 +39,9 @@ TEST_F(MirrorHost, MemoDatabaseSurvivesChangesOnBothSides) {
     Tool("write-handheld", Memo());
     test::CommandResult run = Zovsync("mirror MemoDB --local Memo.DAT");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "log 19 \nlog 20 \nlog 19 \nlog 20 ZOVDiet\n");
+    EXPECT_EQ(run.output,
+              "log 19 \nlog 20 \nlog 19 \nlog 20 ZOVDiet\n"
+              "changed: desktop/Memo.BAK (6 records), desktop/Memo.DAT (6 records), handheld/MemoDB.pdb (6 records)\n");
     const std::string first = Tool("dump-handheld", Memo());
     EXPECT_EQ(first,
               "category 0 0 Unfiled\n"
@@ -104,7 +106,7 @@ TEST_F(MirrorHost, MissingHandheldDatabaseIsMadeFromTheDesktopFile) {
 TEST_F(MirrorHost, NothingToMirrorFails) {
     test::CommandResult run = Zovsync("mirror NoSuchDB");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "log 19 \nlog 20 \nlog 19 \nlog 21 ZOVDiet\n");
+    EXPECT_EQ(run.output, "log 19 \nlog 20 \nlog 19 \nlog 21 ZOVDiet\nchanged: nothing\n");
     EXPECT_EQ(test::ListFiles(desktop.path()), std::vector<std::string>{"HotSync.log"});
     EXPECT_EQ(test::ReadFile(desktop.path() / "HotSync.log"), "19\t\r\n20\t\r\n19\t\r\n21\tZOVDiet\r\n");
     EXPECT_TRUE(test::ListFiles(handheld.path()).empty());

@@ -59,7 +59,7 @@ TEST_F(TerminalDialogTest, AnswersAsTheDialogDoes) {
         const char* storedNext;
         const char* answers;
         const char* stored;   // the user's line afterwards
-        const char* printed;  // the host's last line
+        const char* printed;  // the host's answer, before its changed line
     };
     const Case cases[] = {
         // OK at once keeps the preselected row; SlowSync comes back as FastSync.
@@ -82,9 +82,12 @@ TEST_F(TerminalDialogTest, AnswersAsTheDialogDoes) {
         if (c.storedNext) Store(c.storedNext, false);
         const test::CommandResult run = Zovsync("configure", c.answers);
         EXPECT_EQ(run.status, 0) << c.answers;
-        std::string last = run.output.substr(0, run.output.size() - 1);
-        last = last.substr(last.rfind('\n') + 1);
-        EXPECT_EQ(last, c.printed) << "answers: " << c.answers << "\n" << run.output;
+        const bool stored = c.printed[0] == 's';
+        const std::string tail = std::string(c.printed) + "\n" +
+                                 (stored ? "changed: desktop/ZOVDietActions.txt (1 line)\n" : "changed: nothing\n");
+        ASSERT_GE(run.output.size(), tail.size()) << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail)
+            << "answers: " << c.answers << "\n" << run.output;
         EXPECT_EQ(Stored(), c.stored) << c.answers;
     }
 }

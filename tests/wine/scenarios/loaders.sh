@@ -32,6 +32,7 @@ loaders_scenarios() {
     local fixtures=$WORK/fixtures
     loaders_write_lists "$fixtures/lists"
     compare_native_wine lists "$fixtures/lists" sync --type 3 --stats
+    expect_changed lists 1 "changed: handheld/ZOVExerDb.pdb (3 records), handheld/ZOVFoodDb.pdb (9 records)"
 
     # Bad input over lists already on the handheld: the food file has no
     # marker, the exercise file is empty; both lists must stay as they were.
@@ -45,6 +46,7 @@ loaders_scenarios() {
     printf 'Food list\r\n0,Unfiled\r\nCategory,Name\r\n1,Apple' >"$fixtures/lists-bad/desktop/ToHH/ZOVFoodDb.csv"
     : >"$fixtures/lists-bad/desktop/ToHH/ZOVExerDb.csv"
     compare_native_wine lists-bad-input "$fixtures/lists-bad" sync --type 3 --stats
+    expect_changed lists-bad-input 1 "changed: nothing"
     check "zovhost.exe keeps the lists on bad input" loaders_check_unchanged "$fixtures/lists-bad" \
         "$WORK/compare/lists-bad-input/wine"
 
@@ -53,8 +55,10 @@ loaders_scenarios() {
     cp -a "$fixtures/lists" "$fixtures/lists-no-food"
     rm "$fixtures/lists-no-food/desktop/ToHH/ZOVFoodDb.csv"
     compare_native_wine lists-no-food "$fixtures/lists-no-food" sync --type 3 --stats
+    expect_changed lists-no-food 1 "changed: handheld/ZOVExerDb.pdb (3 records)"
 
     compare_native_wine lists-sample "$fixtures/sample" sync --type 3 --stats
+    expect_changed lists-sample 1 "changed: handheld/ZOVExerDb.pdb (26 records), handheld/ZOVFoodDb.pdb (30 records)"
 }
 
 # loaders_check_unchanged BEFORE AFTER: the handheld databases of the run

@@ -1,0 +1,131 @@
+#include "host/file_changes.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "handheld/pdb_file.h"
+#include "platform/platform.h"
+#include "stores/desktop_file_reader.h"
+
+namespace zov::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The host's own log: its new entries are printed as log lines instead.
+constexpr const char kNotReported[] = "desktop/HotSync.log";
+
+bool ReadBytes(const std::string& path, std::string* bytes) {
+    std::ifstream in(fs::path(path), std::ios::binary);
+    if (!in) return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// FNV-1a, 64 bits: enough to tell a rewritten file from an untouched one.
+uint64_t Digest(const std::string& bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool IsDatabaseFile(const std::string& name) {
+    const fs::path extension = fs::path(name).extension();
+    return extension == ".pdb" || extension == ".prc";
+}
+
+// The generic synchronizer's desktop database, backup and archive files.
+bool IsDesktopDatabaseFile(const std::string& name) {
+    std::string extension = fs::path(name).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension == ".DAT" || extension == ".BAK" || extension == ".ARC";
+}
+
+std::string Count(size_t count, const char* unit) {
+    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+}
+
+// "(30 records)" for a handheld or desktop database file, "(304 lines)"
+// otherwise; the size in bytes for a database file that does not parse.
+std::string Measure(const std::string& name, const std::string& path) {
+    std::string bytes;
+    if (!ReadBytes(path, &bytes)) return "(unreadable)";
+    if (IsDatabaseFile(name)) {
+        handheld::PdbFile file;
+        std::string error;
+        if (handheld::ParsePdb(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &file, &error))
+            return "(" + Count(file.IsResourceDatabase() ? file.resources.size() : file.records.size(), "record") + ")";
+        return "(" + Count(bytes.size(), "byte") + ")";
+    }
+    if (IsDesktopDatabaseFile(name)) {
+        const Platform platform = DefaultPlatform();
+        DesktopFileContents contents;
+        if (ReadDesktopFile(platform, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents) == 0)
+            return "(" + Count(contents.records.size(), "record") + ")";
+        return "(" + Count(bytes.size(), "byte") + ")";
+    }
+    size_t lines = 0;
+    for (char c : bytes) lines += c == '\n';
+    if (!bytes.empty() && bytes.back() != '\n') ++lines;
+    return "(" + Count(lines, "line") + ")";
+}
+
+}  // namespace
+
+FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places) {
+    FileSnapshot snapshot;
+    auto add = [&](const std::string& name, const fs::path& path) {
+        std::error_code error;
+        File file;
+        file.path = path.string();
+        file.size = fs::file_size(path, error);
+        if (error) return;
+        if (!FileModificationTime(file.path, &file.modified)) return;
+        std::string bytes;
+        if (ReadBytes(file.path, &bytes)) file.digest = Digest(bytes);
+        snapshot.files_[name] = file;
+    };
+    for (const WatchedPlace& place : places) {
+        std::error_code error;
+        const fs::path root = fs::path(place.path);
+        if (!place.folder) {
+            if (fs::is_regular_file(root, error)) add(place.label, root);
+            continue;
+        }
+        if (!fs::is_directory(root, error)) continue;
+        for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+            if (!it->is_regular_file(error)) continue;
+            const std::string name = place.label + "/" + it->path().lexically_relative(root).generic_string();
+            if (name != kNotReported) add(name, it->path());
+        }
+    }
+    return snapshot;
+}
+
+std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after) {
+    // By name, written and removed files alike.
+    std::map<std::string, std::string> changes;
+    for (const auto& [name, file] : after.files_) {
+        const auto was = before.files_.find(name);
+        if (was != before.files_.end() && was->second.size == file.size && was->second.digest == file.digest &&
+            was->second.modified == file.modified)
+            continue;
+        changes[name] = Measure(name, file.path);
+    }
+    for (const auto& entry : before.files_) {
+        if (after.files_.count(entry.first) == 0) changes[entry.first] = "(removed)";
+    }
+    if (changes.empty()) return "changed: nothing";
+    std::string line = "changed:";
+    for (const auto& [name, measure] : changes) line += (line.size() > 8 ? ", " : " ") + name + " " + measure;
+    return line;
+}
+
+}  // namespace zov::host

@@ -1,0 +1,230 @@
+// The chart page: one mark per reading and day in each chart, a title and
+// a description for every chart, the empty states, and a page that depends
+// on the data alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/chart_page.h"
+#include "report/diary_image.h"
+
+namespace zov {
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+// The <figure> of chart `id`, or "".
+std::string Figure(const std::string& page, const std::string& id) {
+    const size_t start = page.find("<figure id=\"" + id + "\">");
+    if (start == std::string::npos) return std::string();
+    return page.substr(start, page.find("</figure>", start) - start);
+}
+
+// The text of the first <tag id="id"> ... </tag>.
+std::string Element(const std::string& text, const std::string& tag, const std::string& id) {
+    const std::string open = "<" + tag + " id=\"" + id + "\">";
+    const size_t start = text.find(open);
+    if (start == std::string::npos) return std::string();
+    const size_t from = start + open.size();
+    return text.substr(from, text.find("</" + tag + ">", from) - from);
+}
+
+ChartDay Day(int month, int day) {
+    ChartDay out;
+    const uint32_t midnight = DiarySecondsOf(2024, month, day);
+    SecondsToDate(midnight, out.date);
+    out.midnight = midnight;
+    return out;
+}
+
+// `days` days of food from 01/01/2024, exercise on every other one and a
+// weight every third.
+ChartData Diary(int days) {
+    ChartData data;
+    data.userName = "Sam <Sample> & \"Co\"";
+    data.goalWeight = 66;
+    for (size_t i = 0; i < kNutrientCount; ++i) data.targets[i] = 100.0 * static_cast<double>(i + 1);
+    for (int d = 0; d < days; ++d) {
+        ChartFoodDay food;
+        food.day = Day(1, 1);
+        food.day.midnight += static_cast<uint32_t>(d) * 86400u;
+        SecondsToDate(food.day.midnight, food.day.date);
+        for (size_t i = 0; i < kNutrientCount; ++i) food.nutrients[i] = 50.0 * static_cast<double>(i + 1 + d % 3);
+        food.entries = 3;
+        data.foodDays.push_back(food);
+        if (d % 2 == 0) {
+            ChartExerciseDay exercise;
+            exercise.day = food.day;
+            exercise.minutes = 30 + static_cast<uint32_t>(d % 5);
+            exercise.caloriesBurned = 200 + d;
+            exercise.entries = 1;
+            data.exerciseDays.push_back(exercise);
+        }
+        if (d % 3 == 0) {
+            ChartWeight weight;
+            weight.time = food.day.midnight + 7 * 3600;
+            SecondsToDate(weight.time, weight.date);
+            weight.kilograms = 72.4 - 0.05 * d;
+            data.weights.push_back(weight);
+        }
+    }
+    return data;
+}
+
+struct MarkCase {
+    const char* name;
+    int days;
+};
+
+class ChartMarks : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(ChartMarks, OneMarkPerReadingAndDayInEveryChart) {
+    const ChartData data = Diary(GetParam().days);
+    const std::string page = RenderChartPage(data);
+    const size_t days = data.foodDays.size();
+    EXPECT_EQ(Count(Figure(page, "weight"), "class=\"point\""), data.weights.size());
+    EXPECT_EQ(Count(Figure(page, "calories"), "class=\"bar\""), days);
+    EXPECT_EQ(Count(Figure(page, "nutrients"), "class=\"bar\""), kNutrientCount * days);
+    EXPECT_EQ(Count(Figure(page, "nutrients"), "class=\"panel\""), kNutrientCount);
+    EXPECT_EQ(Count(Figure(page, "exercise"), "class=\"bar\""), data.exerciseDays.size());
+    EXPECT_EQ(Count(Figure(page, "exercise"), "class=\"point\""), data.exerciseDays.size());
+    for (const char* id : kChartIds) {
+        const std::string figure = Figure(page, id);
+        ASSERT_FALSE(figure.empty()) << id;
+        EXPECT_NE(figure.find("role=\"img\" aria-labelledby=\"" + std::string(id) + "-title " + id + "-desc\""),
+                  std::string::npos)
+            << id;
+        EXPECT_FALSE(Element(figure, "title", std::string(id) + "-title").empty()) << id;
+        EXPECT_GT(Element(figure, "desc", std::string(id) + "-desc").size(), 40u) << id;
+        EXPECT_EQ(Count(figure, "class=\"empty\""), 0u) << id;
+    }
+    // Dates as the report writes them.
+    EXPECT_NE(Figure(page, "calories").find("<title>01/01/2024: "), std::string::npos);
+    EXPECT_NE(Figure(page, "weight").find("Goal 66.0 kg (145.4 lb)"), std::string::npos);
+}
+
+const MarkCase kMarkCases[] = {{"OneDay", 1}, {"FourWeeks", 28}, {"TenYears", 3650}};
+INSTANTIATE_TEST_SUITE_P(Diaries, ChartMarks, ::testing::ValuesIn(kMarkCases),
+                         [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
+TEST(ChartPage, SelfContainedAndTheSameBytesForTheSameDiary) {
+    const ChartData data = Diary(40);
+    const std::string page = RenderChartPage(data);
+    EXPECT_EQ(RenderChartPage(data), page);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("src="), std::string::npos);
+    EXPECT_EQ(page.find("href="), std::string::npos);
+    EXPECT_EQ(page.find("url("), std::string::npos);
+    EXPECT_EQ(page.find('\r'), std::string::npos);
+    // Every "http" is an SVG namespace name, which is never fetched.
+    EXPECT_EQ(Count(page, "http"), Count(page, "xmlns=\"http://www.w3.org/2000/svg\""));
+    // The user's name, escaped.
+    EXPECT_NE(page.find("<h1>ZOVDiet diary of Sam &lt;Sample&gt; &amp; &quot;Co&quot;</h1>"), std::string::npos);
+    EXPECT_EQ(page.find("<Sample>"), std::string::npos);
+
+    ChartData other = data;
+    other.foodDays[3].nutrients[0] += 1;
+    EXPECT_NE(RenderChartPage(other), page);
+}
+
+struct EmptyCase {
+    const char* name;
+    void (*empty)(ChartData&);
+    std::vector<const char*> emptyCharts;
+};
+
+const EmptyCase kEmptyCases[] = {
+    {"NoWeights", [](ChartData& d) { d.weights.clear(); }, {"weight"}},
+    {"NoExercises", [](ChartData& d) { d.exerciseDays.clear(); }, {"exercise"}},
+    {"NoFoodDays", [](ChartData& d) { d.foodDays.clear(); }, {"calories", "nutrients"}},
+    {"NoEntries", [](ChartData& d) { d = ChartData(); }, {"weight", "calories", "nutrients", "exercise"}},
+};
+
+class ChartEmptyState : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(ChartEmptyState, SaysSoInPlaceOfThePlot) {
+    ChartData data = Diary(10);
+    GetParam().empty(data);
+    const std::string page = RenderChartPage(data);
+    for (const char* id : kChartIds) {
+        const std::string figure = Figure(page, id);
+        bool empty = false;
+        for (const char* e : GetParam().emptyCharts) empty = empty || std::string(e) == id;
+        EXPECT_EQ(Count(figure, "class=\"empty\""), empty ? 1u : 0u) << id;
+        EXPECT_FALSE(Element(figure, "title", std::string(id) + "-title").empty()) << id;
+        const std::string description = Element(figure, "desc", std::string(id) + "-desc");
+        if (empty) {
+            EXPECT_EQ(Count(figure, "class=\"bar\"") + Count(figure, "class=\"point\""), 0u) << id;
+            EXPECT_EQ(description.rfind("The diary holds no ", 0), 0u) << id << ": " << description;
+            EXPECT_NE(figure.find(" in the diary</text>"), std::string::npos) << id;
+        } else {
+            EXPECT_EQ(description.find("holds no"), std::string::npos) << id << ": " << description;
+        }
+        // Nothing undefined leaks into the marks.
+        EXPECT_EQ(figure.find("nan"), std::string::npos) << id;
+        EXPECT_EQ(figure.find("inf"), std::string::npos) << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Diaries, ChartEmptyState, ::testing::ValuesIn(kEmptyCases),
+                         [](const ::testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
+
+TEST(ChartPage, OneReadingAndNoTargetsStillDrawAxes) {
+    ChartData data;
+    ChartWeight weight;
+    weight.time = DiarySecondsOf(2024, 3, 1, 7);
+    SecondsToDate(weight.time, weight.date);
+    weight.kilograms = 70;
+    data.weights.push_back(weight);
+    ChartFoodDay food;
+    food.day = Day(3, 1);
+    data.foodDays.push_back(food);  // nothing eaten that day, no targets set
+    const std::string page = RenderChartPage(data);
+    const std::string weights = Figure(page, "weight");
+    EXPECT_EQ(Count(weights, "class=\"point\""), 1u);
+    EXPECT_GE(Count(weights, "class=\"tick\""), 3u);
+    EXPECT_EQ(Count(weights, "class=\"target\""), 0u) << "no goal weight set";
+    EXPECT_NE(weights.find("No goal weight is set."), std::string::npos);
+    EXPECT_EQ(Count(Figure(page, "calories"), "class=\"target\""), 0u);
+    EXPECT_NE(Figure(page, "calories").find("no daily target is set"), std::string::npos);
+    EXPECT_EQ(page.find("nan"), std::string::npos);
+    EXPECT_EQ(page.find("inf"), std::string::npos);
+}
+
+TEST(ChartPage, ADiaryAtTheEndOfTheHandheldsClock) {
+    // A reading at the last DiarySeconds and a day from 1904: the axis spans
+    // the whole clock and labels only dates within it.
+    ChartData data;
+    ChartWeight last;
+    last.time = 4294967295u;
+    SecondsToDate(last.time, last.date);
+    last.kilograms = 429496.7295;
+    ChartWeight first;
+    SecondsToDate(0, first.date);
+    data.weights = {first, last};
+    ChartExerciseDay exercise;
+    SecondsToDate(0, exercise.day.date);
+    exercise.minutes = 65535;
+    exercise.caloriesBurned = 2147483647;
+    data.exerciseDays.push_back(exercise);
+    const std::string page = RenderChartPage(data);
+    const std::string weights = Figure(page, "weight");
+    EXPECT_EQ(Count(weights, "class=\"point\""), 2u);
+    EXPECT_NE(weights.find(">01/01/1920</text>"), std::string::npos);
+    EXPECT_NE(weights.find(">01/01/2040</text>"), std::string::npos);
+    EXPECT_EQ(weights.find("/2041"), std::string::npos);
+    EXPECT_NE(page.find("From 01/01/1904 to 02/06/2040."), std::string::npos);
+    EXPECT_NE(Figure(page, "exercise").find(": 2147483647 calories burned</title>"), std::string::npos);
+    EXPECT_EQ(page.find("nan"), std::string::npos);
+    EXPECT_EQ(page.find("inf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zov

@@ -1,0 +1,21 @@
+# The chart page written by zovhost.exe (the system's windows build linked
+# in, the stand-ins reached through SYNC20.dll's imports) against zovsync:
+# the same page byte for byte, the same changed line. Sourced by
+# tests/wine/run; a 3650-day diary is made here, the sample fixture by run.
+
+compare_native_wine chart-sample "$WORK/fixtures/sample" chart :: chart --out page.html
+expect_changed chart-sample 1 "changed: desktop/ZOVDiet.html ($(tr -cd '\n' <"$WORK/compare/chart-sample/native/desktop/ZOVDiet.html" | wc -c) lines)"
+expect_changed chart-sample 2 "changed: page.html ($(tr -cd '\n' <"$WORK/compare/chart-sample/native/page.html" | wc -c) lines)"
+check "zovhost.exe chart page equals its --out copy" \
+    cmp "$WORK/compare/chart-sample/wine/desktop/ZOVDiet.html" "$WORK/compare/chart-sample/wine/page.html"
+
+if make_fixture "$WORK/fixtures/chart-ten-years" --days 3650 >"$WORK/logs/fixture-chart-ten-years.log" 2>&1; then
+    compare_native_wine chart-3650-days "$WORK/fixtures/chart-ten-years" chart
+else
+    fail "chart-3650-days fixture"
+    sed 's/^/    /' "$WORK/logs/fixture-chart-ten-years.log" | tail -n 20
+fi
+
+# No diary: one line on stderr, exit status 1, nothing changed.
+compare_native_wine chart-no-diary - chart
+expect_changed chart-no-diary 1 "changed: nothing"
