@@ -42,14 +42,9 @@ const char* const kOperationNames[kSimOpCount] = {
     "SyncDeleteResourceRec",
 };
 
-bool OperationFromName(const std::string& name, SimOp* op) {
-    for (size_t i = 0; i < kSimOpCount; ++i) {
-        if (name == kOperationNames[i]) {
-            if (op) *op = static_cast<SimOp>(i);
-            return true;
-        }
-    }
-    return false;
+const char* OperationName(SimOp op) {
+    const size_t i = static_cast<size_t>(op);
+    return i < kSimOpCount ? kOperationNames[i] : "";
 }
 
 namespace {
@@ -173,11 +168,13 @@ void SimHandheld::SetClock(std::function<uint32_t()> clock) { clock_ = std::move
 
 uint32_t SimHandheld::Now() const { return clock_ ? clock_() : DefaultClock(); }
 
-int32_t SimHandheld::Enter(SimOp op) {
-    const size_t i = static_cast<size_t>(op);
-    const uint32_t call = ++counts_[i];
+namespace {
+
+// The code of the first of `pending` that fires at `call` (0 for none);
+// the single-shot ones at or before it are dropped.
+template <typename Injection>
+int32_t Fire(std::vector<Injection>& pending, uint32_t call) {
     int32_t injected = 0;
-    std::vector<Injection>& pending = injections_[i];
     for (const Injection& injection : pending) {
         if (call == injection.fireAt || (injection.persistent && call > injection.fireAt)) {
             injected = injection.code;
@@ -189,7 +186,17 @@ int32_t SimHandheld::Enter(SimOp op) {
                                      return !injection.persistent && injection.fireAt <= call;
                                  }),
                   pending.end());
-    if (injected != 0) return injected;
+    return injected;
+}
+
+}  // namespace
+
+int32_t SimHandheld::Enter(SimOp op) {
+    const size_t i = static_cast<size_t>(op);
+    const int32_t forOp = Fire(injections_[i], ++counts_[i]);
+    const int32_t forAny = Fire(anyCallInjections_, ++totalCount_);
+    if (forOp != 0) return forOp;
+    if (forAny != 0) return forAny;
     return folder_.empty() ? kSimErrNoHandheld : 0;
 }
 
@@ -666,23 +673,30 @@ uint32_t SimHandheld::HostToHHDWord(uint32_t value) {
     return stored;
 }
 
-bool SimHandheld::InjectFailure(const std::string& op, uint32_t nth, int32_t code,
-                                bool persistent) {
-    SimOp which;
-    if (nth == 0 || !OperationFromName(op, &which)) return false;
-    const size_t i = static_cast<size_t>(which);
+bool SimHandheld::InjectFailure(SimOp op, uint32_t nth, int32_t code, bool persistent) {
+    const size_t i = static_cast<size_t>(op);
+    if (nth == 0 || i >= kSimOpCount) return false;
     injections_[i].push_back(Injection{counts_[i] + nth, code, persistent});
+    return true;
+}
+
+bool SimHandheld::InjectFailureAtAnyCall(uint32_t nth, int32_t code, bool persistent) {
+    if (nth == 0) return false;
+    anyCallInjections_.push_back(Injection{totalCount_ + nth, code, persistent});
     return true;
 }
 
 void SimHandheld::ClearFailures() {
     for (std::vector<Injection>& pending : injections_) pending.clear();
+    anyCallInjections_.clear();
 }
 
-uint32_t SimHandheld::CallCount(const std::string& op) const {
-    SimOp which;
-    return OperationFromName(op, &which) ? counts_[static_cast<size_t>(which)] : 0;
+uint32_t SimHandheld::CallCount(SimOp op) const {
+    const size_t i = static_cast<size_t>(op);
+    return i < kSimOpCount ? counts_[i] : 0;
 }
+
+uint32_t SimHandheld::TotalCallCount() const { return totalCount_; }
 
 std::vector<std::pair<std::string, uint32_t>> SimHandheld::CalledOperations() const {
     std::vector<std::pair<std::string, uint32_t>> called;
@@ -694,11 +708,13 @@ std::vector<std::pair<std::string, uint32_t>> SimHandheld::CalledOperations() co
 void SimHandheld::ResetCounters() {
     // Pending injections count from the calls already made: keep their
     // distance to the next call.
-    for (size_t i = 0; i < kSimOpCount; ++i) {
-        for (Injection& injection : injections_[i])
-            injection.fireAt = injection.fireAt > counts_[i] ? injection.fireAt - counts_[i] : 1;
-        counts_[i] = 0;
-    }
+    const auto rebase = [](std::vector<Injection>& pending, uint32_t* count) {
+        for (Injection& injection : pending)
+            injection.fireAt = injection.fireAt > *count ? injection.fireAt - *count : 1;
+        *count = 0;
+    };
+    for (size_t i = 0; i < kSimOpCount; ++i) rebase(injections_[i], &counts_[i]);
+    rebase(anyCallInjections_, &totalCount_);
 }
 
 int SimHandheld::OpenDatabaseCount() const { return static_cast<int>(open_.size()); }

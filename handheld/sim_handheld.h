@@ -75,9 +75,11 @@
 // keeps working until it is closed, and closing it writes nothing back.
 //
 // Failure injection and counters: every operation but the byte-order
-// conversions is counted, under the names of kOperationNames. An injected
-// failure makes a call return its code with no other effect. Calls made
-// while no folder is attached give kSimErrNoHandheld and are counted.
+// conversions is counted, by its SimOp (kOperationNames gives the names the
+// host prints). A failure is injected for one operation, or for the nth
+// call of any operation (the count-down fault loops); an injected failure
+// makes a call return its code with no other effect. Calls made while no
+// folder is attached give kSimErrNoHandheld and are counted.
 #pragma once
 
 #include <array>
@@ -154,8 +156,8 @@ constexpr size_t kSimOpCount = static_cast<size_t>(SimOp::Count);
 // Names as the host's --stats prints them, indexed by SimOp.
 extern const char* const kOperationNames[kSimOpCount];
 
-// The operation named `name`; false for an unknown name.
-bool OperationFromName(const std::string& name, SimOp* op);
+// The name of `op` ("" for an out-of-range value).
+const char* OperationName(SimOp op);
 
 class SimHandheld : public SyncManager {
 public:
@@ -207,13 +209,17 @@ public:
     uint32_t HostToHHDWord(uint32_t value) override;
 
     // The `nth` call of `op` from now (1 for the next) returns `code`; with
-    // `persistent` every call after it too. Several injections may be
-    // pending for one operation. False for an unknown name or nth 0.
-    bool InjectFailure(const std::string& op, uint32_t nth, int32_t code, bool persistent);
+    // `persistent` every call of it after that too. Several injections may
+    // be pending for one operation. False for an out-of-range op or nth 0.
+    bool InjectFailure(SimOp op, uint32_t nth, int32_t code, bool persistent);
+    // The same for the `nth` counted call of any operation from now.
+    bool InjectFailureAtAnyCall(uint32_t nth, int32_t code, bool persistent);
     void ClearFailures();
     // Calls of `op` since the start or the last ResetCounters (0 for an
-    // unknown name).
-    uint32_t CallCount(const std::string& op) const;
+    // out-of-range op).
+    uint32_t CallCount(SimOp op) const;
+    // Calls of every operation together, counted the same way.
+    uint32_t TotalCallCount() const;
     // (name, count) of every operation called at least once, in SimOp order.
     std::vector<std::pair<std::string, uint32_t>> CalledOperations() const;
     void ResetCounters();
@@ -268,7 +274,9 @@ private:
     bool linkOpen_ = false;
     uint32_t linkHandle_ = 0;
     std::array<uint32_t, kSimOpCount> counts_{};
+    uint32_t totalCount_ = 0;
     std::array<std::vector<Injection>, kSimOpCount> injections_;
+    std::vector<Injection> anyCallInjections_;
 };
 
 }  // namespace handheld

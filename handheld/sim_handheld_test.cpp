@@ -386,7 +386,7 @@ TEST_F(SimHandheldTest, LinkAndNoFolder) {
     SimHandheld detached;
     uint8_t handle = 0;
     EXPECT_EQ(detached.OpenDatabase("x", 0, &handle, kOpenRead), kSimErrNoHandheld);
-    EXPECT_EQ(detached.CallCount("ordinal-26"), 1u);
+    EXPECT_EQ(detached.CallCount(SimOp::OpenDatabase), 1u);
 }
 
 TEST_F(SimHandheldTest, ByteOrderConversionsReadHandheldOrder) {
@@ -405,18 +405,18 @@ TEST_F(SimHandheldTest, ByteOrderConversionsReadHandheldOrder) {
 
 TEST_F(SimHandheldTest, InjectedFailureAtTheNthCallOnce) {
     const uint8_t h = Create("Inject");
-    ASSERT_TRUE(sim.InjectFailure("ordinal-32", 2, 0x777, false));
+    ASSERT_TRUE(sim.InjectFailure(SimOp::WriteRecord, 2, 0x777, false));
     Write(h, 0, {1});
     Write(h, 0, {2}, 0, 0, 0x777);
     Write(h, 0, {3});
     uint16_t count = 0;
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 0);
     EXPECT_EQ(count, 2);  // the failed write added nothing
-    EXPECT_EQ(sim.CallCount("ordinal-32"), 3u);
+    EXPECT_EQ(sim.CallCount(SimOp::WriteRecord), 3u);
 
     // A failed open hands out no handle and opens nothing.
     ASSERT_EQ(sim.CloseDatabase(h), 0);
-    ASSERT_TRUE(sim.InjectFailure("ordinal-26", 1, 5, false));
+    ASSERT_TRUE(sim.InjectFailure(SimOp::OpenDatabase, 1, 5, false));
     uint8_t handle = 0;
     EXPECT_EQ(sim.OpenDatabase("Inject", 0, &handle, kOpenRead), 5);
     EXPECT_EQ(handle, 0);
@@ -426,7 +426,7 @@ TEST_F(SimHandheldTest, InjectedFailureAtTheNthCallOnce) {
 
 TEST_F(SimHandheldTest, InjectedFailurePersistsAndCanBeCleared) {
     const uint8_t h = Create("Sticky");
-    ASSERT_TRUE(sim.InjectFailure("SyncGetDBRecordCount", 2, 9, true));
+    ASSERT_TRUE(sim.InjectFailure(SimOp::GetDBRecordCount, 2, 9, true));
     uint16_t count = 0;
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 0);
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 9);
@@ -435,8 +435,8 @@ TEST_F(SimHandheldTest, InjectedFailurePersistsAndCanBeCleared) {
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 9);  // resetting counters keeps it
     sim.ClearFailures();
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 0);
-    EXPECT_FALSE(sim.InjectFailure("ordinal-99", 1, 1, false));
-    EXPECT_FALSE(sim.InjectFailure("ordinal-32", 0, 1, false));
+    EXPECT_FALSE(sim.InjectFailure(SimOp::Count, 1, 1, false));
+    EXPECT_FALSE(sim.InjectFailure(SimOp::WriteRecord, 0, 1, false));
 }
 
 TEST_F(SimHandheldTest, CountersListCalledOperationsInFixedOrder) {
@@ -454,7 +454,7 @@ TEST_F(SimHandheldTest, CountersListCalledOperationsInFixedOrder) {
     EXPECT_EQ(sim.CalledOperations(), expected);
     sim.ResetCounters();
     EXPECT_TRUE(sim.CalledOperations().empty());
-    EXPECT_EQ(sim.CallCount("ordinal-32"), 0u);
+    EXPECT_EQ(sim.CallCount(SimOp::WriteRecord), 0u);
 }
 
 TEST_F(SimHandheldTest, AFailedWriteBackKeepsTheOldFile) {

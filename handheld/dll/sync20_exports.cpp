@@ -119,15 +119,14 @@ int32_t ZOV_CDECL ZovHandheldAttach(const char* folder) {
     return 0;
 }
 
-void ZOV_CDECL ZovHandheldInjectFailure(const char* op, uint32_t nth, int32_t code,
-                                        int32_t persistent) {
-    if (op) Handheld().InjectFailure(op, nth, code, persistent != 0);
+void ZOV_CDECL ZovHandheldInjectFailure(int32_t op, uint32_t nth, int32_t code, int32_t persistent) {
+    Handheld().InjectFailure(static_cast<zov::handheld::SimOp>(op), nth, code, persistent != 0);
 }
 
 void ZOV_CDECL ZovHandheldClearFailures(void) { Handheld().ClearFailures(); }
 
-uint32_t ZOV_CDECL ZovHandheldCallCount(const char* op) {
-    return op ? Handheld().CallCount(op) : 0;
+uint32_t ZOV_CDECL ZovHandheldCallCount(int32_t op) {
+    return Handheld().CallCount(static_cast<zov::handheld::SimOp>(op));
 }
 
 int32_t ZOV_CDECL ZovHandheldCalledOp(int32_t i, char* name, int32_t capacity, uint32_t* count) {

@@ -51,7 +51,7 @@ std::vector<std::pair<std::string, uint32_t>> StandInControl::CalledOperations()
     return operations;
 }
 
-uint32_t StandInControl::CallCount(const char* op) const { return callCount_(op); }
+uint32_t StandInControl::CallCount(handheld::SimOp op) const { return callCount_(static_cast<int32_t>(op)); }
 
 // An entry's text is cut to the buffer, so a text that fills the buffer is
 // read again with a larger one.

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include "handheld/sim_handheld.h"  // SimOp
 #include "host/host_backend.h"  // LogEntry
 #include "platform/sync20_api.h"  // ZOV_CDECL
 
@@ -30,7 +31,7 @@ public:
     bool Attach(const std::string& folder);
 
     std::vector<std::pair<std::string, uint32_t>> CalledOperations() const;
-    uint32_t CallCount(const char* op) const;
+    uint32_t CallCount(handheld::SimOp op) const;
     std::vector<LogEntry> LogEntries() const;
     void ClearLog() const;
     void SetLogState(uint16_t state) const;
@@ -40,7 +41,7 @@ private:
     HMODULE hslog20_ = nullptr;
 
     int32_t(ZOV_CDECL* attach_)(const char*) = nullptr;
-    uint32_t(ZOV_CDECL* callCount_)(const char*) = nullptr;
+    uint32_t(ZOV_CDECL* callCount_)(int32_t) = nullptr;
     int32_t(ZOV_CDECL* calledOp_)(int32_t, char*, int32_t, uint32_t*) = nullptr;
     void(ZOV_CDECL* resetCounters_)() = nullptr;
     int32_t(ZOV_CDECL* logEntryCount_)() = nullptr;
