@@ -199,6 +199,16 @@ int Host::Dump(const ParsedOptions& args) {
 
 int Host::Sample(const ParsedOptions& args) {
     const int32_t days = args.Number("--days", kDefaultSampleDays);
+    // The user's own diary and lists are not overwritten unless asked to.
+    if (!args.Has("--force")) {
+        std::vector<std::string> taken = SampleListPaths(options_.userFolder);
+        taken.insert(taken.begin(), ExistingSampleDiary(options_.handheld));
+        for (const std::string& path : taken) {
+            std::error_code error;
+            if (!path.empty() && std::filesystem::exists(path, error))
+                return Usage("'" + path + "' exists; sample --force overwrites it");
+        }
+    }
     std::error_code created;
     std::filesystem::create_directories(options_.handheld, created);
     std::filesystem::create_directories(options_.userFolder, created);
@@ -251,10 +261,11 @@ const std::vector<HostCommand>& Commands() {
          &Host::Dump},
         {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info},
         {{"sample",
-          {NumberOption("--days", "N", 0, kMaxSampleDays)},
+          {NumberOption("--days", "N", 0, kMaxSampleDays), Flag("--force")},
           {},
           "",
-          {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks"}},
+          {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks;",
+           "refuses to overwrite existing files without --force"}},
          &Host::Sample},
     };
     return commands;

@@ -123,7 +123,9 @@ const CommandCase kCommandCases[] = {
     {"dump", "  dump DBNAME              a handheld database as readable text\n"},
     {"info", "  info                     the conduit's name, version and information answers\n"},
     {"sample",
-     "  sample [--days N]        a sample handheld diary and sample desktop CSV files, for the demo and benchmarks\n"},
+     "  sample [--days N] [--force]\n"
+     "                           a sample handheld diary and sample desktop CSV files, for the demo and benchmarks;\n"
+     "                           refuses to overwrite existing files without --force\n"},
 };
 const char kHelpEntry[] = "  --help, COMMAND --help   from the one command table that also drives option parsing\n";
 
