@@ -24,9 +24,12 @@ struct GlobalOptions {
     std::string user = "User";
 };
 
+// One line on stderr, under the program's own name.
+void ErrorLine(const std::string& message) { std::fprintf(stderr, "%s: %s\n", ProgramName(), message.c_str()); }
+
 // A usage error: one clear line on stderr, exit status 2.
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "zovsync: %s\n", message.c_str());
+    ErrorLine(message);
     return 2;
 }
 
@@ -68,7 +71,7 @@ private:
     bool LoadBackend() {
         std::string error;
         if (backend_->Load(&error)) return true;
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return false;
     }
 
@@ -95,7 +98,7 @@ int Host::Sync(const ParsedOptions& args) {
     if (!LoadBackend()) return 1;
     std::string error;
     if (!backend_->AttachHandheld(options_.handheld, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
 
@@ -153,7 +156,7 @@ int Host::Configure(const ParsedOptions& args) {
     actions.nextAction = chosenAction;
     if (chosenScope == kScopeDefault) actions.defaultAction = chosenAction;
     if (!SaveUserActions(options_.userFolder, options_.user, actions)) {
-        std::fprintf(stderr, "zovsync: cannot store the actions in '%s'\n", options_.userFolder.c_str());
+        ErrorLine("cannot store the actions in '" + options_.userFolder + "'");
         return 1;
     }
     std::printf("stored: default %d, next %d\n", actions.defaultAction, actions.nextAction);
@@ -190,7 +193,7 @@ int Host::Dump(const ParsedOptions& args) {
     std::string text;
     std::string error;
     if (!handheld::DumpDatabase(options_.handheld, args.operands[0], &text, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
     std::fputs(text.c_str(), stdout);
@@ -213,19 +216,18 @@ int Host::Sample(const ParsedOptions& args) {
     std::filesystem::create_directories(options_.handheld, created);
     std::filesystem::create_directories(options_.userFolder, created);
     if (!IsFolder(options_.handheld) || !IsFolder(options_.userFolder)) {
-        std::fprintf(stderr, "zovsync: cannot create the sample folders '%s' and '%s'\n", options_.handheld.c_str(),
-                     options_.userFolder.c_str());
+        ErrorLine("cannot create the sample folders '" + options_.handheld + "' and '" + options_.userFolder + "'");
         return 1;
     }
     std::string error;
     size_t records = 0;
     if (!WriteSampleDiary(options_.handheld, days, &records, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
     std::printf("sample: ZOVDietDb, %u records for %d days\n", static_cast<unsigned>(records), days);
     if (!WriteSampleLists(options_.userFolder, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
     std::printf("sample: ToHH\\ZOVFoodDb.csv and ToHH\\ZOVExerDb.csv\n");

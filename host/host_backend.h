@@ -48,4 +48,8 @@ public:
 // The build's backend: linked-in for zovsync, DLL-loading for zovhost.exe.
 std::unique_ptr<HostBackend> MakeHostBackend();
 
+// The name the program gives itself in its error lines: "zovsync" or
+// "zovhost".
+const char* ProgramName();
+
 }  // namespace zov::host

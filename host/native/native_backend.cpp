@@ -73,4 +73,6 @@ private:
 
 std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<NativeBackend>(); }
 
+const char* ProgramName() { return "zovsync"; }
+
 }  // namespace zov::host

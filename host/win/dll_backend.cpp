@@ -112,4 +112,6 @@ private:
 
 std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<DllBackend>(); }
 
+const char* ProgramName() { return "zovhost"; }
+
 }  // namespace zov::host
