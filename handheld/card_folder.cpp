@@ -232,16 +232,21 @@ bool RemoveFileIfPresent(const std::string& path) {
     return !FileExists(path);
 }
 
-bool FindDatabaseFile(const std::string& folder, const std::string& name, std::string* path) {
-    if (!IsValidDatabaseName(name)) return false;
+std::vector<std::string> DatabaseFiles(const std::string& folder, const std::string& name) {
+    std::vector<std::string> files;
+    if (!IsValidDatabaseName(name)) return files;
     for (bool resource : {false, true}) {
         const std::string candidate = JoinPath(folder, DatabaseFileName(name, resource));
-        if (!FileExists(candidate)) continue;
-        if (HeaderNamesOther(candidate, name)) continue;
-        if (path) *path = candidate;
-        return true;
+        if (FileExists(candidate) && !HeaderNamesOther(candidate, name)) files.push_back(candidate);
     }
-    return false;
+    return files;
+}
+
+bool FindDatabaseFile(const std::string& folder, const std::string& name, std::string* path) {
+    const std::vector<std::string> files = DatabaseFiles(folder, name);
+    if (files.empty()) return false;
+    if (path) *path = files.front();
+    return true;
 }
 
 bool DatabaseFileTaken(const std::string& folder, const std::string& name) {

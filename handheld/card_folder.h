@@ -66,6 +66,11 @@ bool ReplaceFileAtomically(const std::string& path, const std::vector<uint8_t>& 
 // Removes `path`; true when it is gone (also when it never existed).
 bool RemoveFileIfPresent(const std::string& path);
 
+// Every file of database `name` in `folder`, its .pdb before its .prc, with
+// the same rule as FindDatabaseFile; empty when there is none or the name is
+// invalid.
+std::vector<std::string> DatabaseFiles(const std::string& folder, const std::string& name);
+
 // Where database `name` lives in `folder`: the path of its .pdb file, or of
 // its .prc file when only that holds it. A file whose header names another
 // database is passed over; one whose header names none (too short, empty or

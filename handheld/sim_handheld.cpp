@@ -161,7 +161,26 @@ SimHandheld::~SimHandheld() = default;
 void SimHandheld::Attach(std::string folder) {
     folder_ = std::move(folder);
     open_.clear();
+    pendingDeletions_.clear();
+    failures_.clear();
     linkOpen_ = false;
+}
+
+std::vector<CardFailure> SimHandheld::EndSession() {
+    for (OpenDb& db : open_)
+        if (!db.deleted && db.writable && db.changed) WriteBack(&db);
+    open_.clear();
+    for (const auto& [name, paths] : pendingDeletions_) {
+        for (const std::string& path : paths) {
+            if (!RemoveFileIfPresent(path))
+                failures_.push_back({name, "its deletion failed (cannot remove " + path + "); its file stays"});
+        }
+    }
+    pendingDeletions_.clear();
+    linkOpen_ = false;
+    std::vector<CardFailure> failures;
+    failures.swap(failures_);
+    return failures;
 }
 
 void SimHandheld::SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
@@ -257,12 +276,28 @@ uint32_t SimHandheld::AllocateId(OpenDb* db) {
     return 0;
 }
 
-int32_t SimHandheld::WriteBack(OpenDb* db) {
+bool SimHandheld::WriteBack(OpenDb* db) {
     db->file.modificationDate = Now();
     db->file.modificationNumber += 1;
     db->file.uniqueIdSeed = db->nextId;
     std::string error;
-    return WriteDatabaseFile(folder_, db->file, &error) ? 0 : kSimErrIo;
+    const bool written = WriteDatabaseFile(folder_, db->file, &error);
+    pendingDeletions_.erase(db->name);
+    if (!written)
+        failures_.push_back({db->name, "its write-back failed (" + error + "); the database is left as it was"});
+    return written;
+}
+
+bool SimHandheld::FileTakenFor(const std::string& name) const {
+    const auto pending = pendingDeletions_.find(name);
+    for (bool resource : {false, true}) {
+        const std::string path = JoinPath(folder_, DatabaseFileName(name, resource));
+        if (!FileExists(path)) continue;
+        if (pending == pendingDeletions_.end()) return true;
+        const std::vector<std::string>& held = pending->second;
+        if (std::find(held.begin(), held.end(), path) == held.end()) return true;
+    }
+    return false;
 }
 
 int32_t SimHandheld::Access(uint8_t handle, bool write, bool resources, OpenDb** db) {
@@ -335,7 +370,7 @@ int32_t SimHandheld::OpenDatabase(const char* name, uint8_t card, uint8_t* handl
     if (static_cast<int>(open_.size()) >= kMaxOpenDatabases) return kSimErrTooManyOpen;
 
     std::string path;
-    if (!FindDatabaseFile(folder_, dbName, &path)) return kSyncErrNotFound;
+    if (pendingDeletions_.count(dbName) || !FindDatabaseFile(folder_, dbName, &path)) return kSyncErrNotFound;
     std::vector<uint8_t> bytes;
     bool notFound = false;
     if (!ReadWholeFile(path, &bytes, nullptr, &notFound))
@@ -355,8 +390,11 @@ int32_t SimHandheld::CreateDatabase(CreateDescriptor* create) {
     std::string dbName;
     if (!NameFromC(create->name, &dbName)) return kSimErrBadArgument;
     if (create->card != 0) return kSimErrBadArgument;
-    if (FindOpenByName(dbName) || DatabaseFileTaken(folder_, dbName)) return kSimErrExists;
+    if (FindOpenByName(dbName) || FileTakenFor(dbName)) return kSimErrExists;
     if (static_cast<int>(open_.size()) >= kMaxOpenDatabases) return kSimErrTooManyOpen;
+    // In place of a database deleted in this session: its old file stays
+    // until the new one is written back over it.
+    const bool replacing = pendingDeletions_.count(dbName) != 0;
 
     PdbFile file;
     file.name = dbName;
@@ -367,10 +405,11 @@ int32_t SimHandheld::CreateDatabase(CreateDescriptor* create) {
     file.creationDate = file.modificationDate = Now();
     file.uniqueIdSeed = 1;
     std::string error;
-    if (!WriteDatabaseFile(folder_, file, &error)) return kSimErrIo;
+    if (!replacing && !WriteDatabaseFile(folder_, file, &error)) return kSimErrIo;
 
     uint8_t handle = 0;
     if (int32_t result = Adopt(std::move(dbName), std::move(file), true, &handle)) return result;
+    Find(handle)->changed = replacing;  // then its first write is the close's
     create->handle = handle;
     return 0;
 }
@@ -380,7 +419,7 @@ int32_t SimHandheld::CloseDatabase(uint8_t handle) {
     OpenDb* db = Find(handle);
     if (!db) return kSimErrBadHandle;
     int32_t result = 0;
-    if (!db->deleted && db->writable && db->changed) result = WriteBack(db);
+    if (!db->deleted && db->writable && db->changed && !WriteBack(db)) result = kSimErrIo;
     open_.erase(open_.begin() + (db - open_.data()));
     return result;
 }
@@ -392,10 +431,14 @@ int32_t SimHandheld::DeleteDatabase(const char* name, uint8_t card) {
     if (card != 0) return kSyncErrNotFound;
     OpenDb* open = FindOpenByName(dbName);
     bool found = open != nullptr;
-    std::string path;
-    while (FindDatabaseFile(folder_, dbName, &path)) {
-        if (!RemoveFileIfPresent(path)) return kSimErrIo;
-        found = true;
+    // The files go when the session ends, unless a new database of the name
+    // is written over them first.
+    if (!pendingDeletions_.count(dbName)) {
+        std::vector<std::string> files = DatabaseFiles(folder_, dbName);
+        if (!files.empty()) {
+            pendingDeletions_[dbName] = std::move(files);
+            found = true;
+        }
     }
     if (!found) return kSyncErrNotFound;
     if (open) open->deleted = true;

@@ -71,8 +71,17 @@
 // place; reading by id finds the resource with the descriptor's type and
 // id.
 //
-// Deleting a database that is open removes its file at once; the open copy
-// keeps working until it is closed, and closing it writes nothing back.
+// Sessions: one synchronisation is one session, from the host's first call
+// to EndSession. A deleted database is gone at once for every call, but its
+// file stays in the folder until the session ends, or until a database
+// created under the same name is written back over it: a database deleted
+// and re-created loses its old file only when the new one is in place. A
+// write-back that fails keeps the old file (a re-created database's
+// included) and is recorded; EndSession writes back what is still open,
+// removes the files of the databases deleted and not re-created, and hands
+// the host every change it could not make. Deleting a database that is open
+// leaves the open copy working until it is closed; closing it writes
+// nothing back.
 //
 // Failure injection and counters: every operation but the byte-order
 // conversions is counted, by its SimOp (kOperationNames gives the names the
@@ -85,6 +94,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +124,17 @@ enum : int32_t {
 };
 
 constexpr int kMaxOpenDatabases = 16;
+
+// A change the handheld could not make on its card: the database, and what
+// happened as a clause that names the reason and what was kept.
+struct CardFailure {
+    std::string database;
+    std::string reason;
+
+    bool operator==(const CardFailure& other) const {
+        return database == other.database && reason == other.reason;
+    }
+};
 constexpr uint32_t kMaxRecordSize = 0xFFFF;
 
 // What ReadSystemInfo answers: operating system 4.0 (release build), locale
@@ -168,10 +189,22 @@ public:
     SimHandheld(const SimHandheld&) = delete;
     SimHandheld& operator=(const SimHandheld&) = delete;
 
-    // Serves `folder` from now on. Databases still open are dropped without
-    // writing, and the link is closed. Counters and injected failures stay.
+    // Serves `folder` from now on. The session is abandoned: databases still
+    // open are dropped without writing, pending deletions and recorded
+    // failures forgotten (the old files stay), and the link is closed.
+    // Counters and injected failures stay.
     void Attach(std::string folder);
     const std::string& Folder() const { return folder_; }
+
+    // Ends the session: every database still open for writing with changes
+    // is written back (a device keeps what was written into it, closed or
+    // not) and dropped, the files of the databases deleted in the session
+    // and not re-created are removed, the link is closed. Returns the
+    // session's changes that could not be made, in the order they failed;
+    // the next session starts with none.
+    std::vector<CardFailure> EndSession();
+    // The failures of the session so far.
+    const std::vector<CardFailure>& SessionFailures() const { return failures_; }
 
     // The handheld's clock, in seconds since 1904-01-01, for creation and
     // modification dates. By default the current time, or SOURCE_DATE_EPOCH
@@ -255,7 +288,13 @@ private:
     uint8_t NextHandle();
     int32_t Adopt(std::string name, PdbFile file, bool writable, uint8_t* handle);
     static uint32_t AllocateId(OpenDb* db);
-    int32_t WriteBack(OpenDb* db);
+    // Writes the database's file; false with the failure recorded. Either
+    // way a deletion pending under its name is settled: replaced by the new
+    // file, or called off so that the old one stays.
+    bool WriteBack(OpenDb* db);
+    // True when a file under the names of `name` exists that is not one a
+    // pending deletion of `name` holds.
+    bool FileTakenFor(const std::string& name) const;
     // The open database of `handle` for a call on its records (or, with
     // `resources`, on its resources); `write` when the call changes it.
     // Returns the refusal, or 0 with *db set.
@@ -270,6 +309,9 @@ private:
     std::string folder_;
     std::function<uint32_t()> clock_;
     std::vector<OpenDb> open_;
+    // Databases deleted in this session whose files are still in the folder.
+    std::map<std::string, std::vector<std::string>> pendingDeletions_;
+    std::vector<CardFailure> failures_;
     uint8_t lastHandle_ = 0;
     bool linkOpen_ = false;
     uint32_t linkHandle_ = 0;

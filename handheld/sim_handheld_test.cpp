@@ -320,13 +320,66 @@ TEST_F(SimHandheldTest, DeletingAnOpenDatabaseDeletesItForGood) {
     const uint8_t h = Create("Doomed");
     Write(h, 0, {1});
     EXPECT_EQ(sim.DeleteDatabase("Doomed", 0), 0);
-    EXPECT_TRUE(test::ListFiles(folder.path()).empty());
     Write(h, 0, {2});
     EXPECT_EQ(sim.CloseDatabase(h), 0);
-    EXPECT_TRUE(test::ListFiles(folder.path()).empty());
     uint8_t handle = 0;
     EXPECT_EQ(sim.OpenDatabase("Doomed", 0, &handle, kOpenRead), kSyncErrNotFound);
     EXPECT_EQ(sim.DeleteDatabase("Doomed", 0), kSyncErrNotFound);
+    EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"Doomed.pdb"}) << "until the session ends";
+    EXPECT_TRUE(sim.EndSession().empty());
+    EXPECT_TRUE(test::ListFiles(folder.path()).empty());
+}
+
+// A list deleted and re-created keeps its old file until the new one is in
+// place; when the new one cannot be written the old one stays, and the
+// failure is handed to the host at the end of the session.
+TEST_F(SimHandheldTest, ADatabaseDeletedAndRecreatedLosesItsOldFileOnlyToTheNewOne) {
+    ASSERT_EQ(sim.CloseDatabase(Create("List")), 0);
+    uint8_t h = Open("List");
+    Write(h, 0, {1});
+    ASSERT_EQ(sim.CloseDatabase(h), 0);
+    const std::string before = test::ReadFile(folder.path() / "List.pdb");
+
+    ASSERT_EQ(sim.DeleteDatabase("List", 0), 0);
+    h = Create("List");
+    EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before) << "the creation writes nothing yet";
+    Write(h, 0, {2});
+    Write(h, 0, {3});
+    // The write-back cannot reach the folder: a folder where its temporary
+    // file must go.
+    std::filesystem::create_directory(folder.path() / ".List.pdb.tmp");
+    EXPECT_EQ(sim.CloseDatabase(h), kSimErrIo);
+    EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before);
+    ASSERT_EQ(sim.SessionFailures().size(), 1u);
+    EXPECT_EQ(sim.SessionFailures()[0].database, "List");
+    EXPECT_EQ(Load("List").records.size(), 1u) << "the old list is the handheld's again";
+
+    const std::vector<CardFailure> failures = sim.EndSession();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].reason.find("write-back failed"), std::string::npos) << failures[0].reason;
+    EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before) << "the ended session removed nothing";
+    EXPECT_TRUE(sim.SessionFailures().empty());
+
+    // With room for it, the new list replaces the old one at its close.
+    std::filesystem::remove(folder.path() / ".List.pdb.tmp");
+    ASSERT_EQ(sim.DeleteDatabase("List", 0), 0);
+    h = Create("List");
+    Write(h, 0, {4});
+    ASSERT_EQ(sim.CloseDatabase(h), 0);
+    EXPECT_TRUE(sim.EndSession().empty());
+    ASSERT_EQ(Load("List").records.size(), 1u);
+    EXPECT_EQ(Load("List").records[0].data, std::vector<uint8_t>{4});
+}
+
+// A database the conduit left open is written back when the session ends,
+// as a device keeps what was written into it.
+TEST_F(SimHandheldTest, EndingTheSessionWritesBackWhatIsStillOpen) {
+    const uint8_t h = Create("Unclosed");
+    Write(h, 0, {7});
+    EXPECT_EQ(Load("Unclosed").records.size(), 0u);
+    EXPECT_TRUE(sim.EndSession().empty());
+    EXPECT_EQ(sim.OpenDatabaseCount(), 0);
+    EXPECT_EQ(Load("Unclosed").records.size(), 1u);
 }
 
 TEST_F(SimHandheldTest, HandleAndOpenErrors) {
@@ -373,6 +426,7 @@ TEST_F(SimHandheldTest, NamesNeedingEscapesWorkEndToEnd) {
     EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"a%2Fb%3Ac%25..pdb"});
     EXPECT_EQ(sim.CloseDatabase(Open(name)), 0);
     EXPECT_EQ(sim.DeleteDatabase(name, 0), 0);
+    EXPECT_TRUE(sim.EndSession().empty());
     EXPECT_TRUE(test::ListFiles(folder.path()).empty());
 }
 

@@ -37,6 +37,8 @@ protected:
         ListLoader loader(env.platform);
         EXPECT_EQ(loader.LoadFoodDatabase(settings), 0);
         EXPECT_EQ(loader.LoadExerciseDatabase(settings), 0);
+        // The synchronisation ends: the handheld settles what it deferred.
+        EXPECT_EQ(env.handheld->EndSession(), std::vector<handheld::CardFailure>{});
     }
     // The database as the handheld holds it; fails the test when missing.
     PdbFile Database(const std::string& name) {
