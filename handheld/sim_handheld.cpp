@@ -154,7 +154,8 @@ int32_t ReadBlock(const std::vector<uint8_t>& stored, BlockDescriptor* block) {
 
 }  // namespace
 
-SimHandheld::SimHandheld(std::string folder) : folder_(std::move(folder)) {}
+SimHandheld::SimHandheld(std::string folder, FileSystem* files)
+    : folder_(std::move(folder)), files_(files ? files : DefaultFileSystem()) {}
 
 SimHandheld::~SimHandheld() = default;
 
@@ -172,7 +173,7 @@ std::vector<CardFailure> SimHandheld::EndSession() {
     open_.clear();
     for (const auto& [name, paths] : pendingDeletions_) {
         for (const std::string& path : paths) {
-            if (!RemoveFileIfPresent(path))
+            if (!files_->RemoveFile(path.c_str()) && files_->FileExists(path.c_str()))
                 failures_.push_back({name, "its deletion failed (cannot remove " + path + "); its file stays"});
         }
     }
@@ -281,7 +282,7 @@ bool SimHandheld::WriteBack(OpenDb* db) {
     db->file.modificationNumber += 1;
     db->file.uniqueIdSeed = db->nextId;
     std::string error;
-    const bool written = WriteDatabaseFile(folder_, db->file, &error);
+    const bool written = WriteDatabaseFile(*files_, folder_, db->file, &error);
     pendingDeletions_.erase(db->name);
     if (!written)
         failures_.push_back({db->name, "its write-back failed (" + error + "); the database is left as it was"});
@@ -292,7 +293,7 @@ bool SimHandheld::FileTakenFor(const std::string& name) const {
     const auto pending = pendingDeletions_.find(name);
     for (bool resource : {false, true}) {
         const std::string path = JoinPath(folder_, DatabaseFileName(name, resource));
-        if (!FileExists(path)) continue;
+        if (!files_->FileExists(path.c_str())) continue;
         if (pending == pendingDeletions_.end()) return true;
         const std::vector<std::string>& held = pending->second;
         if (std::find(held.begin(), held.end(), path) == held.end()) return true;
@@ -370,10 +371,10 @@ int32_t SimHandheld::OpenDatabase(const char* name, uint8_t card, uint8_t* handl
     if (static_cast<int>(open_.size()) >= kMaxOpenDatabases) return kSimErrTooManyOpen;
 
     std::string path;
-    if (pendingDeletions_.count(dbName) || !FindDatabaseFile(folder_, dbName, &path)) return kSyncErrNotFound;
+    if (pendingDeletions_.count(dbName) || !FindDatabaseFile(*files_, folder_, dbName, &path)) return kSyncErrNotFound;
     std::vector<uint8_t> bytes;
     bool notFound = false;
-    if (!ReadWholeFile(path, &bytes, nullptr, &notFound))
+    if (!ReadDatabaseImage(*files_, path, &bytes, nullptr, &notFound))
         return notFound ? kSyncErrNotFound : kSimErrIo;
     PdbFile file;
     if (!ParsePdb(bytes.data(), bytes.size(), &file, nullptr)) return kSimErrMalformedFile;
@@ -405,7 +406,7 @@ int32_t SimHandheld::CreateDatabase(CreateDescriptor* create) {
     file.creationDate = file.modificationDate = Now();
     file.uniqueIdSeed = 1;
     std::string error;
-    if (!replacing && !WriteDatabaseFile(folder_, file, &error)) return kSimErrIo;
+    if (!replacing && !WriteDatabaseFile(*files_, folder_, file, &error)) return kSimErrIo;
 
     uint8_t handle = 0;
     if (int32_t result = Adopt(std::move(dbName), std::move(file), true, &handle)) return result;
@@ -434,9 +435,9 @@ int32_t SimHandheld::DeleteDatabase(const char* name, uint8_t card) {
     // The files go when the session ends, unless a new database of the name
     // is written over them first.
     if (!pendingDeletions_.count(dbName)) {
-        std::vector<std::string> files = DatabaseFiles(folder_, dbName);
-        if (!files.empty()) {
-            pendingDeletions_[dbName] = std::move(files);
+        std::vector<std::string> paths = DatabaseFiles(*files_, folder_, dbName);
+        if (!paths.empty()) {
+            pendingDeletions_[dbName] = std::move(paths);
             found = true;
         }
     }

@@ -100,6 +100,7 @@
 #include <vector>
 
 #include "handheld/pdb_file.h"
+#include "platform/files.h"
 #include "platform/sync_manager.h"
 
 namespace zov {
@@ -182,8 +183,10 @@ const char* OperationName(SimOp op);
 
 class SimHandheld : public SyncManager {
 public:
-    // Serves `folder` (empty: nothing attached until Attach).
-    explicit SimHandheld(std::string folder = std::string());
+    // Serves `folder` (empty: nothing attached until Attach) through
+    // `files` (null: the build's file layer on the disk), which must outlive
+    // the handheld.
+    explicit SimHandheld(std::string folder = std::string(), FileSystem* files = nullptr);
     ~SimHandheld() override;
 
     SimHandheld(const SimHandheld&) = delete;
@@ -307,6 +310,7 @@ private:
     static void RemoveRecords(OpenDb* db, const std::function<bool(const PdbRecord&)>& remove);
 
     std::string folder_;
+    FileSystem* files_;
     std::function<uint32_t()> clock_;
     std::vector<OpenDb> open_;
     // Databases deleted in this session whose files are still in the folder.

@@ -4,6 +4,7 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/sim_handheld.h"
+#include "platform/fault_files.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -14,7 +15,7 @@ constexpr uint32_t kClock = 0xC1000000;
 
 class SimHandheldTest : public ::testing::Test {
 protected:
-    SimHandheldTest() : sim(folder.str()) {
+    SimHandheldTest() : sim(folder.str(), &faults) {
         sim.SetClock([] { return kClock; });
     }
 
@@ -71,6 +72,8 @@ protected:
     }
 
     test::TempDir folder;
+    // The disk, with failures to inject.
+    FaultFileSystem faults{DefaultFileSystem()};
     SimHandheld sim;
 };
 
@@ -87,7 +90,7 @@ TEST_F(SimHandheldTest, CreateWritesTheHeaderAtOnce) {
     EXPECT_EQ(sim.CloseDatabase(h), 0);
     // A resource database goes into a .prc file.
     EXPECT_EQ(sim.CloseDatabase(Create("Res", kPdbResourceDatabase)), 0);
-    EXPECT_TRUE(FileExists((folder.path() / "Res.prc").string()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "Res.prc"));
 }
 
 TEST_F(SimHandheldTest, AttributesAndCategoriesMapOntoTheFileByte) {
@@ -345,10 +348,10 @@ TEST_F(SimHandheldTest, ADatabaseDeletedAndRecreatedLosesItsOldFileOnlyToTheNewO
     EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before) << "the creation writes nothing yet";
     Write(h, 0, {2});
     Write(h, 0, {3});
-    // The write-back cannot reach the folder: a folder where its temporary
-    // file must go.
-    std::filesystem::create_directory(folder.path() / ".List.pdb.tmp");
+    // A full disk.
+    faults.FailWritesAfter(10);
     EXPECT_EQ(sim.CloseDatabase(h), kSimErrIo);
+    faults.ClearFaults();
     EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before);
     ASSERT_EQ(sim.SessionFailures().size(), 1u);
     EXPECT_EQ(sim.SessionFailures()[0].database, "List");
@@ -361,7 +364,6 @@ TEST_F(SimHandheldTest, ADatabaseDeletedAndRecreatedLosesItsOldFileOnlyToTheNewO
     EXPECT_TRUE(sim.SessionFailures().empty());
 
     // With room for it, the new list replaces the old one at its close.
-    std::filesystem::remove(folder.path() / ".List.pdb.tmp");
     ASSERT_EQ(sim.DeleteDatabase("List", 0), 0);
     h = Create("List");
     Write(h, 0, {4});
@@ -410,7 +412,7 @@ TEST_F(SimHandheldTest, HandleAndOpenErrors) {
     CreateDescriptor extra{};
     std::strcpy(extra.name, "OneTooMany");
     EXPECT_EQ(sim.CreateDatabase(&extra), kSimErrTooManyOpen);
-    EXPECT_FALSE(FileExists((folder.path() / "OneTooMany.pdb").string()));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "OneTooMany.pdb"));
 }
 
 TEST_F(SimHandheldTest, MalformedFileGivesACleanError) {
@@ -516,12 +518,22 @@ TEST_F(SimHandheldTest, AFailedWriteBackKeepsTheOldFile) {
     Write(created, 0, {1});
     ASSERT_EQ(sim.CloseDatabase(created), 0);
     const std::string before = test::ReadFile(folder.path() / "Safe.pdb");
-    const uint8_t h = Open("Safe");
-    Write(h, 0, {2});
-    std::filesystem::create_directory((folder.path() / ".Safe.pdb.tmp").string());
-    EXPECT_EQ(sim.CloseDatabase(h), kSimErrIo);
-    EXPECT_EQ(test::ReadFile(folder.path() / "Safe.pdb"), before);
-    EXPECT_EQ(sim.OpenDatabaseCount(), 0);
+    // Whichever step of the write-back fails, the old file stays, the handle
+    // is released and the failure is recorded for the host.
+    for (FileOperation step : {FileOperation::kOpen, FileOperation::kWrite, FileOperation::kClose,
+                               FileOperation::kRename}) {
+        const uint8_t h = Open("Safe");
+        Write(h, 0, {2});
+        faults.FailCall(step, 1);
+        EXPECT_EQ(sim.CloseDatabase(h), kSimErrIo) << FileOperationName(step);
+        faults.ClearFaults();
+        EXPECT_EQ(test::ReadFile(folder.path() / "Safe.pdb"), before);
+        EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"Safe.pdb"}) << "no temporary file left";
+        EXPECT_EQ(sim.OpenDatabaseCount(), 0);
+        const std::vector<CardFailure> failures = sim.EndSession();
+        ASSERT_EQ(failures.size(), 1u) << FileOperationName(step);
+        EXPECT_EQ(failures[0].database, "Safe");
+    }
 }
 
 TEST_F(SimHandheldTest, AttachDropsOpenDatabasesWithoutWriting) {

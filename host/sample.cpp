@@ -2,6 +2,7 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
+#include "platform/files.h"
 
 namespace zov::host {
 
@@ -150,7 +151,7 @@ SampleDiary MakeSampleDiary(int days) {
 std::string ExistingSampleDiary(const std::string& handheldFolder) {
     for (bool resource : {false, true}) {
         const std::string path = handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kSampleDiaryName, resource));
-        if (handheld::FileExists(path)) return path;
+        if (DefaultFileSystem()->FileExists(path.c_str())) return path;
     }
     return std::string();
 }

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "handheld/card_folder.h"
 #include "handheld/control_api.h"
 #include "handheld/sim_handheld.h"
+#include "platform/files.h"
 #include "platform/sync20_api.h"
 
 namespace {
@@ -114,7 +114,7 @@ uint32_t ZOV_CDECL SyncHHToHostDWord(uint32_t value) { return Handheld().HHToHos
 uint32_t ZOV_CDECL SyncHostToHHDWord(uint32_t value) { return Handheld().HostToHHDWord(value); }
 
 int32_t ZOV_CDECL ZovHandheldAttach(const char* folder) {
-    if (!folder || !zov::handheld::IsFolder(folder)) return -1;
+    if (!folder || !zov::DefaultFileSystem()->FolderExists(folder)) return -1;
     Handheld().Attach(folder);
     return 0;
 }
