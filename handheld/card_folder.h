@@ -31,6 +31,10 @@ namespace handheld {
 
 constexpr size_t kMaxDatabaseNameLength = 31;
 
+// The lock file in the card folder that a synchronisation holds, so that
+// one at a time reaches the card. No database file name starts with '.'.
+constexpr char kCardLockFileName[] = ".lock";
+
 // True when `name` can name a database: 1 to 31 bytes, no NUL.
 bool IsValidDatabaseName(const std::string& name);
 

@@ -21,6 +21,17 @@ extern "C" {
 // memory; 0 on success, -1 when it is not a folder. Databases still open
 // from an earlier attach are closed without writing.
 int32_t ZOV_CDECL ZovHandheldAttach(const char* folder);
+// A synchronisation's session on the attached handheld (SimHandheld's
+// BeginSession and EndSession). Begin: 0, or -1 when the folder's lock
+// cannot be had (with `noWait` nonzero: another session holds it). End: the
+// number of changes the handheld could not make in the session, each then
+// readable with ZovHandheldSessionFailure until the next session ends.
+int32_t ZOV_CDECL ZovHandheldBeginSession(int32_t noWait);
+int32_t ZOV_CDECL ZovHandheldEndSession(void);
+// Failure i of the last ended session: the database's name and the reason
+// (each cut to fit its buffer). 0, or -1 when there is no i-th.
+int32_t ZOV_CDECL ZovHandheldSessionFailure(int32_t i, char* database, int32_t databaseCapacity, char* reason,
+                                            int32_t reasonCapacity);
 // The `nth` call (1-based, counted from now) of `op` returns `code`; with
 // `persistent` nonzero every later call of it too. An out-of-range op or an
 // nth of 0 injects nothing.

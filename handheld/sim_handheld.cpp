@@ -165,6 +165,13 @@ void SimHandheld::Attach(std::string folder) {
     pendingDeletions_.clear();
     failures_.clear();
     linkOpen_ = false;
+    lock_.reset();
+}
+
+bool SimHandheld::BeginSession(LockWait wait) {
+    if (lock_ || folder_.empty()) return false;
+    lock_ = files_->LockFile(JoinPath(folder_, kCardLockFileName).c_str(), wait);
+    return lock_ != nullptr;
 }
 
 std::vector<CardFailure> SimHandheld::EndSession() {
@@ -179,6 +186,7 @@ std::vector<CardFailure> SimHandheld::EndSession() {
     }
     pendingDeletions_.clear();
     linkOpen_ = false;
+    lock_.reset();
     std::vector<CardFailure> failures;
     failures.swap(failures_);
     return failures;

@@ -95,6 +95,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,15 +195,27 @@ public:
 
     // Serves `folder` from now on. The session is abandoned: databases still
     // open are dropped without writing, pending deletions and recorded
-    // failures forgotten (the old files stay), and the link is closed.
+    // failures forgotten (the old files stay), the link is closed and the
+    // folder's lock released.
     // Counters and injected failures stay.
     void Attach(std::string folder);
     const std::string& Folder() const { return folder_; }
 
+    // Begins a session, the way a device serves one synchronisation at a
+    // time: takes the exclusive lock of the folder's kCardLockFileName,
+    // held until EndSession or Attach, against every other SimHandheld on
+    // the folder in this process or another. With kWait it waits for the
+    // holder's session to end; with kNoWait it fails at once. False when the
+    // lock cannot be had (held elsewhere with kNoWait, the lock file cannot
+    // be created, or a session of this handheld is already begun). Calls
+    // work without a begun session too; they are then not locked.
+    bool BeginSession(LockWait wait);
+
     // Ends the session: every database still open for writing with changes
     // is written back (a device keeps what was written into it, closed or
     // not) and dropped, the files of the databases deleted in the session
-    // and not re-created are removed, the link is closed. Returns the
+    // and not re-created are removed, the link is closed and the folder's
+    // lock released. Returns the
     // session's changes that could not be made, in the order they failed;
     // the next session starts with none.
     std::vector<CardFailure> EndSession();
@@ -316,6 +329,7 @@ private:
     // Databases deleted in this session whose files are still in the folder.
     std::map<std::string, std::vector<std::string>> pendingDeletions_;
     std::vector<CardFailure> failures_;
+    std::unique_ptr<FileLock> lock_;  // while a begun session lasts
     uint8_t lastHandle_ = 0;
     bool linkOpen_ = false;
     uint32_t linkHandle_ = 0;

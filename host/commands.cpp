@@ -3,16 +3,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "conduit/action_dialog_model.h"
 #include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/command_line.h"
+#include "host/desktop_files.h"
 #include "host/host_backend.h"
 #include "host/sample.h"
 #include "host/sample_lists.h"
+#include "platform/files.h"
+#include "platform/hotsync_log.h"
 
 namespace zov::host {
 
@@ -45,15 +47,22 @@ std::vector<std::string> ActionWords() {
 }
 
 // Runs after the conduit: the log entries printed and appended to
-// HotSync.log in the desktop folder.
-void ReportLog(HostBackend& backend, const std::string& userFolder) {
+// HotSync.log in the desktop folder, and each change the handheld could not
+// make as one line on stderr that the log keeps as well. False when the
+// log could not be appended to (said on stderr).
+bool ReportLog(HostBackend& backend, const std::string& userFolder, const std::vector<HandheldFailure>& failures) {
     std::vector<LogEntry> entries = backend.LogEntries();
-    std::ofstream hotsyncLog(std::filesystem::path(userFolder) / "HotSync.log",
-                             std::ios::binary | std::ios::app);
-    for (const LogEntry& entry : entries) {
-        std::printf("log %d %s\n", entry.activity, entry.text.c_str());
-        hotsyncLog << entry.activity << '\t' << entry.text << "\r\n";
+    for (const LogEntry& entry : entries) std::printf("log %d %s\n", entry.activity, entry.text.c_str());
+    for (const HandheldFailure& failure : failures) {
+        const std::string line = "handheld database " + failure.database + ": " + failure.reason;
+        ErrorLine(line);
+        entries.push_back(LogEntry{line, kActivityFailure});
     }
+    std::fflush(stdout);
+    std::string error;
+    if (AppendHotSyncLog(*DefaultFileSystem(), userFolder, entries, &error)) return true;
+    ErrorLine(error);
+    return false;
 }
 
 class Host {
@@ -82,6 +91,7 @@ private:
 int Host::Sync(const ParsedOptions& args) {
     const bool haveType = args.Has("--type");
     const bool stats = args.Has("--stats");
+    const bool wait = !args.Has("--no-wait");
     if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
 
@@ -92,7 +102,11 @@ int Host::Sync(const ParsedOptions& args) {
         return Usage("user folder path too long: '" + options_.userFolder + "'");
     std::memcpy(settings.userFolder, folder.c_str(), folder.size() + 1);
 
-    UserActions actions = LoadUserActions(options_.userFolder, options_.user);
+    UserActions actions;
+    if (!LoadUserActions(*DefaultFileSystem(), options_.userFolder, options_.user, &actions)) {
+        ErrorLine("cannot read the stored actions in '" + options_.userFolder + "'");
+        return 1;
+    }
     settings.syncType = args.Number("--type", actions.nextAction);
 
     if (!LoadBackend()) return 1;
@@ -101,22 +115,32 @@ int Host::Sync(const ParsedOptions& args) {
         ErrorLine(error);
         return 1;
     }
+    // A device serves one synchronisation at a time.
+    if (!backend_->BeginHandheldSession(wait)) {
+        ErrorLine(wait ? "cannot lock the handheld folder '" + options_.handheld + "'"
+                       : "the handheld folder '" + options_.handheld + "' is in use by another synchronisation");
+        return 1;
+    }
 
     int hostContext = 0;  // the conduit only tests the first argument against null
     int32_t result = backend_->OpenConduit(&hostContext, &settings);
+    const std::vector<HandheldFailure> failures = backend_->EndHandheldSession();
 
-    ReportLog(*backend_, options_.userFolder);
+    bool ok = result == 0 && failures.empty();
+    ok = ReportLog(*backend_, options_.userFolder, failures) && ok;
     if (stats) {
         for (const auto& [name, count] : backend_->CalledOperations())
             std::printf("stat %s %u\n", name.c_str(), count);
     }
     // As the desktop host does: a run that used the stored next action
     // returns it to the default.
-    if (!haveType && actions.nextAction != actions.defaultAction) {
-        actions.nextAction = actions.defaultAction;
-        SaveUserActions(options_.userFolder, options_.user, actions);
+    if (!haveType && actions.nextAction != actions.defaultAction &&
+        !UpdateUserActions(*DefaultFileSystem(), options_.userFolder, options_.user,
+                           [](UserActions* stored) { stored->nextAction = stored->defaultAction; })) {
+        ErrorLine("cannot store the actions in '" + options_.userFolder + "'");
+        ok = false;
     }
-    return result == 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 int Host::Configure(const ParsedOptions& args) {
@@ -125,7 +149,11 @@ int Host::Configure(const ParsedOptions& args) {
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
     if (asDefault && !action) return Usage("--default needs --action");
 
-    UserActions actions = LoadUserActions(options_.userFolder, options_.user);
+    UserActions actions;
+    if (!LoadUserActions(*DefaultFileSystem(), options_.userFolder, options_.user, &actions)) {
+        ErrorLine("cannot read the stored actions in '" + options_.userFolder + "'");
+        return 1;
+    }
     int32_t chosenAction = 0;
     int32_t chosenScope = 0;
     if (action) {
@@ -153,9 +181,13 @@ int Host::Configure(const ParsedOptions& args) {
         chosenAction = config.chosenAction;
         chosenScope = config.chosenScope;
     }
-    actions.nextAction = chosenAction;
-    if (chosenScope == kScopeDefault) actions.defaultAction = chosenAction;
-    if (!SaveUserActions(options_.userFolder, options_.user, actions)) {
+    // Stored under the desktop folder's lock into what the file holds now,
+    // so that other users' runs meanwhile are kept.
+    const auto choose = [&](UserActions* stored) {
+        stored->nextAction = chosenAction;
+        if (chosenScope == kScopeDefault) stored->defaultAction = chosenAction;
+    };
+    if (!UpdateUserActions(*DefaultFileSystem(), options_.userFolder, options_.user, choose, &actions)) {
         ErrorLine("cannot store the actions in '" + options_.userFolder + "'");
         return 1;
     }
@@ -244,11 +276,12 @@ struct HostCommand {
 const std::vector<HostCommand>& Commands() {
     static const std::vector<HostCommand> commands = {
         {{"sync",
-          {NumberOption("--type", "N"), Flag("--stats")},
+          {NumberOption("--type", "N"), Flag("--stats"), Flag("--no-wait")},
           {},
           "",
           {"one synchronisation: OpenConduit with a SyncSettings whose syncType is N,",
-           "or the user's stored next action; userFolder = DIR plus a separator"}},
+           "or the user's stored next action; userFolder = DIR plus a separator;",
+           "waits while another run holds the handheld folder, or with --no-wait fails at once"}},
          &Host::Sync},
         {{"configure",
           {ChoiceOption("--action", ActionWords()), Flag("--default")},

@@ -67,6 +67,12 @@ public:
         return false;
     }
 
+    bool BeginHandheldSession(bool wait) override { return conduit_ && control_.BeginSession(wait); }
+
+    std::vector<HandheldFailure> EndHandheldSession() override {
+        return conduit_ ? control_.EndSession() : std::vector<HandheldFailure>();
+    }
+
     // Command-line folders are Windows paths already; only the separators
     // are made uniform and the trailing ones dropped ("Z:\" becomes "Z:",
     // to which the host adds the separator back).

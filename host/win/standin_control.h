@@ -30,6 +30,12 @@ public:
     // log start anew.
     bool Attach(const std::string& folder);
 
+    // The run's session on the handheld (ZovHandheldBeginSession and
+    // ZovHandheldEndSession): false when the folder's lock cannot be had;
+    // the changes the handheld could not make.
+    bool BeginSession(bool wait) const;
+    std::vector<HandheldFailure> EndSession() const;
+
     std::vector<std::pair<std::string, uint32_t>> CalledOperations() const;
     uint32_t CallCount(handheld::SimOp op) const;
     std::vector<LogEntry> LogEntries() const;
@@ -41,6 +47,9 @@ private:
     HMODULE hslog20_ = nullptr;
 
     int32_t(ZOV_CDECL* attach_)(const char*) = nullptr;
+    int32_t(ZOV_CDECL* beginSession_)(int32_t) = nullptr;
+    int32_t(ZOV_CDECL* endSession_)() = nullptr;
+    int32_t(ZOV_CDECL* sessionFailure_)(int32_t, char*, int32_t, char*, int32_t) = nullptr;
     uint32_t(ZOV_CDECL* callCount_)(int32_t) = nullptr;
     int32_t(ZOV_CDECL* calledOp_)(int32_t, char*, int32_t, uint32_t*) = nullptr;
     void(ZOV_CDECL* resetCounters_)() = nullptr;

@@ -78,12 +78,13 @@ TEST_F(ReportHost, SampleDaysAndItsUsageErrors) {
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(SampleRecords(none.output), 0);
 
+    std::filesystem::remove(env.handheldDir.path() / "ZOVDietDb.pdb");
+    const std::vector<std::string> before = test::ListFiles(env.handheldDir.path());
     for (const char* bad : {"--days -1", "--days 3651", "--days x", "--days", "--weeks 2", "--force=yes"}) {
-        std::filesystem::remove(env.handheldDir.path() / "ZOVDietDb.pdb");
         test::CommandResult run = Zovsync(std::string("sample ") + bad);
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_NE(run.output.find("zovsync: "), std::string::npos) << bad;
-        EXPECT_TRUE(test::ListFiles(env.handheldDir.path()).empty()) << bad;
+        EXPECT_EQ(test::ListFiles(env.handheldDir.path()), before) << bad;
     }
 }
 
