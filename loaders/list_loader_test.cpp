@@ -277,6 +277,19 @@ TEST_F(Loaders, FailedAddStopsTheListAndAsksForItsDeletion) {
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
 }
 
+// The category block that cannot be written fails the list like a record
+// that cannot be added: logged, and the new list deleted.
+TEST_F(Loaders, FailedCategoryBlockIsReported) {
+    PlaceOldDatabase("ZOVFoodDb");
+    WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);
+    env.handheld->InjectFailure(handheld::SimOp::WriteAppInfoBlock, 1, 0x4005, false);
+    RunLists();
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet: Cannot wirte db.", kActivityFailure},
+                                                           {"ZOVDiet. 0 foods copied to handheld.", kActivitySummary}}));
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::WriteRecord), 0u);
+    EXPECT_FALSE(HasDatabase("ZOVFoodDb"));
+}
+
 TEST_F(Loaders, FailedCreationIsReported) {
     PlaceOldDatabase("ZOVFoodDb");
     WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);

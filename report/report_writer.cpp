@@ -75,31 +75,43 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     HotSyncLog* log = platform_->log;
     if (!manager) return 1;
 
-    // No diary, no report: nothing logged, no file touched.
+    // No diary, no report: nothing logged, no file touched. A diary that is
+    // there but cannot be opened is a failure the user must hear of.
     uint8_t handle = 0;
-    if (manager->OpenDatabase(kDietDatabaseName, 0, &handle, kDietOpenMode) != 0) return 1;
+    const int32_t opened = manager->OpenDatabase(kDietDatabaseName, 0, &handle, kDietOpenMode);
+    if (opened != 0) {
+        if (opened != kSyncErrNotFound && log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
+        return 1;
+    }
 
     // The report file. A path that does not fit is refused like a file
     // that cannot be opened.
+    // The report goes to a temporary file beside ZOVDiet.csv, which
+    // replaces the previous report only once it is written whole.
     char path[kReportPathSize];
-    std::unique_ptr<TextFile> report;
-    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenText(path, TextMode::kWrite);
+    std::unique_ptr<AtomicTextFile> report;
+    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenAtomicText(path);
     if (!report) {
         if (log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
         manager->CloseDatabase(handle);
         return 1;
     }
 
-    // The profile. Its status is not examined: a block that cannot be
-    // read leaves a zero-filled profile, one shorter than 410 bytes zeros
-    // behind its end.
+    // The profile: a block that cannot be read leaves a zero-filled
+    // profile, one shorter than 410 bytes zeros behind its end.
     std::memset(profileArea, 0, sizeof profileArea);
     BlockDescriptor block;
     std::memset(&block, 0, sizeof block);
     block.size = sizeof profileArea;
     block.data = profileArea;
-    if (manager->ReadAppInfoBlock(handle, &block) != 0) {
-        std::memset(profileArea, 0, sizeof profileArea);
+    const int32_t profileRead = manager->ReadAppInfoBlock(handle, &block);
+    if (profileRead != 0) {
+        // A diary without a profile block is no failure, nor one larger
+        // than the area (its first 410 bytes arrived); a read that brought
+        // nothing is, and is logged, though the report goes on.
+        if (profileRead != kSyncErrNotFound && block.bytesUsed < sizeof profileArea && log)
+            log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
+        if (block.bytesUsed < sizeof profileArea) std::memset(profileArea, 0, sizeof profileArea);
     } else if (block.bytesUsed < sizeof profileArea) {
         std::memset(profileArea + block.bytesUsed, 0, sizeof profileArea - block.bytesUsed);
     }
@@ -138,9 +150,13 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
                        targets[3], targets[4], targets[5], targets[6], targets[7]);
     }
 
-    // Record count; its status is not examined either.
+    // Record count. Without it no record can be read: logged, and the
+    // report holds the profile only.
     uint16_t count = 0;
-    manager->GetDBRecordCount(handle, &count);
+    if (manager->GetDBRecordCount(handle, &count) != 0) {
+        count = 0;
+        if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
+    }
 
     char line[kLineBufferSize];
     char weightLine[kLineBufferSize];
@@ -227,7 +243,9 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
         report->Printf("%s", weightLine);
     });
 
-    report->Close();
+    // A report that cannot be written whole leaves the previous one.
+    if (!report->Commit() && log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
+    report.reset();
     manager->CloseDatabase(handle);
     return 1;
 }

@@ -126,7 +126,26 @@ TEST_F(ReportWriter, UnreadableOrMissingProfileReadsAsZeros) {
     empty.WriteTo(env.handheldDir.str());
     writer->CopyReportToDesktop(settings);
     EXPECT_EQ(test::ReportOf(env), zeroHead) << "failed read";
-    EXPECT_TRUE(env.log.Entries().empty()) << "the block's status is not examined";
+    // The report goes on, but the failed read is not kept from the user.
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet: Cannot read record.", kActivityFailure}}));
+}
+
+// A diary that is there but cannot be opened, or whose record count cannot
+// be had, is logged: the user is not left with an old or empty report and
+// no word.
+TEST_F(ReportWriter, AFailedOpenOrRecordCountIsLogged) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    test::WriteFile(env.desktopDir.path() / "ZOVDiet.csv", "previous report\r\n");
+    env.handheld->InjectFailure(handheld::SimOp::OpenDatabase, 1, 0x4005, false);
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env), "previous report\r\n");
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet: Cannot read record.", kActivityFailure}}));
+
+    env.log.Clear();
+    env.handheld->InjectFailure(handheld::SimOp::GetDBRecordCount, 1, 0x4005, false);
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env).find("\r\nDiet:,"), std::string::npos) << "no record could be read";
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet: Cannot read record.", kActivityFailure}}));
 }
 
 TEST_F(ReportWriter, DaysAreBoundedByTheFirstAndLastDiaryDay) {
