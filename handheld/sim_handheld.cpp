@@ -175,8 +175,13 @@ bool SimHandheld::BeginSession(LockWait wait) {
 }
 
 std::vector<CardFailure> SimHandheld::EndSession() {
-    for (OpenDb& db : open_)
-        if (!db.deleted && db.writable && db.changed) WriteBack(&db);
+    // A database the conduit never closed may be half-built: it is not
+    // written, and the file it was to replace stays.
+    for (OpenDb& db : open_) {
+        if (db.deleted || !db.writable || !db.changed) continue;
+        pendingDeletions_.erase(db.name);
+        failures_.push_back({db.name, "it was never closed, so its changes were not written; the database is left as it was"});
+    }
     open_.clear();
     for (const auto& [name, paths] : pendingDeletions_) {
         for (const std::string& path : paths) {

@@ -77,9 +77,10 @@
 // created under the same name is written back over it: a database deleted
 // and re-created loses its old file only when the new one is in place. A
 // write-back that fails keeps the old file (a re-created database's
-// included) and is recorded; EndSession writes back what is still open,
-// removes the files of the databases deleted and not re-created, and hands
-// the host every change it could not make. Deleting a database that is open
+// included) and is recorded; EndSession drops what is still open (its
+// changes unwritten and recorded), removes the files of the databases
+// deleted and not re-created, and hands the host every change it could not
+// make. Deleting a database that is open
 // leaves the open copy working until it is closed; closing it writes
 // nothing back.
 //
@@ -211,9 +212,10 @@ public:
     // work without a begun session too; they are then not locked.
     bool BeginSession(LockWait wait);
 
-    // Ends the session: every database still open for writing with changes
-    // is written back (a device keeps what was written into it, closed or
-    // not) and dropped, the files of the databases deleted in the session
+    // Ends the session: every database still open is dropped, one with
+    // changes without writing them (the conduit never closed it: it may be
+    // half-built), which is recorded as a failure and keeps the file it was
+    // to replace; then the files of the databases deleted in the session
     // and not re-created are removed, the link is closed and the folder's
     // lock released. Returns the
     // session's changes that could not be made, in the order they failed;

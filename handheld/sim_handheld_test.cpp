@@ -373,15 +373,23 @@ TEST_F(SimHandheldTest, ADatabaseDeletedAndRecreatedLosesItsOldFileOnlyToTheNewO
     EXPECT_EQ(Load("List").records[0].data, std::vector<uint8_t>{4});
 }
 
-// A database the conduit left open is written back when the session ends,
-// as a device keeps what was written into it.
-TEST_F(SimHandheldTest, EndingTheSessionWritesBackWhatIsStillOpen) {
-    const uint8_t h = Create("Unclosed");
-    Write(h, 0, {7});
-    EXPECT_EQ(Load("Unclosed").records.size(), 0u);
-    EXPECT_TRUE(sim.EndSession().empty());
+// A database the conduit never closed may be half-built: the session's end
+// drops it unwritten, keeps the file it was to replace and says so.
+TEST_F(SimHandheldTest, EndingTheSessionDropsWhatIsStillOpenAndSaysSo) {
+    ASSERT_EQ(sim.CloseDatabase(Create("Unclosed")), 0);
+    const std::string before = test::ReadFile(folder.path() / "Unclosed.pdb");
+    ASSERT_EQ(sim.DeleteDatabase("Unclosed", 0), 0);
+    Write(Create("Unclosed"), 0, {7});
+    const uint8_t reader = Create("OnlyRead");
+    ASSERT_EQ(sim.CloseDatabase(reader), 0);
+    Open("OnlyRead", kOpenRead);
+
+    const std::vector<CardFailure> failures = sim.EndSession();
+    ASSERT_EQ(failures.size(), 1u) << "an unchanged database left open is no failure";
+    EXPECT_EQ(failures[0].database, "Unclosed");
+    EXPECT_NE(failures[0].reason.find("never closed"), std::string::npos);
     EXPECT_EQ(sim.OpenDatabaseCount(), 0);
-    EXPECT_EQ(Load("Unclosed").records.size(), 1u);
+    EXPECT_EQ(test::ReadFile(folder.path() / "Unclosed.pdb"), before);
 }
 
 TEST_F(SimHandheldTest, HandleAndOpenErrors) {
