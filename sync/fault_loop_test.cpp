@@ -25,15 +25,13 @@
 #include <string>
 #include <vector>
 
-#include "handheld/card_folder.h"
-#include "handheld/sim_handheld.h"
-#include "handheld/sim_log.h"
 #include "platform/fault_files.h"
 #include "platform/hotsync_log.h"
 #include "platform/memory_files.h"
 #include "platform/platform.h"
 #include "sync/diet_syncer.h"
 #include "tests/report_support.h"
+#include "tests/test_support.h"  // the simulated handheld and its log
 
 namespace zov {
 namespace {
