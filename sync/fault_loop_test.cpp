@@ -39,55 +39,28 @@ namespace {
 // Every file of both folders at one moment, by path.
 using Files = std::map<std::string, std::string>;
 
-const char kHandheld[] = "hh";
-const char kDesktop[] = "desk";
-const char kUserFolder[] = "desk\\";
 constexpr uint32_t kClock = 0xC1000000;
 
 // The folders, the handheld and the log of one run, all in memory.
-struct World {
-    World() {
-        memory.CreateFolder(kHandheld);
-        memory.CreateFolder("desk/ToHH");
-        handheld.SetClock([] { return kClock; });
-        platform = DefaultPlatform();
-        platform.files = &faults;
-        platform.syncManager = &handheld;
-        platform.log = &log;
-    }
-
-    void Put(const std::string& path, const std::string& bytes) { ASSERT_TRUE(ReplaceWholeFile(memory, path.c_str(), bytes)); }
+struct World : test::MemoryHandheldTest {
+    World() { handheld.SetClock([] { return kClock; }); }
 
     Files Snapshot() {
         Files files;
-        for (const char* folder : {kHandheld, kDesktop, "desk/ToHH"}) {
+        for (const char* folder : {kHandheldFolder, kDesktopFolder, "desktop/ToHH"}) {
             std::vector<std::string> names;
             if (!memory.ListFolder(folder, &names)) continue;
             for (const std::string& name : names) {
                 const std::string path = std::string(folder) + "/" + name;
-                ReadWholeFile(memory, path.c_str(), &files[path]);
+                files[path] = Get(path);
             }
         }
         return files;
     }
-
-    MemoryFileSystem memory;
-    FaultFileSystem faults{&memory};
-    handheld::SimHandheld handheld{kHandheld, &faults};
-    handheld::SimLog log;
-    Platform platform;
 };
 
-SyncSettings SettingsFor(int32_t syncType) {
-    SyncSettings settings;
-    std::memset(&settings, 0, sizeof settings);
-    settings.syncType = syncType;
-    std::strcpy(settings.userFolder, kUserFolder);
-    return settings;
-}
-
 int32_t RunDietSyncer(World& world, int32_t syncType) {
-    const SyncSettings settings = SettingsFor(syncType);
+    const SyncSettings settings = world.Settings(syncType);
     DietSyncer syncer(world.platform, &settings, 0);
     return syncer.Perform();
 }
@@ -119,12 +92,12 @@ std::string StrayFiles(const Files& before, const Files& after, const Files& cle
 void PutDiary(World& world, const test::Diary& diary) {
     std::vector<uint8_t> image;
     ASSERT_TRUE(handheld::SerializePdb(diary.Image(), &image, nullptr));
-    world.Put("hh/ZOVDietDb.pdb", std::string(image.begin(), image.end()));
+    world.Put("handheld/ZOVDietDb.pdb", std::string(image.begin(), image.end()));
 }
 
 void SeedReport(World& world) {
     PutDiary(world, test::ExampleDiary());
-    world.Put("desk/ZOVDiet.csv", "an earlier report\r\n");
+    world.Put("desktop/ZOVDiet.csv", "an earlier report\r\n");
 }
 
 // The report of the example diary as it reads when its profile cannot be
@@ -138,7 +111,7 @@ const std::string& ReportWithoutProfile() {
         PutDiary(world, diary);
         RunDietSyncer(world, kFastSync);
         std::string bytes;
-        ReadWholeFile(world.memory, "desk/ZOVDiet.csv", &bytes);
+        ReadWholeFile(world.memory, "desktop/ZOVDiet.csv", &bytes);
         return bytes;
     }();
     return report;
@@ -167,14 +140,14 @@ std::string EntriesAreLinesOf(const std::string& report, const std::string& full
 // report, in its order (of the report without a profile, when the profile
 // could not be read).
 std::string CheckReport(const Files& before, const Files& after, const Files& clean, bool failureSaid) {
-    if (after.at("hh/ZOVDietDb.pdb") != before.at("hh/ZOVDietDb.pdb")) return "the diary changed";
-    const auto found = after.find("desk/ZOVDiet.csv");
+    if (after.at("handheld/ZOVDietDb.pdb") != before.at("handheld/ZOVDietDb.pdb")) return "the diary changed";
+    const auto found = after.find("desktop/ZOVDiet.csv");
     if (found == after.end()) return "the report is gone";
     const std::string& report = found->second;
-    const std::string& full = clean.at("desk/ZOVDiet.csv");
+    const std::string& full = clean.at("desktop/ZOVDiet.csv");
     if (report == full) return "";
     if (!failureSaid) return "the report is not the full one and no failure was said";
-    if (report == before.at("desk/ZOVDiet.csv")) return "";
+    if (report == before.at("desktop/ZOVDiet.csv")) return "";
     if (report.rfind("User:,\"", 0) != 0 || report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0)
         return "a torn report";
     const std::string entries = EntriesAreLinesOf(report, full);
@@ -194,22 +167,22 @@ const char kNewExercises[] = "Categories\r\n1,Cardio\r\n2,Strength\r\n\r\nCatego
 
 // Lists loaded before, and new input files for the run.
 void SeedLists(World& world) {
-    world.Put("desk/ToHH/ZOVFoodDb.csv", kOldFoods);
-    world.Put("desk/ToHH/ZOVExerDb.csv", kOldExercises);
+    world.Put("desktop/ToHH/ZOVFoodDb.csv", kOldFoods);
+    world.Put("desktop/ToHH/ZOVExerDb.csv", kOldExercises);
     ASSERT_EQ(RunDietSyncer(world, kCopyToHandheld), 0);
     ASSERT_TRUE(world.handheld.EndSession().empty());
     ASSERT_EQ(world.log.Entries().size(), 2u);
-    world.Put("desk/ToHH/ZOVFoodDb.csv", kNewFoods);
-    world.Put("desk/ToHH/ZOVExerDb.csv", kNewExercises);
+    world.Put("desktop/ToHH/ZOVFoodDb.csv", kNewFoods);
+    world.Put("desktop/ToHH/ZOVExerDb.csv", kNewExercises);
 }
 
 // Each list is the new one, or, when a failure was said, the old one or
 // none (the loaders delete a list whose rebuild failed half-way); the input
 // files are only read.
 std::string CheckLists(const Files& before, const Files& after, const Files& clean, bool failureSaid) {
-    for (const char* input : {"desk/ToHH/ZOVFoodDb.csv", "desk/ToHH/ZOVExerDb.csv"})
+    for (const char* input : {"desktop/ToHH/ZOVFoodDb.csv", "desktop/ToHH/ZOVExerDb.csv"})
         if (after.at(input) != before.at(input)) return std::string(input) + " changed";
-    for (const char* list : {"hh/ZOVFoodDb.pdb", "hh/ZOVExerDb.pdb"}) {
+    for (const char* list : {"handheld/ZOVFoodDb.pdb", "handheld/ZOVExerDb.pdb"}) {
         const auto found = after.find(list);
         if (found != after.end() && found->second == clean.at(list)) continue;
         if (!failureSaid) return std::string(list) + " is not the new list and no failure was said";
@@ -267,7 +240,7 @@ Outcome RunOnce(const Scenario& scenario, const FaultMode& mode, int n) {
     World world;
     scenario.seed(world);
     world.handheld.ResetCounters();
-    world.faults.ResetCounts();
+    world.files.ResetCounts();
     world.log.Clear();
 
     Outcome outcome;
@@ -275,7 +248,7 @@ Outcome RunOnce(const Scenario& scenario, const FaultMode& mode, int n) {
     if (n > 0 && mode.place == FaultPlace::kHandheldCall)
         world.handheld.InjectFailureAtAnyCall(static_cast<uint32_t>(n), kInjectedFailure, mode.fromThenOn);
     if (n > 0 && mode.place == FaultPlace::kFile)
-        world.faults.FailCall(mode.operation, n, mode.fromThenOn ? FaultRepeat::kFromThenOn : FaultRepeat::kOnce);
+        world.files.FailCall(mode.operation, n, mode.fromThenOn ? FaultRepeat::kFromThenOn : FaultRepeat::kOnce);
 
     const int32_t result = scenario.run(world);
     const std::vector<handheld::CardFailure> failures = world.handheld.EndSession();
@@ -284,11 +257,11 @@ Outcome RunOnce(const Scenario& scenario, const FaultMode& mode, int n) {
 
     outcome.faultMet = n > 0 && (mode.place == FaultPlace::kHandheldCall
                                      ? world.handheld.TotalCallCount() >= static_cast<uint32_t>(n)
-                                     : world.faults.FaultsInjected() > 0);
+                                     : world.files.FaultsInjected() > 0);
     outcome.failureSaid = !failures.empty();
     for (const handheld::SimLogEntry& entry : world.log.Entries())
         if (entry.activity == kActivityFailure) outcome.failureSaid = true;
-    world.faults.ClearFaults();
+    world.files.ClearFaults();
     world.handheld.ClearFailures();
     outcome.after = world.Snapshot();
     return outcome;

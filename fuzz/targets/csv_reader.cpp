@@ -1,5 +1,4 @@
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,7 +6,7 @@
 #include "loaders/csv_reader.h"
 #include "loaders/list_loader.h"
 #include "platform/files.h"
-#include "tests/test_support.h"
+#include "platform/memory_files.h"
 
 namespace zov {
 namespace fuzz {
@@ -59,14 +58,10 @@ std::string CsvReaderInput(const uint8_t* data, size_t size) {
     std::string failure = CheckFields(input.c_str());
     if (!failure.empty()) return "whole input, " + failure;
 
-    // One folder for the process: the file is rewritten for every input.
-    static const test::TempDir dir;
-    const std::string path = (dir.path() / "input.csv").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(input.data(), static_cast<std::streamsize>(input.size()));
-    }
-    std::unique_ptr<TextFile> file = DefaultFileSystem()->OpenText(path.c_str(), TextMode::kRead);
+    // One file in memory for the process, rewritten for every input.
+    static MemoryFileSystem files;
+    if (!ReplaceWholeFile(files, "input.csv", input)) return "cannot write the input file";
+    std::unique_ptr<TextFile> file = files.OpenText("input.csv", TextMode::kRead);
     if (!file) return "cannot open the input file";
 
     std::vector<char> line(kCsvLineSize, '\0');
