@@ -18,6 +18,11 @@
 #include "handheld/pdb_file.h"
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
+// windows.h, when a test included it first, names CopyFileA CopyFile; the
+// file layer's CopyFile must keep its name (as platform/files.h says).
+#ifdef CopyFile
+#undef CopyFile
+#endif
 #include "platform/fault_files.h"
 #include "platform/host_records.h"
 #include "platform/memory_files.h"
