@@ -267,9 +267,9 @@ Outcome RunOnce(const Scenario& scenario, const FaultMode& mode, int n) {
     return outcome;
 }
 
-class FaultLoop : public ::testing::TestWithParam<std::tuple<Scenario, FaultMode>> {};
+class ConduitFaultLoop : public ::testing::TestWithParam<std::tuple<Scenario, FaultMode>> {};
 
-TEST_P(FaultLoop, EveryRunLeavesWholeFilesAndSaysWhatFailed) {
+TEST_P(ConduitFaultLoop, EveryRunLeavesWholeFilesAndSaysWhatFailed) {
     const Scenario& scenario = std::get<0>(GetParam());
     const FaultMode& mode = std::get<1>(GetParam());
 
@@ -296,7 +296,7 @@ TEST_P(FaultLoop, EveryRunLeavesWholeFilesAndSaysWhatFailed) {
     RecordProperty("runs", runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(ScenariosAndModes, FaultLoop,
+INSTANTIATE_TEST_SUITE_P(ScenariosAndModes, ConduitFaultLoop,
                          ::testing::Combine(::testing::ValuesIn(kScenarios), ::testing::ValuesIn(kModes)),
                          [](const ::testing::TestParamInfo<std::tuple<Scenario, FaultMode>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;

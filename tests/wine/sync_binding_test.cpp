@@ -110,8 +110,10 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
 
     EXPECT_EQ(sync_->OpenDatabase("NoSuchDb", 0, &handle, zov::kOpenRead), zov::kSyncErrNotFound);
     EXPECT_EQ(sync_->DeleteDatabase("WineBindingDb", 0), 0);
-    EXPECT_FALSE(zov::DefaultFileSystem()->FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
     EXPECT_EQ(sync_->CloseLink(link), 0);
+    // The file goes when the synchronisation's session ends.
+    EXPECT_TRUE(control_.EndSession().empty());
+    EXPECT_FALSE(zov::DefaultFileSystem()->FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
 
     // Each call reached the stand-in once per use, under its ordinal or name.
     EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::OpenLink), 1u);
