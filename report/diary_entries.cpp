@@ -1,7 +1,6 @@
 #include "report/diary_entries.h"
 
-#include <cstdio>
-
+#include "platform/c_locale_format.h"
 #include "report/diet_layouts.h"
 #include "report/diary_numbers.h"
 #include "report/name_tables.h"
@@ -26,7 +25,7 @@ void DiaryFoodEntry::FormatLine(char* out, size_t size) const {
     GetDate(date);
     const auto name = ReadDiaryText<kTextWidth>(record, kName);
     const auto type = ReadDiaryText<kTextWidth>(record, kType);
-    std::snprintf(out, size,
+    FormatC(out, size,
                   "%02d:%02d,%s,\"%s\",\"%s\",%6.3f,%s,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n",
                   date.hour, date.minute, MealName(ReadDiaryWord(manager, record, kMeal)), name.text, type.text,
                   FixedToReal(ReadDiaryDWord(manager, record, kServingSize)),
@@ -49,7 +48,7 @@ void DiaryExerciseEntry::FormatLine(char* out, size_t size) const {
     const uint16_t duration = ReadDiaryWord(manager, record, kDuration);
     const long calories =
         ExerciseCalories(ReadDiaryDWord(manager, record, kIntensity), ReadDiaryDWord(manager, profile, profile_layout::kWeight), duration);
-    std::snprintf(out, size, "%02d:%02d,\"%s\",\"%s\",%02d:%02d,%ld\n", date.hour, date.minute, name.text, type.text,
+    FormatC(out, size, "%02d:%02d,\"%s\",\"%s\",%02d:%02d,%ld\n", date.hour, date.minute, name.text, type.text,
                   duration / 60, duration % 60, calories);
 }
 
@@ -69,7 +68,7 @@ void WeightEntry::FormatLine(char* out, size_t size) const {
         cm[i] = FixedToReal(ReadDiaryDWord(manager, record, kMeasurements + 4 * i));
         in[i] = cm[i] * CmToInches;
     }
-    std::snprintf(out, size,
+    FormatC(out, size,
                   "%02d/%02d/%04d,%02d:%02d,%ld,%ld,%ld'%02ld,%6.2f/%6.2f,%6.2f/%6.2f,%6.2f/%6.2f,%6.2f/%6.2f,"
                   "%6.2f/%6.2f,%6.2f/%6.2f,%6.2f/%6.2f,%d\n",
                   date.month, date.day, date.year, date.hour, date.minute, TruncateToLong(kilograms), pounds,

@@ -14,10 +14,10 @@
 
 namespace {
 
-zov::handheld::SimHandheld& Handheld() {
-    static zov::handheld::SimHandheld handheld;
-    return handheld;
-}
+// Not a function-local static: see cmake/unloadable_module.cmake.
+zov::handheld::SimHandheld gHandheld;
+
+zov::handheld::SimHandheld& Handheld() { return gHandheld; }
 
 // The failures of the last ended session, for ZovHandheldSessionFailure.
 std::vector<zov::handheld::CardFailure>& LastSessionFailures() {
