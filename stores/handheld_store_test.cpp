@@ -534,7 +534,8 @@ TEST_F(HandheldStoreTest, CategoriesNeedBothOptionsAndABlock) {
     BlockDescriptor block;
     std::memset(&block, 0, sizeof block);
     EXPECT_EQ(withCategories->GetAppInfo(&block), kSyncErrNotFound);
-    EXPECT_EQ(block.data, nullptr) << "the failed read released the buffer";
+    // A copy of the packed field: a reference to it would be misaligned.
+    EXPECT_EQ(static_cast<uint8_t*>(block.data), nullptr) << "the failed read released the buffer";
 }
 
 TEST_F(HandheldStoreTest, AResourceDatabaseWritesAndDeletesResources) {

@@ -71,10 +71,10 @@ public:
         return false;
     }
 
-    bool BeginHandheldSession(bool wait) override { return conduit_ && control_.BeginSession(wait); }
+    bool BeginHandheldSession(bool wait) override { return controlLoaded_ && control_.BeginSession(wait); }
 
     std::vector<HandheldFailure> EndHandheldSession() override {
-        return conduit_ ? control_.EndSession() : std::vector<HandheldFailure>();
+        return controlLoaded_ ? control_.EndSession() : std::vector<HandheldFailure>();
     }
 
     // Command-line folders are Windows paths already; only the separators
