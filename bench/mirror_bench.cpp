@@ -16,12 +16,14 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "handheld/card_folder.h"
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "sync/record_syncer.h"
 
@@ -74,9 +76,9 @@ public:
             if (markModified) file.records[i].attributes |= 0x40;
         }
         ok_ = ok_ && handheld::WriteDatabaseFile(Handheld().string(), file, &error);
-        ok_ = ok_ && handheld::ReadWholeFile((Handheld() / "MemoDB.pdb").string(), &handheldBytes_, &error) &&
-              handheld::ReadWholeFile((Desktop() / "Memo.DAT").string(), &desktopBytes_, &error) &&
-              handheld::ReadWholeFile((Desktop() / "Memo.BAK").string(), &backupBytes_, &error);
+        ok_ = ok_ && ReadWholeFile(*DefaultFileSystem(), (Handheld() / "MemoDB.pdb").string().c_str(), &handheldBytes_) &&
+              ReadWholeFile(*DefaultFileSystem(), (Desktop() / "Memo.DAT").string().c_str(), &desktopBytes_) &&
+              ReadWholeFile(*DefaultFileSystem(), (Desktop() / "Memo.BAK").string().c_str(), &backupBytes_);
     }
     ~Fixture() {
         handheld_.reset();
@@ -89,9 +91,9 @@ public:
     // The files of the changed state back in place, the counters at 0.
     void Restore() {
         std::string error;
-        handheld::ReplaceFileAtomically((Handheld() / "MemoDB.pdb").string(), handheldBytes_, &error);
-        handheld::ReplaceFileAtomically((Desktop() / "Memo.DAT").string(), desktopBytes_, &error);
-        handheld::ReplaceFileAtomically((Desktop() / "Memo.BAK").string(), backupBytes_, &error);
+        ReplaceWholeFile(*DefaultFileSystem(), (Handheld() / "MemoDB.pdb").string().c_str(), handheldBytes_);
+        ReplaceWholeFile(*DefaultFileSystem(), (Desktop() / "Memo.DAT").string().c_str(), desktopBytes_);
+        ReplaceWholeFile(*DefaultFileSystem(), (Desktop() / "Memo.BAK").string().c_str(), backupBytes_);
         handheld_->ResetCounters();
         log_.Clear();
     }
@@ -109,9 +111,9 @@ public:
         return syncer.Perform();
     }
 
-    uint32_t Calls(const char* const* operations) const {
+    uint32_t Calls(std::initializer_list<handheld::SimOp> operations) const {
         uint32_t calls = 0;
-        for (; *operations; ++operations) calls += handheld_->CallCount(*operations);
+        for (handheld::SimOp operation : operations) calls += handheld_->CallCount(operation);
         return calls;
     }
 
@@ -123,14 +125,15 @@ private:
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;
     Platform platform_;
-    std::vector<uint8_t> handheldBytes_;
-    std::vector<uint8_t> desktopBytes_;
-    std::vector<uint8_t> backupBytes_;
+    std::string handheldBytes_;
+    std::string desktopBytes_;
+    std::string backupBytes_;
     bool ok_ = false;
 };
 
-const char* const kReads[] = {"ordinal-35", "ordinal-36", "ordinal-37", nullptr};
-const char* const kWrites[] = {"ordinal-32", "ordinal-33", nullptr};
+const std::initializer_list<handheld::SimOp> kReads = {handheld::SimOp::ReadRecordById, handheld::SimOp::ReadRecordByIndex,
+                                                      handheld::SimOp::ReadNextModifiedRecord};
+const std::initializer_list<handheld::SimOp> kWrites = {handheld::SimOp::WriteRecord, handheld::SimOp::DeleteRecord};
 
 void Mirror(benchmark::State& state, int32_t syncType) {
     const uint32_t count = static_cast<uint32_t>(state.range(0));

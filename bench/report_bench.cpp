@@ -88,7 +88,7 @@ void Report(benchmark::State& state, bool throughExports) {
             auto writer = std::make_unique<ReportWriter>(fixture.platform());
             benchmark::DoNotOptimize(writer->CopyReportToDesktop(fixture.settings()));
         }
-        reads += fixture.handheld().CallCount("ordinal-36");
+        reads += fixture.handheld().CallCount(handheld::SimOp::ReadRecordByIndex);
         ++reports;
         fixture.handheld().ClearFailures();
     }

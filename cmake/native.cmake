@@ -1,6 +1,15 @@
 # The native build (x86_64 Linux): the layer libraries, the simulated
 # handheld, zovsync, the tests, benchmarks and fuzz targets.
 
+# ZOV_SANITIZE: every target built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, any report fatal (scripts/test's second run of
+# the suite, in a build folder of its own).
+option(ZOV_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+if(ZOV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
 file(GLOB ZOV_PLATFORM_BUILD_SOURCES CONFIGURE_DEPENDS platform/posix/*.cpp)
 list(APPEND ZOV_PLATFORM_BUILD_SOURCES ${PROJECT_SOURCE_DIR}/resources/native_strings.cpp)
 
@@ -48,7 +57,21 @@ add_dependencies(zov_tests zovsync)
 # and pointers that differ from build to build.
 gtest_discover_tests(zov_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
-if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt)
+# The sanitized build proves its sanitizers are on: a probe with a heap
+# overflow and one with a signed overflow must both fail.
+if(ZOV_SANITIZE)
+  add_executable(zov_sanitizer_probe tests/sanitizer/probe.cpp)
+  foreach(fault heap overflow)
+    add_test(NAME SanitizerBuild.Catches_${fault} COMMAND zov_sanitizer_probe ${fault})
+    # A plain failing exit, not an abort, which ctest would count as a
+    # crash whatever WILL_FAIL says.
+    set_tests_properties(SanitizerBuild.Catches_${fault} PROPERTIES WILL_FAIL TRUE
+      ENVIRONMENT "ASAN_OPTIONS=abort_on_error=0;UBSAN_OPTIONS=abort_on_error=0")
+  endforeach()
+endif()
+
+# Timings of a sanitized build mean nothing: no benchmarks there.
+if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt AND NOT ZOV_SANITIZE)
   add_subdirectory(bench)
 endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/fuzz/CMakeLists.txt)

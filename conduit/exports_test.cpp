@@ -252,7 +252,7 @@ TEST(OpenConduit, RunsTheActionOfTheSyncTypeOnTheCurrentPlatform) {
     int host = 0;
     EXPECT_EQ(OpenConduit(&host, &settings), 0);
     EXPECT_EQ(test::ReportOf(env), test::kExampleReport);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 5u) << "through the run's read cache";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), 5u) << "through the run's read cache";
 
     test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Run,Cardio,8\n");
     settings = env.Settings(kCopyToHandheld);

@@ -1,22 +1,12 @@
-// File names and file access of the handheld's card folder. This is the
-// simulated device's own storage, built into the stand-in SYNC20.dll as
-// well as the native programs, so it uses the C library directly; the one
-// OS difference, replacing a file by rename, is kept in ReplaceFile below.
+// File names and file access of the handheld's card folder. Every file
+// operation goes through the FileSystem handed in, so that the simulated
+// device runs on the disk (natively and in the stand-in SYNC20.dll) and in
+// memory alike.
 #include "handheld/card_folder.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include <memory>
 
 namespace zov {
 namespace handheld {
@@ -66,36 +56,29 @@ bool EndsWith(const std::string& text, const char* suffix) {
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-bool FlushToDisk(std::FILE* f) {
-    if (std::fflush(f) != 0) return false;
-#if defined(_WIN32)
-    return _commit(_fileno(f)) == 0;
-#else
-    return fsync(fileno(f)) == 0;
-#endif
-}
-
-// Renames `from` over `to` in one step, replacing `to` when it exists.
-bool ReplaceFile(const std::string& from, const std::string& to) {
-#if defined(_WIN32)
-    return MoveFileExA(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
 // True when the file at `path` starts with a terminated, non-empty database
 // name other than `name`.
-bool HeaderNamesOther(const std::string& path, const std::string& name) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+bool HeaderNamesOther(FileSystem& files, const std::string& path, const std::string& name) {
+    std::unique_ptr<BinaryFile> f = files.OpenShared(path.c_str(), TextMode::kRead);
     if (!f) return false;
     char header[kPdbNameSize];
-    const size_t n = std::fread(header, 1, sizeof header, f);
-    std::fclose(f);
+    size_t n = 0;
+    f->Read(header, sizeof header, &n);
+    f->Close();
     const void* nul = std::memchr(header, 0, n);
     if (!nul || nul == header) return false;
     return std::string(header, static_cast<const char*>(nul) - header) != name;
+}
+
+// Replaces (or creates) `path` with `bytes` in one step.
+bool ReplaceFileAtomically(FileSystem& files, const std::string& path, const std::vector<uint8_t>& bytes,
+                           std::string* error) {
+    std::unique_ptr<AtomicFile> f = files.OpenAtomic(path.c_str());
+    if (!f) return Fail(error, "cannot create a temporary file beside " + path);
+    if ((!bytes.empty() && !f->Write(bytes.data(), bytes.size())) || !f->Close())
+        return Fail(error, "cannot write the new " + path);
+    if (!f->Commit()) return Fail(error, "cannot replace " + path);
+    return true;
 }
 
 }  // namespace
@@ -166,100 +149,58 @@ std::string JoinPath(const std::string& folder, const std::string& file) {
 #endif
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
+bool ReadDatabaseImage(FileSystem& files, const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
                    bool* notFound) {
-    if (notFound) *notFound = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::unique_ptr<BinaryFile> f = files.OpenShared(path.c_str(), TextMode::kRead);
     if (!f) {
-        if (notFound) *notFound = (errno == ENOENT);
-        return Fail(error, "cannot open " + path + ": " + std::strerror(errno));
+        if (notFound) *notFound = !files.FileExists(path.c_str());
+        return Fail(error, "cannot open " + path);
     }
-    std::vector<uint8_t> out;
-    uint8_t chunk[65536];
-    bool ok = true;
-    for (;;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (out.size() + n > kPdbMaxFileSize) {
-            ok = Fail(error, path + " is larger than a handheld database can be");
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + n);
-        if (n < sizeof chunk) {
-            if (std::ferror(f)) ok = Fail(error, "cannot read " + path);
-            break;
-        }
-    }
-    std::fclose(f);
-    if (ok) *bytes = std::move(out);
-    return ok;
-}
-
-bool ReplaceFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                           std::string* error) {
-    // The temporary name starts with '.', which no database file name does.
-    const size_t slash = path.find_last_of("/\\");
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    const std::string temp = path.substr(0, base) + "." + path.substr(base) + ".tmp";
-
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return Fail(error, "cannot create " + temp + ": " + std::strerror(errno));
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = FlushToDisk(f) && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return Fail(error, "cannot write " + temp);
-    }
-    if (!ReplaceFile(temp, path)) {
-        std::remove(temp.c_str());
-        return Fail(error, "cannot replace " + path);
-    }
+    uint64_t size = 0;
+    if (!f->Size(&size)) return Fail(error, "cannot read " + path);
+    if (size > kPdbMaxFileSize) return Fail(error, path + " is larger than a handheld database can be");
+    std::vector<uint8_t> out(static_cast<size_t>(size));
+    size_t n = 0;
+    if (!f->Read(out.data(), out.size(), &n) || n != out.size() || !f->Close())
+        return Fail(error, "cannot read " + path);
+    *bytes = std::move(out);
     return true;
 }
 
-bool RemoveFileIfPresent(const std::string& path) {
-    if (std::remove(path.c_str()) == 0) return true;
-    return !FileExists(path);
-}
-
-bool FindDatabaseFile(const std::string& folder, const std::string& name, std::string* path) {
-    if (!IsValidDatabaseName(name)) return false;
+std::vector<std::string> DatabaseFiles(FileSystem& files, const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    if (!IsValidDatabaseName(name)) return found;
     for (bool resource : {false, true}) {
         const std::string candidate = JoinPath(folder, DatabaseFileName(name, resource));
-        if (!FileExists(candidate)) continue;
-        if (HeaderNamesOther(candidate, name)) continue;
-        if (path) *path = candidate;
-        return true;
+        if (files.FileExists(candidate.c_str()) && !HeaderNamesOther(files, candidate, name))
+            found.push_back(candidate);
     }
-    return false;
+    return found;
 }
 
-bool DatabaseFileTaken(const std::string& folder, const std::string& name) {
+bool FindDatabaseFile(FileSystem& files, const std::string& folder, const std::string& name, std::string* path) {
+    const std::vector<std::string> found = DatabaseFiles(files, folder, name);
+    if (found.empty()) return false;
+    if (path) *path = found.front();
+    return true;
+}
+
+bool DatabaseFileTaken(FileSystem& files, const std::string& folder, const std::string& name) {
     if (!IsValidDatabaseName(name)) return false;
-    return FileExists(JoinPath(folder, DatabaseFileName(name, false))) ||
-           FileExists(JoinPath(folder, DatabaseFileName(name, true)));
+    return files.FileExists(JoinPath(folder, DatabaseFileName(name, false)).c_str()) ||
+           files.FileExists(JoinPath(folder, DatabaseFileName(name, true)).c_str());
 }
 
-bool ReadDatabaseFile(const std::string& folder, const std::string& name, PdbFile* file,
+bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* file,
                       std::string* error, bool* notFound) {
     if (notFound) *notFound = false;
     std::string path;
-    if (!FindDatabaseFile(folder, name, &path)) {
+    if (!FindDatabaseFile(files, folder, name, &path)) {
         if (notFound) *notFound = true;
         return Fail(error, "no database " + name);
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes, error, notFound)) return false;
+    if (!ReadDatabaseImage(files, path, &bytes, error, notFound)) return false;
     PdbFile parsed;
     std::string reason;
     if (!ParsePdb(bytes.data(), bytes.size(), &parsed, &reason))
@@ -272,17 +213,25 @@ bool ReadDatabaseFile(const std::string& folder, const std::string& name, PdbFil
     return true;
 }
 
-bool WriteDatabaseFile(const std::string& folder, const PdbFile& file, std::string* error) {
+bool WriteDatabaseFile(FileSystem& files, const std::string& folder, const PdbFile& file, std::string* error) {
     if (!IsValidDatabaseName(file.name)) return Fail(error, "invalid database name");
     std::vector<uint8_t> image;
     if (!SerializePdb(file, &image, error)) return false;
     const bool resource = file.IsResourceDatabase();
-    if (!ReplaceFileAtomically(JoinPath(folder, DatabaseFileName(file.name, resource)), image,
-                               error))
+    if (!ReplaceFileAtomically(files, JoinPath(folder, DatabaseFileName(file.name, resource)), image, error))
         return false;
     // One file per database: drop one of the other kind left from before.
-    RemoveFileIfPresent(JoinPath(folder, DatabaseFileName(file.name, !resource)));
+    files.RemoveFile(JoinPath(folder, DatabaseFileName(file.name, !resource)).c_str());
     return true;
+}
+
+bool ReadDatabaseFile(const std::string& folder, const std::string& name, PdbFile* file, std::string* error,
+                      bool* notFound) {
+    return ReadDatabaseFile(*DefaultFileSystem(), folder, name, file, error, notFound);
+}
+
+bool WriteDatabaseFile(const std::string& folder, const PdbFile& file, std::string* error) {
+    return WriteDatabaseFile(*DefaultFileSystem(), folder, file, error);
 }
 
 }  // namespace handheld

@@ -14,7 +14,9 @@
 // only locates it. A file whose header names another database (as happens
 // on a file system that ignores case) does not count as that database.
 //
-// Paths are as this process opens them; `folder` may end in a separator.
+// Files are reached through a FileSystem (the disk, or a file layer in
+// memory for fuzzing and fault loops); paths are as this process names them
+// and `folder` may end in a separator.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +24,16 @@
 #include <vector>
 
 #include "handheld/pdb_file.h"
+#include "platform/files.h"
 
 namespace zov {
 namespace handheld {
 
 constexpr size_t kMaxDatabaseNameLength = 31;
+
+// The lock file in the card folder that a synchronisation holds, so that
+// one at a time reaches the card. No database file name starts with '.'.
+constexpr char kCardLockFileName[] = ".lock";
 
 // True when `name` can name a database: 1 to 31 bytes, no NUL.
 bool IsValidDatabaseName(const std::string& name);
@@ -47,46 +54,45 @@ bool DatabaseNameFromFileName(const std::string& fileName, std::string* name,
 // `folder` and `file` joined with this OS's separator.
 std::string JoinPath(const std::string& folder, const std::string& file);
 
-bool IsFolder(const std::string& path);
-bool FileExists(const std::string& path);
+// The whole file at `path` into *bytes. False with a reason when it cannot
+// be opened (*notFound, when given, tells whether it does not exist) or
+// read, or is larger than kPdbMaxFileSize.
+bool ReadDatabaseImage(FileSystem& files, const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
+                       bool* notFound = nullptr);
 
-// The whole file into *bytes. False when it cannot be opened or read, or is
-// larger than kPdbMaxFileSize; *notFound (when given) tells whether it does
-// not exist.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
-                   bool* notFound = nullptr);
+// Every file of database `name` in `folder`, its .pdb before its .prc. A
+// file whose header names another database is passed over; one whose
+// header names none (too short, empty or unterminated name) still counts.
+// Empty when there is none or the name is invalid.
+std::vector<std::string> DatabaseFiles(FileSystem& files, const std::string& folder, const std::string& name);
 
-// Replaces (or creates) `path` with `bytes`: written in full to a temporary
-// file beside it, flushed to disk, then renamed over `path` in one step, so
-// that `path` always holds either its old or its new contents. The temporary
-// file is removed on failure.
-bool ReplaceFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                           std::string* error);
-
-// Removes `path`; true when it is gone (also when it never existed).
-bool RemoveFileIfPresent(const std::string& path);
-
-// Where database `name` lives in `folder`: the path of its .pdb file, or of
-// its .prc file when only that holds it. A file whose header names another
-// database is passed over; one whose header names none (too short, empty or
-// unterminated name) still counts. False
-// when there is none or the name is invalid.
-bool FindDatabaseFile(const std::string& folder, const std::string& name, std::string* path);
+// Where database `name` lives in `folder`: the first of DatabaseFiles.
+// False when there is none or the name is invalid.
+bool FindDatabaseFile(FileSystem& files, const std::string& folder, const std::string& name, std::string* path);
 
 // True when a file of either kind exists under the file names `name` maps
 // to, whatever it holds: a new database must not replace it (on a file
 // system that ignores case it may be another database's file).
-bool DatabaseFileTaken(const std::string& folder, const std::string& name);
+bool DatabaseFileTaken(FileSystem& files, const std::string& folder, const std::string& name);
 
 // Reads database `name` from `folder`. False with a reason when it is
-// missing (*notFound set), unreadable or malformed, or its header names
-// another database (counted as missing).
-bool ReadDatabaseFile(const std::string& folder, const std::string& name, PdbFile* file,
+// missing (*notFound set), unreadable, larger than kPdbMaxFileSize or
+// malformed, or its header names another database (counted as missing).
+bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* file,
                       std::string* error, bool* notFound = nullptr);
 
-// Writes `file` into `folder` under the file name its name and kind map to,
-// replacing any earlier file atomically (a .pdb for a record database, a
-// .prc for a resource database). For the host's sample data and for tests.
+// Writes `file` into `folder` under the file name its name and kind map to:
+// in full to a temporary file beside it, then renamed over any earlier file
+// in one step, so that the file always holds either its old or its new
+// contents (a .pdb for a record database, a .prc for a resource database;
+// one of the other kind left from before is removed afterwards). False with
+// a reason, the earlier file untouched and no temporary file left.
+bool WriteDatabaseFile(FileSystem& files, const std::string& folder, const PdbFile& file, std::string* error);
+
+// The same two on the disk (the build's DefaultFileSystem), for the host's
+// sample data, tools and tests.
+bool ReadDatabaseFile(const std::string& folder, const std::string& name, PdbFile* file, std::string* error,
+                      bool* notFound = nullptr);
 bool WriteDatabaseFile(const std::string& folder, const PdbFile& file, std::string* error);
 
 }  // namespace handheld

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "handheld/card_folder.h"
+#include "platform/fault_files.h"
+#include "platform/memory_files.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -88,19 +90,33 @@ TEST(CardFolder, WriteReplacesAtomicallyAndKeepsOneFilePerDatabase) {
     EXPECT_EQ(back.records[0].data, (std::vector<uint8_t>{1, 2, 3}));
 }
 
+// Whichever step of the replace fails (the temporary file, a write, its
+// close, the rename), the old file stays as it was and no temporary file
+// is left.
 TEST(CardFolder, AFailedReplaceLeavesTheOldFile) {
-    test::TempDir folder;
-    PdbFile file;
-    file.name = "Keep";
-    std::string error;
-    ASSERT_TRUE(WriteDatabaseFile(folder.str(), file, &error));
-    const std::string before = test::ReadFile(folder.path() / "Keep.pdb");
-    // A folder where the temporary file goes makes the write fail.
-    std::filesystem::create_directory((folder.path() / ".Keep.pdb.tmp").string());
-    file.records.push_back({0, 1, {9}});
-    EXPECT_FALSE(WriteDatabaseFile(folder.str(), file, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(test::ReadFile(folder.path() / "Keep.pdb"), before);
+    for (FileOperation step : {FileOperation::kOpen, FileOperation::kWrite, FileOperation::kClose,
+                               FileOperation::kRename}) {
+        MemoryFileSystem memory;
+        ASSERT_TRUE(memory.CreateFolder("card"));
+        PdbFile file;
+        file.name = "Keep";
+        std::string error;
+        ASSERT_TRUE(WriteDatabaseFile(memory, "card", file, &error)) << error;
+        std::string before;
+        ASSERT_TRUE(ReadWholeFile(memory, "card/Keep.pdb", &before));
+
+        FaultFileSystem faults(&memory);
+        faults.FailCall(step, 1);
+        file.records.push_back({0, 1, {9}});
+        EXPECT_FALSE(WriteDatabaseFile(faults, "card", file, &error)) << FileOperationName(step);
+        EXPECT_FALSE(error.empty());
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(memory, "card/Keep.pdb", &after));
+        EXPECT_EQ(after, before) << FileOperationName(step);
+        std::vector<std::string> names;
+        ASSERT_TRUE(memory.ListFolder("card", &names));
+        EXPECT_EQ(names, std::vector<std::string>{"Keep.pdb"}) << FileOperationName(step);
+    }
 }
 
 TEST(CardFolder, AFileHoldingAnotherDatabaseIsNotThisOne) {
@@ -115,8 +131,8 @@ TEST(CardFolder, AFileHoldingAnotherDatabaseIsNotThisOne) {
     bool notFound = false;
     EXPECT_FALSE(ReadDatabaseFile(folder.str(), "Renamed", &back, &error, &notFound));
     EXPECT_TRUE(notFound);
-    EXPECT_FALSE(FindDatabaseFile(folder.str(), "Renamed", nullptr));
-    EXPECT_TRUE(DatabaseFileTaken(folder.str(), "Renamed"));
+    EXPECT_FALSE(FindDatabaseFile(*DefaultFileSystem(), folder.str(), "Renamed", nullptr));
+    EXPECT_TRUE(DatabaseFileTaken(*DefaultFileSystem(), folder.str(), "Renamed"));
 }
 
 TEST(CardFolder, MalformedFileIsAnErrorNotMissing) {

@@ -3,9 +3,11 @@
 // attach a handheld folder, inject failures, read the call counters and read
 // the log back. Not part of the platform the conduit sees.
 //
-// Operation names are those the host's --stats prints: "ordinal-N" for the
-// calls exported by ordinal (read record by index is "ordinal-36"), the
-// export's own name otherwise ("SyncGetDBRecordCount").
+// Operations are given by their number in the simulated handheld's SimOp
+// (handheld/sim_handheld.h); the names ZovHandheldCalledOp gives are those
+// the host's --stats prints: "ordinal-N" for the calls exported by ordinal
+// (read record by index is "ordinal-36"), the export's own name otherwise
+// ("SyncGetDBRecordCount").
 #pragma once
 
 #include <cstdint>
@@ -19,11 +21,23 @@ extern "C" {
 // memory; 0 on success, -1 when it is not a folder. Databases still open
 // from an earlier attach are closed without writing.
 int32_t ZOV_CDECL ZovHandheldAttach(const char* folder);
+// A synchronisation's session on the attached handheld (SimHandheld's
+// BeginSession and EndSession). Begin: 0, or -1 when the folder's lock
+// cannot be had (with `noWait` nonzero: another session holds it). End: the
+// number of changes the handheld could not make in the session, each then
+// readable with ZovHandheldSessionFailure until the next session ends.
+int32_t ZOV_CDECL ZovHandheldBeginSession(int32_t noWait);
+int32_t ZOV_CDECL ZovHandheldEndSession(void);
+// Failure i of the last ended session: the database's name and the reason
+// (each cut to fit its buffer). 0, or -1 when there is no i-th.
+int32_t ZOV_CDECL ZovHandheldSessionFailure(int32_t i, char* database, int32_t databaseCapacity, char* reason,
+                                            int32_t reasonCapacity);
 // The `nth` call (1-based, counted from now) of `op` returns `code`; with
-// `persistent` nonzero every later call of it too.
-void ZOV_CDECL ZovHandheldInjectFailure(const char* op, uint32_t nth, int32_t code, int32_t persistent);
+// `persistent` nonzero every later call of it too. An out-of-range op or an
+// nth of 0 injects nothing.
+void ZOV_CDECL ZovHandheldInjectFailure(int32_t op, uint32_t nth, int32_t code, int32_t persistent);
 void ZOV_CDECL ZovHandheldClearFailures(void);
-uint32_t ZOV_CDECL ZovHandheldCallCount(const char* op);
+uint32_t ZOV_CDECL ZovHandheldCallCount(int32_t op);
 // The i-th operation called at least once, in a fixed order: its name into
 // `name` and its count into *count. 0, or -1 when there is no i-th.
 int32_t ZOV_CDECL ZovHandheldCalledOp(int32_t i, char* name, int32_t capacity, uint32_t* count);

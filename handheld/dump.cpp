@@ -150,7 +150,7 @@ bool DumpDatabase(const std::string& folder, const std::string& dbName, std::str
     PdbFile file;
     if (!ReadDatabaseFile(folder, dbName, &file, error)) return false;
     std::string path;
-    FindDatabaseFile(folder, dbName, &path);
+    FindDatabaseFile(*DefaultFileSystem(), folder, dbName, &path);
     const size_t slash = path.find_last_of("/\\");
     *text = DumpPdb(file, slash == std::string::npos ? path : path.substr(slash + 1));
     return true;

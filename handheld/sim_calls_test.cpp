@@ -186,7 +186,7 @@ TEST_F(SimCallsTest, AReadThatFailsOffersTheSameRecordAgain) {
     Request small(h, 1);
     EXPECT_EQ(sim.ReadNextModifiedRecord(&small.d), kSimErrBufferTooSmall);
     EXPECT_EQ(uint16_t{small.d.recordIndex}, 1);
-    ASSERT_TRUE(sim.InjectFailure("ordinal-37", 1, kInjected, false));
+    ASSERT_TRUE(sim.InjectFailure(SimOp::ReadNextModifiedRecord, 1, kInjected, false));
     Request injected(h);
     EXPECT_EQ(sim.ReadNextModifiedRecord(&injected.d), kInjected);
     Request large(h);
@@ -535,13 +535,13 @@ TEST_F(SimCallsTest, RecordAndResourceCallsKeepToTheirKindOfDatabase) {
 // (when it changes the database) for one opened read-only, failing on
 // purpose without any effect, and working when nothing stands in its way.
 struct CallCase {
-    const char* op;
+    SimOp op;
     bool resource;  // on the resource database
     bool writes;    // changes the database
     std::function<int32_t(SimHandheld&, uint8_t)> call;
 };
 
-void PrintTo(const CallCase& c, std::ostream* os) { *os << c.op; }
+void PrintTo(const CallCase& c, std::ostream* os) { *os << OperationName(c.op); }
 
 int32_t CallWithRecord(SimHandheld& sim, uint8_t handle, int32_t (SimHandheld::*call)(RecordDescriptor*),
                  uint32_t id = 0, int16_t category = 0) {
@@ -592,24 +592,24 @@ int32_t ReadInfo(SimHandheld& sim, uint8_t) {
 }
 
 const CallCase kCallCases[] = {
-    {"ordinal-31", false, true, [](SimHandheld& s, uint8_t h) { return s.ClearStatusFlags(h); }},
-    {"ordinal-33", false, true,
+    {SimOp::ClearStatusFlags, false, true, [](SimHandheld& s, uint8_t h) { return s.ClearStatusFlags(h); }},
+    {SimOp::DeleteRecord, false, true,
      [](SimHandheld& s, uint8_t h) { return CallWithRecord(s, h, &SimHandheld::DeleteRecord, 11); }},
-    {"ordinal-35", false, false,
+    {SimOp::ReadRecordById, false, false,
      [](SimHandheld& s, uint8_t h) { return CallWithRecord(s, h, &SimHandheld::ReadRecordById, 11); }},
-    {"ordinal-37", false, false,
+    {SimOp::ReadNextModifiedRecord, false, false,
      [](SimHandheld& s, uint8_t h) { return CallWithRecord(s, h, &SimHandheld::ReadNextModifiedRecord); }},
-    {"ordinal-40", false, true, [](SimHandheld& s, uint8_t h) { return s.PurgeDeletedRecords(h); }},
-    {"ordinal-43", true, true, WriteResource},
-    {"SyncReadSystemInfo", false, false, ReadInfo},
-    {"SyncReadNextRecInCategory", false, false,
+    {SimOp::PurgeDeletedRecords, false, true, [](SimHandheld& s, uint8_t h) { return s.PurgeDeletedRecords(h); }},
+    {SimOp::WriteResourceRecord, true, true, WriteResource},
+    {SimOp::ReadSystemInfo, false, false, ReadInfo},
+    {SimOp::ReadNextRecInCategory, false, false,
      [](SimHandheld& s, uint8_t h) { return CallWithRecord(s, h, &SimHandheld::ReadNextRecInCategory, 0, 5); }},
-    {"SyncReadDBSortInfoBlock", false, false, ReadBlockInto},
-    {"SyncReadPositionXMap", false, false, ReadMap},
-    {"SyncChangeCategory", false, true, [](SimHandheld& s, uint8_t h) { return s.ChangeCategory(h, 5, 6); }},
-    {"SyncPurgeAllRecsInCategory", false, true,
+    {SimOp::ReadDBSortInfoBlock, false, false, ReadBlockInto},
+    {SimOp::ReadPositionXMap, false, false, ReadMap},
+    {SimOp::ChangeCategory, false, true, [](SimHandheld& s, uint8_t h) { return s.ChangeCategory(h, 5, 6); }},
+    {SimOp::PurgeAllRecsInCategory, false, true,
      [](SimHandheld& s, uint8_t h) { return s.PurgeAllRecsInCategory(h, 3); }},
-    {"SyncDeleteResourceRec", true, true,
+    {SimOp::DeleteResourceRec, true, true,
      [](SimHandheld& s, uint8_t h) {
          return CallWithRecord(s, h, &SimHandheld::DeleteResourceRec, FourCharCode("tSTR"), static_cast<int16_t>(0x8001));
      }},
@@ -621,7 +621,7 @@ TEST_P(SimCallTest, CountedRefusedInjectedAndWorking) {
     const CallCase& c = GetParam();
     const char* name = c.resource ? "Parts" : "Cells";
     const std::string seeded = FileBytes(name, c.resource);
-    const bool needsHandle = std::string(c.op) != "SyncReadSystemInfo";
+    const bool needsHandle = c.op != SimOp::ReadSystemInfo;
     uint32_t calls = 0;
 
     uint8_t h = Open(name);
@@ -657,7 +657,7 @@ TEST_P(SimCallTest, CountedRefusedInjectedAndWorking) {
 
 INSTANTIATE_TEST_SUITE_P(EveryNewCall, SimCallTest, ::testing::ValuesIn(kCallCases),
                          [](const ::testing::TestParamInfo<CallCase>& info) {
-                             std::string name = info.param.op;
+                             std::string name = OperationName(info.param.op);
                              for (char& ch : name)
                                  if (ch == '-') ch = '_';
                              return name;

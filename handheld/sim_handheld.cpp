@@ -42,14 +42,9 @@ const char* const kOperationNames[kSimOpCount] = {
     "SyncDeleteResourceRec",
 };
 
-bool OperationFromName(const std::string& name, SimOp* op) {
-    for (size_t i = 0; i < kSimOpCount; ++i) {
-        if (name == kOperationNames[i]) {
-            if (op) *op = static_cast<SimOp>(i);
-            return true;
-        }
-    }
-    return false;
+const char* OperationName(SimOp op) {
+    const size_t i = static_cast<size_t>(op);
+    return i < kSimOpCount ? kOperationNames[i] : "";
 }
 
 namespace {
@@ -159,25 +154,60 @@ int32_t ReadBlock(const std::vector<uint8_t>& stored, BlockDescriptor* block) {
 
 }  // namespace
 
-SimHandheld::SimHandheld(std::string folder) : folder_(std::move(folder)) {}
+SimHandheld::SimHandheld(std::string folder, FileSystem* files)
+    : folder_(std::move(folder)), files_(files ? files : DefaultFileSystem()) {}
 
 SimHandheld::~SimHandheld() = default;
 
 void SimHandheld::Attach(std::string folder) {
     folder_ = std::move(folder);
     open_.clear();
+    pendingDeletions_.clear();
+    failures_.clear();
     linkOpen_ = false;
+    lock_.reset();
+}
+
+bool SimHandheld::BeginSession(LockWait wait) {
+    if (lock_ || folder_.empty()) return false;
+    lock_ = files_->LockFile(JoinPath(folder_, kCardLockFileName).c_str(), wait);
+    return lock_ != nullptr;
+}
+
+std::vector<CardFailure> SimHandheld::EndSession() {
+    // A database the conduit never closed may be half-built: it is not
+    // written, and the file it was to replace stays.
+    for (OpenDb& db : open_) {
+        if (db.deleted || !db.writable || !db.changed) continue;
+        pendingDeletions_.erase(db.name);
+        failures_.push_back({db.name, "it was never closed, so its changes were not written; the database is left as it was"});
+    }
+    open_.clear();
+    for (const auto& [name, paths] : pendingDeletions_) {
+        for (const std::string& path : paths) {
+            if (!files_->RemoveFile(path.c_str()) && files_->FileExists(path.c_str()))
+                failures_.push_back({name, "its deletion failed (cannot remove " + path + "); its file stays"});
+        }
+    }
+    pendingDeletions_.clear();
+    linkOpen_ = false;
+    lock_.reset();
+    std::vector<CardFailure> failures;
+    failures.swap(failures_);
+    return failures;
 }
 
 void SimHandheld::SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
 
 uint32_t SimHandheld::Now() const { return clock_ ? clock_() : DefaultClock(); }
 
-int32_t SimHandheld::Enter(SimOp op) {
-    const size_t i = static_cast<size_t>(op);
-    const uint32_t call = ++counts_[i];
+namespace {
+
+// The code of the first of `pending` that fires at `call` (0 for none);
+// the single-shot ones at or before it are dropped.
+template <typename Injection>
+int32_t Fire(std::vector<Injection>& pending, uint32_t call) {
     int32_t injected = 0;
-    std::vector<Injection>& pending = injections_[i];
     for (const Injection& injection : pending) {
         if (call == injection.fireAt || (injection.persistent && call > injection.fireAt)) {
             injected = injection.code;
@@ -189,7 +219,17 @@ int32_t SimHandheld::Enter(SimOp op) {
                                      return !injection.persistent && injection.fireAt <= call;
                                  }),
                   pending.end());
-    if (injected != 0) return injected;
+    return injected;
+}
+
+}  // namespace
+
+int32_t SimHandheld::Enter(SimOp op) {
+    const size_t i = static_cast<size_t>(op);
+    const int32_t forOp = Fire(injections_[i], ++counts_[i]);
+    const int32_t forAny = Fire(anyCallInjections_, ++totalCount_);
+    if (forOp != 0) return forOp;
+    if (forAny != 0) return forAny;
     return folder_.empty() ? kSimErrNoHandheld : 0;
 }
 
@@ -250,12 +290,28 @@ uint32_t SimHandheld::AllocateId(OpenDb* db) {
     return 0;
 }
 
-int32_t SimHandheld::WriteBack(OpenDb* db) {
+bool SimHandheld::WriteBack(OpenDb* db) {
     db->file.modificationDate = Now();
     db->file.modificationNumber += 1;
     db->file.uniqueIdSeed = db->nextId;
     std::string error;
-    return WriteDatabaseFile(folder_, db->file, &error) ? 0 : kSimErrIo;
+    const bool written = WriteDatabaseFile(*files_, folder_, db->file, &error);
+    pendingDeletions_.erase(db->name);
+    if (!written)
+        failures_.push_back({db->name, "its write-back failed (" + error + "); the database is left as it was"});
+    return written;
+}
+
+bool SimHandheld::FileTakenFor(const std::string& name) const {
+    const auto pending = pendingDeletions_.find(name);
+    for (bool resource : {false, true}) {
+        const std::string path = JoinPath(folder_, DatabaseFileName(name, resource));
+        if (!files_->FileExists(path.c_str())) continue;
+        if (pending == pendingDeletions_.end()) return true;
+        const std::vector<std::string>& held = pending->second;
+        if (std::find(held.begin(), held.end(), path) == held.end()) return true;
+    }
+    return false;
 }
 
 int32_t SimHandheld::Access(uint8_t handle, bool write, bool resources, OpenDb** db) {
@@ -337,10 +393,10 @@ int32_t SimHandheld::OpenDatabase(const char* name, uint8_t card, uint8_t* handl
     if (static_cast<int>(open_.size()) >= kMaxOpenDatabases) return kSimErrTooManyOpen;
 
     std::string path;
-    if (!FindDatabaseFile(folder_, dbName, &path)) return kSyncErrNotFound;
+    if (pendingDeletions_.count(dbName) || !FindDatabaseFile(*files_, folder_, dbName, &path)) return kSyncErrNotFound;
     std::vector<uint8_t> bytes;
     bool notFound = false;
-    if (!ReadWholeFile(path, &bytes, nullptr, &notFound))
+    if (!ReadDatabaseImage(*files_, path, &bytes, nullptr, &notFound))
         return notFound ? kSyncErrNotFound : kSimErrIo;
     PdbFile file;
     if (!ParsePdb(bytes.data(), bytes.size(), &file, nullptr)) return kSimErrMalformedFile;
@@ -357,8 +413,11 @@ int32_t SimHandheld::CreateDatabase(CreateDescriptor* create) {
     std::string dbName;
     if (!NameFromC(create->name, &dbName)) return kSimErrBadArgument;
     if (create->card != 0) return kSimErrBadArgument;
-    if (FindOpenByName(dbName) || DatabaseFileTaken(folder_, dbName)) return kSimErrExists;
+    if (FindOpenByName(dbName) || FileTakenFor(dbName)) return kSimErrExists;
     if (static_cast<int>(open_.size()) >= kMaxOpenDatabases) return kSimErrTooManyOpen;
+    // In place of a database deleted in this session: its old file stays
+    // until the new one is written back over it.
+    const bool replacing = pendingDeletions_.count(dbName) != 0;
 
     PdbFile file;
     file.name = dbName;
@@ -369,10 +428,11 @@ int32_t SimHandheld::CreateDatabase(CreateDescriptor* create) {
     file.creationDate = file.modificationDate = Now();
     file.uniqueIdSeed = 1;
     std::string error;
-    if (!WriteDatabaseFile(folder_, file, &error)) return kSimErrIo;
+    if (!replacing && !WriteDatabaseFile(*files_, folder_, file, &error)) return kSimErrIo;
 
     uint8_t handle = 0;
     if (int32_t result = Adopt(std::move(dbName), std::move(file), true, &handle)) return result;
+    Find(handle)->changed = replacing;  // then its first write is the close's
     create->handle = handle;
     return 0;
 }
@@ -382,7 +442,7 @@ int32_t SimHandheld::CloseDatabase(uint8_t handle) {
     OpenDb* db = Find(handle);
     if (!db) return kSimErrBadHandle;
     int32_t result = 0;
-    if (!db->deleted && db->writable && db->changed) result = WriteBack(db);
+    if (!db->deleted && db->writable && db->changed && !WriteBack(db)) result = kSimErrIo;
     open_.erase(open_.begin() + (db - open_.data()));
     return result;
 }
@@ -394,10 +454,14 @@ int32_t SimHandheld::DeleteDatabase(const char* name, uint8_t card) {
     if (card != 0) return kSyncErrNotFound;
     OpenDb* open = FindOpenByName(dbName);
     bool found = open != nullptr;
-    std::string path;
-    while (FindDatabaseFile(folder_, dbName, &path)) {
-        if (!RemoveFileIfPresent(path)) return kSimErrIo;
-        found = true;
+    // The files go when the session ends, unless a new database of the name
+    // is written over them first.
+    if (!pendingDeletions_.count(dbName)) {
+        std::vector<std::string> paths = DatabaseFiles(*files_, folder_, dbName);
+        if (!paths.empty()) {
+            pendingDeletions_[dbName] = std::move(paths);
+            found = true;
+        }
     }
     if (!found) return kSyncErrNotFound;
     if (open) open->deleted = true;
@@ -679,23 +743,30 @@ uint32_t SimHandheld::HostToHHDWord(uint32_t value) {
     return stored;
 }
 
-bool SimHandheld::InjectFailure(const std::string& op, uint32_t nth, int32_t code,
-                                bool persistent) {
-    SimOp which;
-    if (nth == 0 || !OperationFromName(op, &which)) return false;
-    const size_t i = static_cast<size_t>(which);
+bool SimHandheld::InjectFailure(SimOp op, uint32_t nth, int32_t code, bool persistent) {
+    const size_t i = static_cast<size_t>(op);
+    if (nth == 0 || i >= kSimOpCount) return false;
     injections_[i].push_back(Injection{counts_[i] + nth, code, persistent});
+    return true;
+}
+
+bool SimHandheld::InjectFailureAtAnyCall(uint32_t nth, int32_t code, bool persistent) {
+    if (nth == 0) return false;
+    anyCallInjections_.push_back(Injection{totalCount_ + nth, code, persistent});
     return true;
 }
 
 void SimHandheld::ClearFailures() {
     for (std::vector<Injection>& pending : injections_) pending.clear();
+    anyCallInjections_.clear();
 }
 
-uint32_t SimHandheld::CallCount(const std::string& op) const {
-    SimOp which;
-    return OperationFromName(op, &which) ? counts_[static_cast<size_t>(which)] : 0;
+uint32_t SimHandheld::CallCount(SimOp op) const {
+    const size_t i = static_cast<size_t>(op);
+    return i < kSimOpCount ? counts_[i] : 0;
 }
+
+uint32_t SimHandheld::TotalCallCount() const { return totalCount_; }
 
 std::vector<std::pair<std::string, uint32_t>> SimHandheld::CalledOperations() const {
     std::vector<std::pair<std::string, uint32_t>> called;
@@ -707,11 +778,13 @@ std::vector<std::pair<std::string, uint32_t>> SimHandheld::CalledOperations() co
 void SimHandheld::ResetCounters() {
     // Pending injections count from the calls already made: keep their
     // distance to the next call.
-    for (size_t i = 0; i < kSimOpCount; ++i) {
-        for (Injection& injection : injections_[i])
-            injection.fireAt = injection.fireAt > counts_[i] ? injection.fireAt - counts_[i] : 1;
-        counts_[i] = 0;
-    }
+    const auto rebase = [](std::vector<Injection>& pending, uint32_t* count) {
+        for (Injection& injection : pending)
+            injection.fireAt = injection.fireAt > *count ? injection.fireAt - *count : 1;
+        *count = 0;
+    };
+    for (size_t i = 0; i < kSimOpCount; ++i) rebase(injections_[i], &counts_[i]);
+    rebase(anyCallInjections_, &totalCount_);
 }
 
 int SimHandheld::OpenDatabaseCount() const { return static_cast<int>(open_.size()); }

@@ -71,23 +71,38 @@
 // place; reading by id finds the resource with the descriptor's type and
 // id.
 //
-// Deleting a database that is open removes its file at once; the open copy
-// keeps working until it is closed, and closing it writes nothing back.
+// Sessions: one synchronisation is one session, from the host's first call
+// to EndSession. A deleted database is gone at once for every call, but its
+// file stays in the folder until the session ends, or until a database
+// created under the same name is written back over it: a database deleted
+// and re-created loses its old file only when the new one is in place. A
+// write-back that fails keeps the old file (a re-created database's
+// included) and is recorded; EndSession drops what is still open (its
+// changes unwritten and recorded), removes the files of the databases
+// deleted and not re-created, and hands the host every change it could not
+// make. Deleting a database that is open
+// leaves the open copy working until it is closed; closing it writes
+// nothing back.
 //
 // Failure injection and counters: every operation but the byte-order
-// conversions is counted, under the names of kOperationNames. An injected
-// failure makes a call return its code with no other effect. Calls made
-// while no folder is attached give kSimErrNoHandheld and are counted.
+// conversions is counted, by its SimOp (kOperationNames gives the names the
+// host prints). A failure is injected for one operation, or for the nth
+// call of any operation (the count-down fault loops); an injected failure
+// makes a call return its code with no other effect. Calls made while no
+// folder is attached give kSimErrNoHandheld and are counted.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "handheld/pdb_file.h"
+#include "platform/files.h"
 #include "platform/sync_manager.h"
 
 namespace zov {
@@ -112,6 +127,17 @@ enum : int32_t {
 };
 
 constexpr int kMaxOpenDatabases = 16;
+
+// A change the handheld could not make on its card: the database, and what
+// happened as a clause that names the reason and what was kept.
+struct CardFailure {
+    std::string database;
+    std::string reason;
+
+    bool operator==(const CardFailure& other) const {
+        return database == other.database && reason == other.reason;
+    }
+};
 constexpr uint32_t kMaxRecordSize = 0xFFFF;
 
 // What ReadSystemInfo answers: operating system 4.0 (release build), locale
@@ -154,22 +180,49 @@ constexpr size_t kSimOpCount = static_cast<size_t>(SimOp::Count);
 // Names as the host's --stats prints them, indexed by SimOp.
 extern const char* const kOperationNames[kSimOpCount];
 
-// The operation named `name`; false for an unknown name.
-bool OperationFromName(const std::string& name, SimOp* op);
+// The name of `op` ("" for an out-of-range value).
+const char* OperationName(SimOp op);
 
 class SimHandheld : public SyncManager {
 public:
-    // Serves `folder` (empty: nothing attached until Attach).
-    explicit SimHandheld(std::string folder = std::string());
+    // Serves `folder` (empty: nothing attached until Attach) through
+    // `files` (null: the build's file layer on the disk), which must outlive
+    // the handheld.
+    explicit SimHandheld(std::string folder = std::string(), FileSystem* files = nullptr);
     ~SimHandheld() override;
 
     SimHandheld(const SimHandheld&) = delete;
     SimHandheld& operator=(const SimHandheld&) = delete;
 
-    // Serves `folder` from now on. Databases still open are dropped without
-    // writing, and the link is closed. Counters and injected failures stay.
+    // Serves `folder` from now on. The session is abandoned: databases still
+    // open are dropped without writing, pending deletions and recorded
+    // failures forgotten (the old files stay), the link is closed and the
+    // folder's lock released.
+    // Counters and injected failures stay.
     void Attach(std::string folder);
     const std::string& Folder() const { return folder_; }
+
+    // Begins a session, the way a device serves one synchronisation at a
+    // time: takes the exclusive lock of the folder's kCardLockFileName,
+    // held until EndSession or Attach, against every other SimHandheld on
+    // the folder in this process or another. With kWait it waits for the
+    // holder's session to end; with kNoWait it fails at once. False when the
+    // lock cannot be had (held elsewhere with kNoWait, the lock file cannot
+    // be created, or a session of this handheld is already begun). Calls
+    // work without a begun session too; they are then not locked.
+    bool BeginSession(LockWait wait);
+
+    // Ends the session: every database still open is dropped, one with
+    // changes without writing them (the conduit never closed it: it may be
+    // half-built), which is recorded as a failure and keeps the file it was
+    // to replace; then the files of the databases deleted in the session
+    // and not re-created are removed, the link is closed and the folder's
+    // lock released. Returns the
+    // session's changes that could not be made, in the order they failed;
+    // the next session starts with none.
+    std::vector<CardFailure> EndSession();
+    // The failures of the session so far.
+    const std::vector<CardFailure>& SessionFailures() const { return failures_; }
 
     // The handheld's clock, in seconds since 1904-01-01, for creation and
     // modification dates. By default the current time, or SOURCE_DATE_EPOCH
@@ -207,13 +260,17 @@ public:
     uint32_t HostToHHDWord(uint32_t value) override;
 
     // The `nth` call of `op` from now (1 for the next) returns `code`; with
-    // `persistent` every call after it too. Several injections may be
-    // pending for one operation. False for an unknown name or nth 0.
-    bool InjectFailure(const std::string& op, uint32_t nth, int32_t code, bool persistent);
+    // `persistent` every call of it after that too. Several injections may
+    // be pending for one operation. False for an out-of-range op or nth 0.
+    bool InjectFailure(SimOp op, uint32_t nth, int32_t code, bool persistent);
+    // The same for the `nth` counted call of any operation from now.
+    bool InjectFailureAtAnyCall(uint32_t nth, int32_t code, bool persistent);
     void ClearFailures();
     // Calls of `op` since the start or the last ResetCounters (0 for an
-    // unknown name).
-    uint32_t CallCount(const std::string& op) const;
+    // out-of-range op).
+    uint32_t CallCount(SimOp op) const;
+    // Calls of every operation together, counted the same way.
+    uint32_t TotalCallCount() const;
     // (name, count) of every operation called at least once, in SimOp order.
     std::vector<std::pair<std::string, uint32_t>> CalledOperations() const;
     void ResetCounters();
@@ -259,7 +316,13 @@ private:
     uint8_t NextHandle();
     int32_t Adopt(std::string name, PdbFile file, bool writable, uint8_t* handle);
     static uint32_t AllocateId(OpenDb* db);
-    int32_t WriteBack(OpenDb* db);
+    // Writes the database's file; false with the failure recorded. Either
+    // way a deletion pending under its name is settled: replaced by the new
+    // file, or called off so that the old one stays.
+    bool WriteBack(OpenDb* db);
+    // True when a file under the names of `name` exists that is not one a
+    // pending deletion of `name` holds.
+    bool FileTakenFor(const std::string& name) const;
     // The open database of `handle` for a call on its records (or, with
     // `resources`, on its resources); `write` when the call changes it.
     // Returns the refusal, or 0 with *db set.
@@ -272,15 +335,22 @@ private:
     static void RemoveRecords(OpenDb* db, const std::function<bool(const PdbRecord&)>& remove);
 
     std::string folder_;
+    FileSystem* files_;
     std::function<uint32_t()> clock_;
     RecordObserver recordObserver_;
     void Observe(const OpenDb& db, size_t done, size_t total) const;
     std::vector<OpenDb> open_;
+    // Databases deleted in this session whose files are still in the folder.
+    std::map<std::string, std::vector<std::string>> pendingDeletions_;
+    std::vector<CardFailure> failures_;
+    std::unique_ptr<FileLock> lock_;  // while a begun session lasts
     uint8_t lastHandle_ = 0;
     bool linkOpen_ = false;
     uint32_t linkHandle_ = 0;
     std::array<uint32_t, kSimOpCount> counts_{};
+    uint32_t totalCount_ = 0;
     std::array<std::vector<Injection>, kSimOpCount> injections_;
+    std::vector<Injection> anyCallInjections_;
 };
 
 }  // namespace handheld

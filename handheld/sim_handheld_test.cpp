@@ -4,6 +4,7 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/sim_handheld.h"
+#include "platform/fault_files.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -14,7 +15,7 @@ constexpr uint32_t kClock = 0xC1000000;
 
 class SimHandheldTest : public ::testing::Test {
 protected:
-    SimHandheldTest() : sim(folder.str()) {
+    SimHandheldTest() : sim(folder.str(), &faults) {
         sim.SetClock([] { return kClock; });
     }
 
@@ -71,6 +72,8 @@ protected:
     }
 
     test::TempDir folder;
+    // The disk, with failures to inject.
+    FaultFileSystem faults{DefaultFileSystem()};
     SimHandheld sim;
 };
 
@@ -87,7 +90,7 @@ TEST_F(SimHandheldTest, CreateWritesTheHeaderAtOnce) {
     EXPECT_EQ(sim.CloseDatabase(h), 0);
     // A resource database goes into a .prc file.
     EXPECT_EQ(sim.CloseDatabase(Create("Res", kPdbResourceDatabase)), 0);
-    EXPECT_TRUE(FileExists((folder.path() / "Res.prc").string()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / "Res.prc"));
 }
 
 TEST_F(SimHandheldTest, AttributesAndCategoriesMapOntoTheFileByte) {
@@ -320,13 +323,73 @@ TEST_F(SimHandheldTest, DeletingAnOpenDatabaseDeletesItForGood) {
     const uint8_t h = Create("Doomed");
     Write(h, 0, {1});
     EXPECT_EQ(sim.DeleteDatabase("Doomed", 0), 0);
-    EXPECT_TRUE(test::ListFiles(folder.path()).empty());
     Write(h, 0, {2});
     EXPECT_EQ(sim.CloseDatabase(h), 0);
-    EXPECT_TRUE(test::ListFiles(folder.path()).empty());
     uint8_t handle = 0;
     EXPECT_EQ(sim.OpenDatabase("Doomed", 0, &handle, kOpenRead), kSyncErrNotFound);
     EXPECT_EQ(sim.DeleteDatabase("Doomed", 0), kSyncErrNotFound);
+    EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"Doomed.pdb"}) << "until the session ends";
+    EXPECT_TRUE(sim.EndSession().empty());
+    EXPECT_TRUE(test::ListFiles(folder.path()).empty());
+}
+
+// A list deleted and re-created keeps its old file until the new one is in
+// place; when the new one cannot be written the old one stays, and the
+// failure is handed to the host at the end of the session.
+TEST_F(SimHandheldTest, ADatabaseDeletedAndRecreatedLosesItsOldFileOnlyToTheNewOne) {
+    ASSERT_EQ(sim.CloseDatabase(Create("List")), 0);
+    uint8_t h = Open("List");
+    Write(h, 0, {1});
+    ASSERT_EQ(sim.CloseDatabase(h), 0);
+    const std::string before = test::ReadFile(folder.path() / "List.pdb");
+
+    ASSERT_EQ(sim.DeleteDatabase("List", 0), 0);
+    h = Create("List");
+    EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before) << "the creation writes nothing yet";
+    Write(h, 0, {2});
+    Write(h, 0, {3});
+    // A full disk.
+    faults.FailWritesAfter(10);
+    EXPECT_EQ(sim.CloseDatabase(h), kSimErrIo);
+    faults.ClearFaults();
+    EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before);
+    ASSERT_EQ(sim.SessionFailures().size(), 1u);
+    EXPECT_EQ(sim.SessionFailures()[0].database, "List");
+    EXPECT_EQ(Load("List").records.size(), 1u) << "the old list is the handheld's again";
+
+    const std::vector<CardFailure> failures = sim.EndSession();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].reason.find("write-back failed"), std::string::npos) << failures[0].reason;
+    EXPECT_EQ(test::ReadFile(folder.path() / "List.pdb"), before) << "the ended session removed nothing";
+    EXPECT_TRUE(sim.SessionFailures().empty());
+
+    // With room for it, the new list replaces the old one at its close.
+    ASSERT_EQ(sim.DeleteDatabase("List", 0), 0);
+    h = Create("List");
+    Write(h, 0, {4});
+    ASSERT_EQ(sim.CloseDatabase(h), 0);
+    EXPECT_TRUE(sim.EndSession().empty());
+    ASSERT_EQ(Load("List").records.size(), 1u);
+    EXPECT_EQ(Load("List").records[0].data, std::vector<uint8_t>{4});
+}
+
+// A database the conduit never closed may be half-built: the session's end
+// drops it unwritten, keeps the file it was to replace and says so.
+TEST_F(SimHandheldTest, EndingTheSessionDropsWhatIsStillOpenAndSaysSo) {
+    ASSERT_EQ(sim.CloseDatabase(Create("Unclosed")), 0);
+    const std::string before = test::ReadFile(folder.path() / "Unclosed.pdb");
+    ASSERT_EQ(sim.DeleteDatabase("Unclosed", 0), 0);
+    Write(Create("Unclosed"), 0, {7});
+    const uint8_t reader = Create("OnlyRead");
+    ASSERT_EQ(sim.CloseDatabase(reader), 0);
+    Open("OnlyRead", kOpenRead);
+
+    const std::vector<CardFailure> failures = sim.EndSession();
+    ASSERT_EQ(failures.size(), 1u) << "an unchanged database left open is no failure";
+    EXPECT_EQ(failures[0].database, "Unclosed");
+    EXPECT_NE(failures[0].reason.find("never closed"), std::string::npos);
+    EXPECT_EQ(sim.OpenDatabaseCount(), 0);
+    EXPECT_EQ(test::ReadFile(folder.path() / "Unclosed.pdb"), before);
 }
 
 TEST_F(SimHandheldTest, HandleAndOpenErrors) {
@@ -357,7 +420,7 @@ TEST_F(SimHandheldTest, HandleAndOpenErrors) {
     CreateDescriptor extra{};
     std::strcpy(extra.name, "OneTooMany");
     EXPECT_EQ(sim.CreateDatabase(&extra), kSimErrTooManyOpen);
-    EXPECT_FALSE(FileExists((folder.path() / "OneTooMany.pdb").string()));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "OneTooMany.pdb"));
 }
 
 TEST_F(SimHandheldTest, MalformedFileGivesACleanError) {
@@ -373,6 +436,7 @@ TEST_F(SimHandheldTest, NamesNeedingEscapesWorkEndToEnd) {
     EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"a%2Fb%3Ac%25..pdb"});
     EXPECT_EQ(sim.CloseDatabase(Open(name)), 0);
     EXPECT_EQ(sim.DeleteDatabase(name, 0), 0);
+    EXPECT_TRUE(sim.EndSession().empty());
     EXPECT_TRUE(test::ListFiles(folder.path()).empty());
 }
 
@@ -386,7 +450,7 @@ TEST_F(SimHandheldTest, LinkAndNoFolder) {
     SimHandheld detached;
     uint8_t handle = 0;
     EXPECT_EQ(detached.OpenDatabase("x", 0, &handle, kOpenRead), kSimErrNoHandheld);
-    EXPECT_EQ(detached.CallCount("ordinal-26"), 1u);
+    EXPECT_EQ(detached.CallCount(SimOp::OpenDatabase), 1u);
 }
 
 TEST_F(SimHandheldTest, ByteOrderConversionsReadHandheldOrder) {
@@ -405,18 +469,18 @@ TEST_F(SimHandheldTest, ByteOrderConversionsReadHandheldOrder) {
 
 TEST_F(SimHandheldTest, InjectedFailureAtTheNthCallOnce) {
     const uint8_t h = Create("Inject");
-    ASSERT_TRUE(sim.InjectFailure("ordinal-32", 2, 0x777, false));
+    ASSERT_TRUE(sim.InjectFailure(SimOp::WriteRecord, 2, 0x777, false));
     Write(h, 0, {1});
     Write(h, 0, {2}, 0, 0, 0x777);
     Write(h, 0, {3});
     uint16_t count = 0;
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 0);
     EXPECT_EQ(count, 2);  // the failed write added nothing
-    EXPECT_EQ(sim.CallCount("ordinal-32"), 3u);
+    EXPECT_EQ(sim.CallCount(SimOp::WriteRecord), 3u);
 
     // A failed open hands out no handle and opens nothing.
     ASSERT_EQ(sim.CloseDatabase(h), 0);
-    ASSERT_TRUE(sim.InjectFailure("ordinal-26", 1, 5, false));
+    ASSERT_TRUE(sim.InjectFailure(SimOp::OpenDatabase, 1, 5, false));
     uint8_t handle = 0;
     EXPECT_EQ(sim.OpenDatabase("Inject", 0, &handle, kOpenRead), 5);
     EXPECT_EQ(handle, 0);
@@ -426,7 +490,7 @@ TEST_F(SimHandheldTest, InjectedFailureAtTheNthCallOnce) {
 
 TEST_F(SimHandheldTest, InjectedFailurePersistsAndCanBeCleared) {
     const uint8_t h = Create("Sticky");
-    ASSERT_TRUE(sim.InjectFailure("SyncGetDBRecordCount", 2, 9, true));
+    ASSERT_TRUE(sim.InjectFailure(SimOp::GetDBRecordCount, 2, 9, true));
     uint16_t count = 0;
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 0);
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 9);
@@ -435,8 +499,8 @@ TEST_F(SimHandheldTest, InjectedFailurePersistsAndCanBeCleared) {
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 9);  // resetting counters keeps it
     sim.ClearFailures();
     EXPECT_EQ(sim.GetDBRecordCount(h, &count), 0);
-    EXPECT_FALSE(sim.InjectFailure("ordinal-99", 1, 1, false));
-    EXPECT_FALSE(sim.InjectFailure("ordinal-32", 0, 1, false));
+    EXPECT_FALSE(sim.InjectFailure(SimOp::Count, 1, 1, false));
+    EXPECT_FALSE(sim.InjectFailure(SimOp::WriteRecord, 0, 1, false));
 }
 
 TEST_F(SimHandheldTest, CountersListCalledOperationsInFixedOrder) {
@@ -454,7 +518,7 @@ TEST_F(SimHandheldTest, CountersListCalledOperationsInFixedOrder) {
     EXPECT_EQ(sim.CalledOperations(), expected);
     sim.ResetCounters();
     EXPECT_TRUE(sim.CalledOperations().empty());
-    EXPECT_EQ(sim.CallCount("ordinal-32"), 0u);
+    EXPECT_EQ(sim.CallCount(SimOp::WriteRecord), 0u);
 }
 
 TEST_F(SimHandheldTest, AFailedWriteBackKeepsTheOldFile) {
@@ -462,12 +526,22 @@ TEST_F(SimHandheldTest, AFailedWriteBackKeepsTheOldFile) {
     Write(created, 0, {1});
     ASSERT_EQ(sim.CloseDatabase(created), 0);
     const std::string before = test::ReadFile(folder.path() / "Safe.pdb");
-    const uint8_t h = Open("Safe");
-    Write(h, 0, {2});
-    std::filesystem::create_directory((folder.path() / ".Safe.pdb.tmp").string());
-    EXPECT_EQ(sim.CloseDatabase(h), kSimErrIo);
-    EXPECT_EQ(test::ReadFile(folder.path() / "Safe.pdb"), before);
-    EXPECT_EQ(sim.OpenDatabaseCount(), 0);
+    // Whichever step of the write-back fails, the old file stays, the handle
+    // is released and the failure is recorded for the host.
+    for (FileOperation step : {FileOperation::kOpen, FileOperation::kWrite, FileOperation::kClose,
+                               FileOperation::kRename}) {
+        const uint8_t h = Open("Safe");
+        Write(h, 0, {2});
+        faults.FailCall(step, 1);
+        EXPECT_EQ(sim.CloseDatabase(h), kSimErrIo) << FileOperationName(step);
+        faults.ClearFaults();
+        EXPECT_EQ(test::ReadFile(folder.path() / "Safe.pdb"), before);
+        EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"Safe.pdb"}) << "no temporary file left";
+        EXPECT_EQ(sim.OpenDatabaseCount(), 0);
+        const std::vector<CardFailure> failures = sim.EndSession();
+        ASSERT_EQ(failures.size(), 1u) << FileOperationName(step);
+        EXPECT_EQ(failures[0].database, "Safe");
+    }
 }
 
 TEST_F(SimHandheldTest, AttachDropsOpenDatabasesWithoutWriting) {

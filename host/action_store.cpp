@@ -1,10 +1,10 @@
 #include "host/action_store.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "host/desktop_files.h"
 
 namespace zov::host {
 
@@ -12,71 +12,119 @@ namespace {
 
 const char kFileName[] = "ZOVDietActions.txt";
 
-std::filesystem::path StorePath(const std::string& folder) {
-    return std::filesystem::path(folder) / kFileName;
+// One line of the file as it stands: its bytes without the line end, and
+// the line end ("\n", "\r\n", or "" for a last line without one).
+struct StoredLine {
+    std::string text;
+    std::string end;
+};
+
+std::vector<StoredLine> SplitLines(const std::string& bytes) {
+    std::vector<StoredLine> lines;
+    size_t from = 0;
+    while (from < bytes.size()) {
+        const size_t lf = bytes.find('\n', from);
+        StoredLine line;
+        if (lf == std::string::npos) {
+            line.text = bytes.substr(from);
+            from = bytes.size();
+        } else {
+            const bool crlf = lf > from && bytes[lf - 1] == '\r';
+            line.text = bytes.substr(from, lf - from - (crlf ? 1 : 0));
+            line.end = crlf ? "\r\n" : "\n";
+            from = lf + 1;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
-bool ParseLine(const std::string& line, std::string* user, UserActions* actions) {
-    size_t first = line.find('\t');
-    if (first == std::string::npos) return false;
-    size_t second = line.find('\t', first + 1);
-    if (second == std::string::npos) return false;
-    *user = line.substr(0, first);
+// A decimal number filling all of `text`, within 32 bits.
+bool ParseAction(const std::string& text, int32_t* value) {
+    if (text.empty()) return false;
     char* end = nullptr;
-    std::string defaultText = line.substr(first + 1, second - first - 1);
-    std::string nextText = line.substr(second + 1);
-    long defaultAction = std::strtol(defaultText.c_str(), &end, 10);
-    if (defaultText.empty() || *end) return false;
-    long nextAction = std::strtol(nextText.c_str(), &end, 10);
-    if (nextText.empty() || *end) return false;
-    actions->defaultAction = static_cast<int32_t>(defaultAction);
-    actions->nextAction = static_cast<int32_t>(nextAction);
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    *value = static_cast<int32_t>(parsed);
     return true;
+}
+
+// NAME<TAB>DEFAULT<TAB>NEXT; false for any other line.
+bool ParseLine(const std::string& line, std::string* user, UserActions* actions) {
+    const size_t first = line.find('\t');
+    if (first == std::string::npos) return false;
+    const size_t second = line.find('\t', first + 1);
+    if (second == std::string::npos) return false;
+    UserActions parsed;
+    if (!ParseAction(line.substr(first + 1, second - first - 1), &parsed.defaultAction) ||
+        !ParseAction(line.substr(second + 1), &parsed.nextAction))
+        return false;
+    *user = line.substr(0, first);
+    *actions = parsed;
+    return true;
+}
+
+std::string FormatLine(const std::string& user, const UserActions& actions) {
+    return user + "\t" + std::to_string(actions.defaultAction) + "\t" + std::to_string(actions.nextAction);
+}
+
+// The file's lines; a missing file has none. False when it cannot be read.
+bool ReadLines(FileSystem& files, const std::string& path, std::vector<StoredLine>* lines) {
+    std::string bytes;
+    if (files.FileExists(path.c_str()) && !ReadWholeFile(files, path.c_str(), &bytes)) return false;
+    *lines = SplitLines(bytes);
+    return true;
+}
+
+// The index of `user`'s line, or lines.size(); *actions gets what it holds.
+size_t FindUser(const std::vector<StoredLine>& lines, const std::string& user, UserActions* actions) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string name;
+        UserActions stored;
+        if (ParseLine(lines[i].text, &name, &stored) && name == user) {
+            *actions = stored;
+            return i;
+        }
+    }
+    return lines.size();
 }
 
 }  // namespace
 
-UserActions LoadUserActions(const std::string& folder, const std::string& user) {
-    std::ifstream in(StorePath(folder));
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string name;
-        UserActions actions;
-        if (ParseLine(line, &name, &actions) && name == user) return actions;
-    }
-    return UserActions{};
+bool LoadUserActions(FileSystem& files, const std::string& folder, const std::string& user,
+                     UserActions* actions) {
+    const std::unique_ptr<FileLock> lock = LockDesktopFolder(files, folder);
+    std::vector<StoredLine> lines;
+    if (!lock || !ReadLines(files, DesktopPath(folder, kFileName), &lines)) return false;
+    *actions = UserActions{};
+    FindUser(lines, user, actions);
+    return true;
 }
 
-bool SaveUserActions(const std::string& folder, const std::string& user, const UserActions& actions) {
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(StorePath(folder));
-        std::string line;
-        while (std::getline(in, line)) {
-            std::string name;
-            UserActions other;
-            if (ParseLine(line, &name, &other) && name != user) lines.push_back(line);
-        }
-    }
-    std::ostringstream text;
-    text << user << '\t' << actions.defaultAction << '\t' << actions.nextAction << '\n';
-    lines.push_back(text.str());
+bool UpdateUserActions(FileSystem& files, const std::string& folder, const std::string& user,
+                       const std::function<void(UserActions*)>& change, UserActions* stored) {
+    const std::string path = DesktopPath(folder, kFileName);
+    const std::unique_ptr<FileLock> lock = LockDesktopFolder(files, folder);
+    std::vector<StoredLine> lines;
+    if (!lock || !ReadLines(files, path, &lines)) return false;
 
-    // Written beside and renamed over, so a failed write keeps the old file.
-    std::filesystem::path target = StorePath(folder);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines) {
-            out << line;
-            if (line.empty() || line.back() != '\n') out << '\n';
-        }
-        if (!out.flush()) return false;
+    UserActions actions;
+    const size_t at = FindUser(lines, user, &actions);
+    change(&actions);
+    if (at < lines.size()) {
+        lines[at].text = FormatLine(user, actions);
+    } else {
+        // A last line without a line end gets one, so that the new line
+        // stands on its own.
+        if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\n";
+        lines.push_back(StoredLine{FormatLine(user, actions), "\n"});
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    return !error;
+    std::string bytes;
+    for (const StoredLine& line : lines) bytes += line.text + line.end;
+    if (!ReplaceWholeFile(files, path.c_str(), bytes)) return false;
+    if (stored) *stored = actions;
+    return true;
 }
 
 }  // namespace zov::host

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "conduit/action_dialog_model.h"
@@ -12,6 +11,7 @@
 #include "host/action_store.h"
 #include "host/command_line.h"
 #include "host/file_changes.h"
+#include "host/desktop_files.h"
 #include "host/host_backend.h"
 #include "host/man_page.h"
 #include "host/mirror_settings.h"
@@ -19,6 +19,8 @@
 #include "host/sample.h"
 #include "host/sample_lists.h"
 #include "report/chart_writer.h"
+#include "platform/files.h"
+#include "platform/hotsync_log.h"
 #include "sync/record_syncer.h"
 
 namespace zov::host {
@@ -31,9 +33,12 @@ struct GlobalOptions {
     std::string user = "User";
 };
 
+// One line on stderr, under the program's own name.
+void ErrorLine(const std::string& message) { std::fprintf(stderr, "%s: %s\n", ProgramName(), message.c_str()); }
+
 // A usage error: one clear line on stderr, exit status 2.
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "zovsync: %s\n", message.c_str());
+    ErrorLine(message);
     return 2;
 }
 
@@ -72,15 +77,22 @@ auto WithProgress(HostBackend& backend, const std::string& action, const Run& ru
 }
 
 // Runs after the conduit: the log entries printed and appended to
-// HotSync.log in the desktop folder.
-void ReportLog(HostBackend& backend, const std::string& userFolder) {
+// HotSync.log in the desktop folder, and each change the handheld could not
+// make as one line on stderr that the log keeps as well. False when the
+// log could not be appended to (said on stderr).
+bool ReportLog(HostBackend& backend, const std::string& userFolder, const std::vector<HandheldFailure>& failures) {
     std::vector<LogEntry> entries = backend.LogEntries();
-    std::ofstream hotsyncLog(std::filesystem::path(userFolder) / "HotSync.log",
-                             std::ios::binary | std::ios::app);
-    for (const LogEntry& entry : entries) {
-        std::printf("log %d %s\n", entry.activity, entry.text.c_str());
-        hotsyncLog << entry.activity << '\t' << entry.text << "\r\n";
+    for (const LogEntry& entry : entries) std::printf("log %d %s\n", entry.activity, entry.text.c_str());
+    for (const HandheldFailure& failure : failures) {
+        const std::string line = "handheld database " + failure.database + ": " + failure.reason;
+        ErrorLine(line);
+        entries.push_back(LogEntry{line, kActivityFailure});
     }
+    std::fflush(stdout);
+    std::string error;
+    if (AppendHotSyncLog(*DefaultFileSystem(), userFolder, entries, &error)) return true;
+    ErrorLine(error);
+    return false;
 }
 
 class Host {
@@ -101,10 +113,20 @@ public:
     std::vector<WatchedPlace> Watched(const ParsedOptions& args) const;
 
 private:
+    // A device serves one synchronisation at a time: the handheld folder's
+    // lock for the run, waiting for another run or with `wait` false giving
+    // up at once. False, said on stderr, when it cannot be had.
+    bool BeginHandheldSession(bool wait) {
+        if (backend_->BeginHandheldSession(wait)) return true;
+        ErrorLine(wait ? "cannot lock the handheld folder '" + options_.handheld + "'"
+                       : "the handheld folder '" + options_.handheld + "' is in use by another synchronisation");
+        return false;
+    }
+
     bool LoadBackend() {
         std::string error;
         if (backend_->Load(&error)) return true;
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return false;
     }
 
@@ -115,6 +137,7 @@ private:
 int Host::Sync(const ParsedOptions& args) {
     const bool haveType = args.Has("--type");
     const bool stats = args.Has("--stats");
+    const bool wait = !args.Has("--no-wait");
     if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
 
@@ -125,32 +148,41 @@ int Host::Sync(const ParsedOptions& args) {
         return Usage("user folder path too long: '" + options_.userFolder + "'");
     std::memcpy(settings.userFolder, folder.c_str(), folder.size() + 1);
 
-    UserActions actions = LoadUserActions(options_.userFolder, options_.user);
+    UserActions actions;
+    if (!LoadUserActions(*DefaultFileSystem(), options_.userFolder, options_.user, &actions)) {
+        ErrorLine("cannot read the stored actions in '" + options_.userFolder + "'");
+        return 1;
+    }
     settings.syncType = args.Number("--type", actions.nextAction);
 
     if (!LoadBackend()) return 1;
     std::string error;
     if (!backend_->AttachHandheld(options_.handheld, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
+    if (!BeginHandheldSession(wait)) return 1;
 
     int hostContext = 0;  // the conduit only tests the first argument against null
     const int32_t result = WithProgress(*backend_, ActionName(settings.syncType),
                                         [&] { return backend_->OpenConduit(&hostContext, &settings); });
+    const std::vector<HandheldFailure> failures = backend_->EndHandheldSession();
 
-    ReportLog(*backend_, options_.userFolder);
+    bool ok = result == 0 && failures.empty();
+    ok = ReportLog(*backend_, options_.userFolder, failures) && ok;
     if (stats) {
         for (const auto& [name, count] : backend_->CalledOperations())
             std::printf("stat %s %u\n", name.c_str(), count);
     }
     // As the desktop host does: a run that used the stored next action
     // returns it to the default.
-    if (!haveType && actions.nextAction != actions.defaultAction) {
-        actions.nextAction = actions.defaultAction;
-        SaveUserActions(options_.userFolder, options_.user, actions);
+    if (!haveType && actions.nextAction != actions.defaultAction &&
+        !UpdateUserActions(*DefaultFileSystem(), options_.userFolder, options_.user,
+                           [](UserActions* stored) { stored->nextAction = stored->defaultAction; })) {
+        ErrorLine("cannot store the actions in '" + options_.userFolder + "'");
+        ok = false;
     }
-    return result == 0 ? 0 : 1;
+    return ok ? 0 : 1;
 }
 
 // The generic two-way synchronizer for one handheld database: a plain
@@ -173,17 +205,19 @@ int Host::Mirror(const ParsedOptions& args) {
                              &settings, &error))
         return Usage(error);
     if (!backend_->AttachHandheld(options_.handheld, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
+    if (!BeginHandheldSession(true)) return 1;
     const Platform platform = backend_->SystemPlatform();
     int32_t result = 0;
     {
         RecordSyncer syncer(platform, &settings, 3);
         result = syncer.Perform();
     }
-    ReportLog(*backend_, options_.userFolder);
-    return result == 0 ? 0 : 1;
+    const std::vector<HandheldFailure> failures = backend_->EndHandheldSession();
+    const bool logged = ReportLog(*backend_, options_.userFolder, failures);
+    return result == 0 && failures.empty() && logged ? 0 : 1;
 }
 
 int Host::Configure(const ParsedOptions& args) {
@@ -192,7 +226,11 @@ int Host::Configure(const ParsedOptions& args) {
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
     if (asDefault && !action) return Usage("--default needs --action");
 
-    UserActions actions = LoadUserActions(options_.userFolder, options_.user);
+    UserActions actions;
+    if (!LoadUserActions(*DefaultFileSystem(), options_.userFolder, options_.user, &actions)) {
+        ErrorLine("cannot read the stored actions in '" + options_.userFolder + "'");
+        return 1;
+    }
     int32_t chosenAction = 0;
     int32_t chosenScope = 0;
     if (action) {
@@ -220,10 +258,14 @@ int Host::Configure(const ParsedOptions& args) {
         chosenAction = config.chosenAction;
         chosenScope = config.chosenScope;
     }
-    actions.nextAction = chosenAction;
-    if (chosenScope == kScopeDefault) actions.defaultAction = chosenAction;
-    if (!SaveUserActions(options_.userFolder, options_.user, actions)) {
-        std::fprintf(stderr, "zovsync: cannot store the actions in '%s'\n", options_.userFolder.c_str());
+    // Stored under the desktop folder's lock into what the file holds now,
+    // so that other users' runs meanwhile are kept.
+    const auto choose = [&](UserActions* stored) {
+        stored->nextAction = chosenAction;
+        if (chosenScope == kScopeDefault) stored->defaultAction = chosenAction;
+    };
+    if (!UpdateUserActions(*DefaultFileSystem(), options_.userFolder, options_.user, choose, &actions)) {
+        ErrorLine("cannot store the actions in '" + options_.userFolder + "'");
         return 1;
     }
     std::printf("stored: default %d, next %d\n", actions.defaultAction, actions.nextAction);
@@ -260,7 +302,7 @@ int Host::Dump(const ParsedOptions& args) {
     std::string text;
     std::string error;
     if (!handheld::DumpDatabase(options_.handheld, args.operands[0], &text, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
     std::fputs(text.c_str(), stdout);
@@ -269,23 +311,32 @@ int Host::Dump(const ParsedOptions& args) {
 
 int Host::Sample(const ParsedOptions& args) {
     const int32_t days = args.Number("--days", kDefaultSampleDays);
+    // The user's own diary and lists are not overwritten unless asked to.
+    if (!args.Has("--force")) {
+        std::vector<std::string> taken = SampleListPaths(options_.userFolder);
+        taken.insert(taken.begin(), ExistingSampleDiary(options_.handheld));
+        for (const std::string& path : taken) {
+            std::error_code error;
+            if (!path.empty() && std::filesystem::exists(path, error))
+                return Usage("'" + path + "' exists; sample --force overwrites it");
+        }
+    }
     std::error_code created;
     std::filesystem::create_directories(options_.handheld, created);
     std::filesystem::create_directories(options_.userFolder, created);
     if (!IsFolder(options_.handheld) || !IsFolder(options_.userFolder)) {
-        std::fprintf(stderr, "zovsync: cannot create the sample folders '%s' and '%s'\n", options_.handheld.c_str(),
-                     options_.userFolder.c_str());
+        ErrorLine("cannot create the sample folders '" + options_.handheld + "' and '" + options_.userFolder + "'");
         return 1;
     }
     std::string error;
     size_t records = 0;
     if (!WriteSampleDiary(options_.handheld, days, &records, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
     std::printf("sample: ZOVDietDb, %u records for %d days\n", static_cast<unsigned>(records), days);
     if (!WriteSampleLists(options_.userFolder, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
     std::printf("sample: ToHH\\ZOVFoodDb.csv and ToHH\\ZOVExerDb.csv\n");
@@ -302,17 +353,19 @@ int Host::Chart(const ParsedOptions& args) {
     if (!LoadBackend()) return 1;
     std::string error;
     if (!backend_->AttachHandheld(options_.handheld, &error)) {
-        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        ErrorLine(error);
         return 1;
     }
+    if (!BeginHandheldSession(true)) return 1;
     const Platform platform = backend_->SystemPlatform();
     const ChartStatus status =
         WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str()); });
+    backend_->EndHandheldSession();  // the chart only reads the handheld
     switch (status) {
         case ChartStatus::kWritten: return 0;
-        case ChartStatus::kNoDiary: std::fprintf(stderr, "zovsync: no diary (ZOVDietDb) on the handheld\n"); break;
-        case ChartStatus::kCannotRead: std::fprintf(stderr, "zovsync: cannot read the diary ZOVDietDb\n"); break;
-        case ChartStatus::kCannotWrite: std::fprintf(stderr, "zovsync: cannot write '%s'\n", out.c_str()); break;
+        case ChartStatus::kNoDiary: ErrorLine("no diary (ZOVDietDb) on the handheld"); break;
+        case ChartStatus::kCannotRead: ErrorLine("cannot read the diary ZOVDietDb"); break;
+        case ChartStatus::kCannotWrite: ErrorLine("cannot write '" + out + "'"); break;
     }
     return 1;
 }
@@ -348,11 +401,12 @@ struct HostCommand {
 const std::vector<HostCommand>& Commands() {
     static const std::vector<HostCommand> commands = {
         {{"sync",
-          {NumberOption("--type", "N"), Flag("--stats")},
+          {NumberOption("--type", "N"), Flag("--stats"), Flag("--no-wait")},
           {},
           "",
           {"one synchronisation: OpenConduit with a SyncSettings whose syncType is N,",
-           "or the user's stored next action; userFolder = DIR plus a separator"}},
+           "or the user's stored next action; userFolder = DIR plus a separator;",
+           "waits while another run holds the handheld folder, or with --no-wait fails at once"}},
          &Host::Sync},
         {{"configure",
           {ChoiceOption("--action", ActionWords()), Flag("--default")},
@@ -370,10 +424,11 @@ const std::vector<HostCommand>& Commands() {
           {"the generic two-way synchronizer (a plain RecordSyncer) for one handheld database"}},
          &Host::Mirror},
         {{"sample",
-          {NumberOption("--days", "N", 0, kMaxSampleDays)},
+          {NumberOption("--days", "N", 0, kMaxSampleDays), Flag("--force")},
           {},
           "",
-          {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks"}},
+          {"a sample handheld diary and sample desktop CSV files, for the demo and benchmarks;",
+           "refuses to overwrite existing files without --force"}},
          &Host::Sample},
         {{"chart",
           {TextOption("--out", "FILE")},

@@ -6,7 +6,10 @@
 #include <iterator>
 #include <vector>
 
+#include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
+#include "host/desktop_files.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "stores/desktop_file_reader.h"
 
@@ -16,8 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The host's own log: its new entries are printed as log lines instead.
-constexpr const char kNotReported[] = "desktop/HotSync.log";
+// Files a run touches that are not its results: the host's own log (its new
+// entries are printed as log lines instead), the folders' lock files, and
+// temporary files, which another run at the same time may be writing.
+bool IsReported(const std::string& label, const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (label == "desktop" && name == "HotSync.log") return false;
+    if (name == kDesktopLockFileName || name == handheld::kCardLockFileName) return false;
+    return !IsTemporaryFileName(name);
+}
 
 bool ReadBytes(const std::string& path, std::string* bytes) {
     std::ifstream in(fs::path(path), std::ios::binary);
@@ -103,7 +113,7 @@ FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places) {
         for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
             if (!it->is_regular_file(error)) continue;
             const std::string name = place.label + "/" + it->path().lexically_relative(root).generic_string();
-            if (name != kNotReported) add(name, it->path());
+            if (IsReported(place.label, it->path())) add(name, it->path());
         }
     }
     return snapshot;

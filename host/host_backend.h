@@ -21,6 +21,13 @@ struct LogEntry {
     int32_t activity;
 };
 
+// A change the handheld could not make in a run: the database and what
+// happened (a clause naming the reason and what was kept).
+struct HandheldFailure {
+    std::string database;
+    std::string reason;
+};
+
 class HostBackend {
 public:
     virtual ~HostBackend() = default;
@@ -29,6 +36,13 @@ public:
     virtual bool Load(std::string* error) = 0;
     // Serves `folder` (a path in this program's own form) as the handheld.
     virtual bool AttachHandheld(const std::string& folder, std::string* error) = 0;
+    // Begins the run's session on the attached handheld: the exclusive
+    // lock on its folder, waiting for a run elsewhere that holds it, or
+    // with `wait` false failing at once. False when the lock cannot be had.
+    virtual bool BeginHandheldSession(bool wait) = 0;
+    // Ends the session (the handheld settles what it deferred and releases
+    // its folder): what it could not write back or remove.
+    virtual std::vector<HandheldFailure> EndHandheldSession() = 0;
     // A folder path as the conduit's host form wants it (zovhost.exe under
     // Wine: "Z:\..."); without a trailing separator.
     virtual std::string HostPath(const std::string& folder) = 0;
@@ -62,5 +76,9 @@ public:
 
 // The build's backend: linked-in for zovsync, DLL-loading for zovhost.exe.
 std::unique_ptr<HostBackend> MakeHostBackend();
+
+// The name the program gives itself in its error lines: "zovsync" or
+// "zovhost".
+const char* ProgramName();
 
 }  // namespace zov::host

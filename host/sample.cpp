@@ -2,6 +2,7 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
+#include "platform/files.h"
 
 namespace zov::host {
 
@@ -72,6 +73,8 @@ const SampleExercise kExercises[] = {
     {"Walking", "Outdoor", 3.5, 45}, {"Running", "Outdoor", 9.8, 30}, {"Cycling", "Outdoor", 7.5, 60},
     {"Swimming", "Pool", 6, 40},     {"Yoga", "Indoor", 2.5, 50},     {"Weight training", "Gym", 5, 35},
 };
+
+const char kSampleDiaryName[] = "ZOVDietDb";
 
 template <size_t N>
 const SampleFood& Pick(const SampleFood (&table)[N], SampleRandom& random) {
@@ -145,6 +148,14 @@ SampleDiary MakeSampleDiary(int days) {
     return diary;
 }
 
+std::string ExistingSampleDiary(const std::string& handheldFolder) {
+    for (bool resource : {false, true}) {
+        const std::string path = handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kSampleDiaryName, resource));
+        if (DefaultFileSystem()->FileExists(path.c_str())) return path;
+    }
+    return std::string();
+}
+
 bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error) {
     if (days < 0 || days > kMaxSampleDays) {
         *error = "the sample has 0 to " + std::to_string(kMaxSampleDays) + " days";
@@ -152,7 +163,7 @@ bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recor
     }
     const SampleDiary diary = MakeSampleDiary(days);
     handheld::PdbFile file;
-    file.name = "ZOVDietDb";
+    file.name = kSampleDiaryName;
     file.type = handheld::FourCharCode("DATA");
     file.creator = handheld::FourCharCode("ZOV4");
     file.creationDate = file.modificationDate = DiarySecondsOf(2024, 1, 1);

@@ -27,6 +27,10 @@ struct SampleDiary {
 // first day), each day's entries in the order of their times.
 SampleDiary MakeSampleDiary(int days);
 
+// The file of the sample diary in `handheldFolder` when the folder already
+// holds one of the diary's database files (ZOVDietDb.pdb or .prc), else "".
+std::string ExistingSampleDiary(const std::string& handheldFolder);
+
 // Writes ZOVDietDb.pdb for MakeSampleDiary(days) into `handheldFolder`,
 // replacing an earlier one; *recordCount gets its number of records. False
 // with a reason.

@@ -96,16 +96,21 @@ const char* const kExerciseLines[] = {
 };
 
 template <size_t N>
-bool WriteLines(const std::filesystem::path& path, const char* const (&lines)[N], std::string* error) {
+bool WriteLines(const std::string& path, const char* const (&lines)[N], std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const char* line : lines) out << line << "\r\n";
     out.close();
     if (out) return true;
-    if (error) *error = "cannot write '" + path.string() + "'";
+    if (error) *error = "cannot write '" + path + "'";
     return false;
 }
 
 }  // namespace
+
+std::vector<std::string> SampleListPaths(const std::string& userFolder) {
+    const std::filesystem::path folder = std::filesystem::path(userFolder) / "ToHH";
+    return {(folder / "ZOVFoodDb.csv").string(), (folder / "ZOVExerDb.csv").string()};
+}
 
 bool WriteSampleLists(const std::string& userFolder, std::string* error) {
     const std::filesystem::path folder = std::filesystem::path(userFolder) / "ToHH";
@@ -115,8 +120,8 @@ bool WriteSampleLists(const std::string& userFolder, std::string* error) {
         if (error) *error = "cannot create '" + folder.string() + "': " + code.message();
         return false;
     }
-    return WriteLines(folder / "ZOVFoodDb.csv", kFoodLines, error) &&
-           WriteLines(folder / "ZOVExerDb.csv", kExerciseLines, error);
+    const std::vector<std::string> paths = SampleListPaths(userFolder);
+    return WriteLines(paths[0], kFoodLines, error) && WriteLines(paths[1], kExerciseLines, error);
 }
 
 }  // namespace zov::host

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zov::host {
+
+// The paths of both list files in `userFolder` (this program's own form).
+std::vector<std::string> SampleListPaths(const std::string& userFolder);
 
 // Writes both files into `userFolder`/ToHH (a path in this program's own
 // form), creating ToHH when needed and replacing earlier sample files.

@@ -168,15 +168,21 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
     block.size = kListCategoryBlockSize;
     block.bytesUsed = kListCategoryBlockSize;
     block.data = categories;
-    manager->WriteAppInfoBlock(handle, &block);
+    // A list without its categories would be loaded in silence: a block
+    // that cannot be written fails the list as a record would.
+    bool failed = manager->WriteAppInfoBlock(handle, &block) != 0;
+    if (failed) {
+        if (log) log->AddFormattedEntry(kActivityFailure, "ZOVDiet: Cannot wirte db.");
+        manager->DeleteDatabase(params.databaseName, kListCard);
+    }
 
     bool header = false;
-    while (!header && ReadCsvLine(file.get(), line)) header = FirstFieldIs(line, "Category");
+    while (!failed && !header && ReadCsvLine(file.get(), line)) header = FirstFieldIs(line, "Category");
 
     int32_t written = 0;
     uint32_t itemNumber = kFirstItemNumber;
     uint8_t record[kLargestRecord];
-    while (ReadCsvLine(file.get(), line)) {
+    while (!failed && ReadCsvLine(file.get(), line)) {
         FillRecord(params, line, itemNumber, *manager, record);
         char category[kCsvFieldSize];
         ReadCsvField(0, line, category, kCsvFieldSize - 1);

@@ -37,6 +37,8 @@ protected:
         ListLoader loader(env.platform);
         EXPECT_EQ(loader.LoadFoodDatabase(settings), 0);
         EXPECT_EQ(loader.LoadExerciseDatabase(settings), 0);
+        // The synchronisation ends: the handheld settles what it deferred.
+        EXPECT_EQ(env.handheld->EndSession(), std::vector<handheld::CardFailure>{});
     }
     // The database as the handheld holds it; fails the test when missing.
     PdbFile Database(const std::string& name) {
@@ -238,7 +240,7 @@ TEST_F(Loaders, MissingFoodFileStillLoadsTheExercises) {
     RunLists();
     EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVFoodDb.pdb"), oldFood);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-29"), 1u) << "only the exercise list is deleted";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::DeleteDatabase), 1u) << "only the exercise list is deleted";
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
 }
 
@@ -259,30 +261,43 @@ TEST_F(Loaders, FailedAddStopsTheListAndAsksForItsDeletion) {
                                     kApple);
     WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
     env.handheld->ResetCounters();
-    env.handheld->InjectFailure("ordinal-32", 3, 0x4005, false);
+    env.handheld->InjectFailure(handheld::SimOp::WriteRecord, 3, 0x4005, false);
     RunLists();
     EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet: Cannot wirte db.", kActivityFailure},
                                                            {"ZOVDiet. 2 foods copied to handheld.", kActivitySummary},
                                                            {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     // Foods: delete, create, three adds (the third failing), delete while
     // open, close; then the exercises with one add.
-    EXPECT_EQ(env.handheld->CallCount("ordinal-29"), 3u);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-27"), 2u);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-32"), 4u);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-28"), 2u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::DeleteDatabase), 3u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CreateDatabase), 2u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::WriteRecord), 4u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseDatabase), 2u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
     EXPECT_FALSE(HasDatabase("ZOVFoodDb")) << "the simulated handheld honours the deletion of an open database";
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
 }
 
+// The category block that cannot be written fails the list like a record
+// that cannot be added: logged, and the new list deleted.
+TEST_F(Loaders, FailedCategoryBlockIsReported) {
+    PlaceOldDatabase("ZOVFoodDb");
+    WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);
+    env.handheld->InjectFailure(handheld::SimOp::WriteAppInfoBlock, 1, 0x4005, false);
+    RunLists();
+    EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"ZOVDiet: Cannot wirte db.", kActivityFailure},
+                                                           {"ZOVDiet. 0 foods copied to handheld.", kActivitySummary}}));
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::WriteRecord), 0u);
+    EXPECT_FALSE(HasDatabase("ZOVFoodDb"));
+}
+
 TEST_F(Loaders, FailedCreationIsReported) {
     PlaceOldDatabase("ZOVFoodDb");
     WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + kApple);
-    env.handheld->InjectFailure("ordinal-27", 1, 0x4005, false);
+    env.handheld->InjectFailure(handheld::SimOp::CreateDatabase, 1, 0x4005, false);
     RunLists();
     EXPECT_EQ(env.log.Entries(), (std::vector<SimLogEntry>{{"Cannot create ZOVFoodDb.", kActivityFailure}}));
     EXPECT_FALSE(HasDatabase("ZOVFoodDb")) << "the old list was deleted before the creation";
-    EXPECT_EQ(env.handheld->CallCount("ordinal-32"), 0u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::WriteRecord), 0u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
 }
 

@@ -137,4 +137,15 @@ std::string TemporaryPathBeside(const char* destination, unsigned long process,
     return path + name;
 }
 
+bool IsTemporaryFileName(const std::string& name) {
+    const std::string suffix = ".tmp";
+    if (name.size() < 1 + 3 + suffix.size() || name[0] != '~') return false;
+    if (name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+    const std::string middle = name.substr(1, name.size() - 1 - suffix.size());
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size()) return false;
+    return middle.find_first_not_of("0123456789abcdef-") == std::string::npos &&
+           middle.find('-', dash + 1) == std::string::npos;
+}
+
 }  // namespace zov

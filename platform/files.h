@@ -281,5 +281,7 @@ bool ReplaceWholeFile(FileSystem& files, const char* hostPath, const std::string
 // sequence number ("~<process>-<sequence>.tmp", both hexadecimal).
 std::string TemporaryPathBeside(const char* destination, unsigned long process,
                                 unsigned long sequence);
+// True for a file name (no folder) of that form: a file a run is writing.
+bool IsTemporaryFileName(const std::string& name);
 
 }  // namespace zov

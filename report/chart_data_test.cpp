@@ -69,7 +69,7 @@ TEST_F(ChartDataReading, EachRecordIsReadOnceAndFiledByDay) {
     diary.WriteTo(env.handheldDir.str());
     ChartData data;
     ASSERT_EQ(Read(&data), ChartReadResult::kRead);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 8u) << "one read per record";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), 8u) << "one read per record";
 
     ASSERT_EQ(data.foodDays.size(), 2u);
     EXPECT_DOUBLE_EQ(data.foodDays[0].nutrients[0], 200);
@@ -110,7 +110,7 @@ TEST_F(ChartDataReading, NoDiaryOrAnUnreadableRecordGivesNoData) {
 
     test::ExampleDiary().WriteTo(env.handheldDir.str());
     for (uint32_t nth : {1u, 3u, 5u}) {
-        env.handheld->InjectFailure("ordinal-36", nth, 0x4005, false);
+        env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, nth, 0x4005, false);
         EXPECT_EQ(Read(&data), ChartReadResult::kCannotRead) << nth;
         EXPECT_TRUE(data.foodDays.empty() && data.weights.empty() && data.exerciseDays.empty()) << nth;
         EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0) << nth;

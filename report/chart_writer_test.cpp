@@ -60,7 +60,7 @@ TEST_F(ChartWriterTest, NoDiaryOrAnUnreadableRecordLeavesTheOldPage) {
     EXPECT_EQ(Page(), kOldPage);
 
     test::ExampleDiary().WriteTo(env.handheldDir.str());
-    env.handheld->InjectFailure("ordinal-36", 2, 0x4005, false);
+    env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, 2, 0x4005, false);
     EXPECT_EQ(Write(memory), ChartStatus::kCannotRead);
     EXPECT_EQ(Page(), kOldPage);
 

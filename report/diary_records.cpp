@@ -14,17 +14,21 @@ int32_t OpenDiary(SyncManager& manager, uint8_t* handle) {
     return manager.OpenDatabase(kDietDatabaseName, 0, handle, kDietOpenMode);
 }
 
-void ReadDiaryProfile(SyncManager& manager, uint8_t handle, uint8_t (&profileArea)[profile_layout::kSize]) {
+bool ReadDiaryProfile(SyncManager& manager, uint8_t handle, uint8_t (&profileArea)[profile_layout::kSize]) {
     std::memset(profileArea, 0, sizeof profileArea);
     BlockDescriptor block;
     std::memset(&block, 0, sizeof block);
     block.size = sizeof profileArea;
     block.data = profileArea;
-    if (manager.ReadAppInfoBlock(handle, &block) != 0) {
-        std::memset(profileArea, 0, sizeof profileArea);
-    } else if (block.bytesUsed < sizeof profileArea) {
-        std::memset(profileArea + block.bytesUsed, 0, sizeof profileArea - block.bytesUsed);
+    const int32_t read = manager.ReadAppInfoBlock(handle, &block);
+    if (read != 0) {
+        const bool filled = block.bytesUsed >= sizeof profileArea;
+        if (!filled) std::memset(profileArea, 0, sizeof profileArea);
+        return filled || read == kSyncErrNotFound;
     }
+    if (block.bytesUsed < sizeof profileArea)
+        std::memset(profileArea + block.bytesUsed, 0, sizeof profileArea - block.bytesUsed);
+    return true;
 }
 
 bool ReadDiaryRecord(SyncManager& manager, uint8_t handle, uint16_t index, uint8_t* area) {

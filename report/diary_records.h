@@ -20,10 +20,12 @@ constexpr uint16_t kRecordReadCapacity = 32000;
 // 0x90); *handle receives its handle. The Sync Manager's result.
 int32_t OpenDiary(SyncManager& manager, uint8_t* handle);
 
-// The application-information block into `profileArea`. Its status is not
-// examined: a block that cannot be read leaves a zero-filled profile, one
-// shorter than 410 bytes zeros behind its end.
-void ReadDiaryProfile(SyncManager& manager, uint8_t handle, uint8_t (&profileArea)[profile_layout::kSize]);
+// The application-information block into `profileArea`: a block that
+// cannot be read leaves a zero-filled profile, one shorter than 410 bytes
+// zeros behind its end. False when the read failed without filling the
+// area (a diary without a profile block, or one larger than the area, is no
+// failure).
+bool ReadDiaryProfile(SyncManager& manager, uint8_t handle, uint8_t (&profileArea)[profile_layout::kSize]);
 
 // Reads record `index` into `area` (at least kRecordReadCapacity bytes).
 // Bytes of the longest layout that the record does not cover read as zeros,

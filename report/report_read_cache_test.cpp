@@ -40,7 +40,7 @@ protected:
         if (out) *out = record;
         return result;
     }
-    uint32_t Reads() const { return env.handheld->CallCount("ordinal-36"); }
+    uint32_t Reads() const { return env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex); }
 
     test::HandheldTest env;
     std::vector<uint8_t> buffer;
@@ -65,7 +65,7 @@ TEST_F(ReadCache, ASecondReadIsTheSameAnswerWithoutTheHandheld) {
 TEST_F(ReadCache, FailedReadsAreNeverKept) {
     RecordReadCache cache(env.handheld.get());
     const uint8_t handle = Open(cache, kOpenRead);
-    env.handheld->InjectFailure("ordinal-36", 1, 0x4005, false);
+    env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, 1, 0x4005, false);
     EXPECT_EQ(Read(cache, handle, 0, nullptr), 0x4005);
     EXPECT_EQ(Read(cache, handle, 0, nullptr), 0) << "the next read goes to the handheld";
     EXPECT_EQ(Read(cache, handle, 9, nullptr), kSyncErrNotFound);

@@ -57,13 +57,21 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
 
     // No diary, no report: nothing logged, no file touched.
     uint8_t handle = 0;
-    if (OpenDiary(*manager, &handle) != 0) return 1;
+    // A diary that is there but cannot be opened is a failure the user
+    // must hear of.
+    const int32_t opened = OpenDiary(*manager, &handle);
+    if (opened != 0) {
+        if (opened != kSyncErrNotFound && log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
+        return 1;
+    }
 
     // The report file. A path that does not fit is refused like a file
     // that cannot be opened.
     char path[kReportPathSize];
-    std::unique_ptr<TextFile> report;
-    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenText(path, TextMode::kWrite);
+    // The report goes to a temporary file beside ZOVDiet.csv, which
+    // replaces the previous report only once it is written whole.
+    std::unique_ptr<AtomicTextFile> report;
+    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenAtomicText(path);
     if (!report) {
         if (log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
         manager->CloseDatabase(handle);
@@ -71,7 +79,8 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     }
 
     // The profile (zero-filled when it cannot be read).
-    ReadDiaryProfile(*manager, handle, profileArea);
+    if (!ReadDiaryProfile(*manager, handle, profileArea) && log)
+        log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
 
     // Profile lines.
     {
@@ -109,7 +118,12 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
 
     // Record count; its status is not examined either.
     uint16_t count = 0;
-    manager->GetDBRecordCount(handle, &count);
+    if (manager->GetDBRecordCount(handle, &count) != 0) {
+        // Without the count no record can be read: the report holds the
+        // profile only.
+        count = 0;
+        if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
+    }
 
     char line[kLineBufferSize];
     char weightLine[kLineBufferSize];
@@ -196,7 +210,9 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
         report->Printf("%s", weightLine);
     });
 
-    report->Close();
+    // A report that cannot be written whole leaves the previous one.
+    if (!report->Commit() && log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
+    report.reset();
     manager->CloseDatabase(handle);
     return 1;
 }

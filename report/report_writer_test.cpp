@@ -57,7 +57,7 @@ protected:
     }
     void ExpectDatabaseClosed() {
         EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
-        EXPECT_EQ(env.handheld->CallCount("ordinal-28"), 1u);
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseDatabase), 1u);
     }
 
     test::HandheldTest env;
@@ -71,8 +71,8 @@ TEST_F(ReportWriter, ExampleReportByteForByteWithAndWithoutTheCache) {
     }
     EXPECT_TRUE(env.log.Entries().empty()) << "a report that succeeds logs nothing";
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-26"), 2u);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-28"), 2u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenDatabase), 2u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseDatabase), 2u);
 }
 
 TEST_F(ReportWriter, NoRecordsGiveTheProfileBlocksOnly) {
@@ -121,12 +121,31 @@ TEST_F(ReportWriter, UnreadableOrMissingProfileReadsAsZeros) {
     SyncSettings settings = env.Settings(0);
     auto writer = std::make_unique<::zov::ReportWriter>(env.platform);
     writer->CopyReportToDesktop(settings);
-    env.handheld->InjectFailure("ordinal-38", 1, 0x4005, false);
+    env.handheld->InjectFailure(handheld::SimOp::ReadAppInfoBlock, 1, 0x4005, false);
     test::Diary empty;
     empty.WriteTo(env.handheldDir.str());
     writer->CopyReportToDesktop(settings);
     EXPECT_EQ(test::ReportOf(env), zeroHead) << "failed read";
-    EXPECT_TRUE(env.log.Entries().empty()) << "the block's status is not examined";
+    // The report goes on, but the failed read is not kept from the user.
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet: Cannot read record.", kActivityFailure}}));
+}
+
+// A diary that is there but cannot be opened, or whose record count cannot
+// be had, is logged: the user is not left with an old or empty report and
+// no word.
+TEST_F(ReportWriter, AFailedOpenOrRecordCountIsLogged) {
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    test::WriteFile(env.desktopDir.path() / "ZOVDiet.csv", "previous report\r\n");
+    env.handheld->InjectFailure(handheld::SimOp::OpenDatabase, 1, 0x4005, false);
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env), "previous report\r\n");
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet: Cannot read record.", kActivityFailure}}));
+
+    env.log.Clear();
+    env.handheld->InjectFailure(handheld::SimOp::GetDBRecordCount, 1, 0x4005, false);
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_EQ(test::ReportOf(env).find("\r\nDiet:,"), std::string::npos) << "no record could be read";
+    EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet: Cannot read record.", kActivityFailure}}));
 }
 
 TEST_F(ReportWriter, DaysAreBoundedByTheFirstAndLastDiaryDay) {
@@ -215,7 +234,7 @@ TEST_F(ReportWriter, UnknownKindsAndShortRecordsAreReadButNotShown) {
                                        "Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein\r\n"
                                        "08:00,Breakfast,\"Full\",\"Test\", 1.000,serving,   0.00,   0.00,   0.00,"
                                        "   0.00,   0.00,   0.00,   0.00,   0.00\r\n");
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), (2u * 1u + 3u) * 5u) << "every record read in every pass";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), (2u * 1u + 3u) * 5u) << "every record read in every pass";
     EXPECT_TRUE(env.log.Entries().empty());
 }
 
@@ -225,7 +244,7 @@ TEST_F(ReportWriter, MissingDatabaseTouchesNothing) {
     EXPECT_EQ(test::ReportOf(env), "earlier report");
     EXPECT_TRUE(env.log.Entries().empty());
     EXPECT_EQ(test::ListFiles(env.desktopDir.path()), std::vector<std::string>{"ZOVDiet.csv"});
-    EXPECT_EQ(env.handheld->CallCount("ordinal-28"), 0u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseDatabase), 0u);
 }
 
 TEST_F(ReportWriter, UnopenableReportFileIsLoggedAndTheDatabaseClosed) {
@@ -237,7 +256,7 @@ TEST_F(ReportWriter, UnopenableReportFileIsLoggedAndTheDatabaseClosed) {
     EXPECT_EQ(env.log.Entries(),
               (std::vector<SimLogEntry>{{"ZOVDiet: Cannot open file '" + folder + "ZOVDiet.csv'.", kActivityFailure}}));
     ExpectDatabaseClosed();
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 0u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), 0u);
     EXPECT_TRUE(test::ListFiles(env.desktopDir.path()).empty());
 }
 
@@ -320,7 +339,7 @@ TEST_P(ReportReadFailures, LeaveTheRestOfTheReport) {
     b.meal = 4;
     diary.Food(a).Food(b).Exercise(test::ExerciseOn(7, 9, 18, 0, "Walk")).Weight(test::WeightOn(7, 10, 7, 5, 80));
     diary.WriteTo(env.handheldDir.str());
-    env.handheld->InjectFailure("ordinal-36", c.nth, 0x4005, c.persistent);
+    env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, c.nth, 0x4005, c.persistent);
 
     EXPECT_EQ(RunWriter(), 1);
     EXPECT_EQ(env.log.Entries(), Failures(c.entries));
@@ -393,12 +412,12 @@ TEST_F(ReportWriter, TheCacheReadsEachRecordOnce) {
     const uint32_t records = 5;
     const uint32_t days = 2;
     EXPECT_EQ(RunWriter(), 1);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), (2 * days + 3) * records);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), (2 * days + 3) * records);
     const std::string uncached = test::ReportOf(env);
 
     env.handheld->ResetCounters();
     EXPECT_EQ(RunCached(), 1);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), records);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), records);
     EXPECT_EQ(test::ReportOf(env), uncached);
 }
 

@@ -520,7 +520,8 @@ TEST_F(DesktopStoreTest, BlocksTravelThroughDescriptors) {
     EXPECT_EQ(room, data);
     EXPECT_EQ(small.carried, 0x12345678u);
     EXPECT_STREQ(small.name, "MemoDB");
-    EXPECT_EQ(block.data, data.data()) << "the caller's buffer stays the caller's";
+    // A copy of the packed field: a reference to it would be misaligned.
+    EXPECT_EQ(static_cast<uint8_t*>(block.data), data.data()) << "the caller's buffer stays the caller's";
 }
 
 TEST_F(DesktopStoreTest, RemapCategoriesMovesRecordsByTheTable) {

@@ -83,7 +83,7 @@ protected:
                                                0, syncType);
     }
 
-    uint32_t Calls(const char* op) const { return env.handheld->CallCount(op); }
+    uint32_t Calls(handheld::SimOp op) const { return env.handheld->CallCount(op); }
     const std::vector<SimLogEntry>& Entries() const { return env.log.Entries(); }
 
     test::HandheldTest env;
@@ -109,8 +109,8 @@ TEST_P(HandheldOpenForSync, OpensRecreatesOrLeavesTheDatabase) {
     WriteNumbered(2);
     auto store = MakeStore(c.syncType);
     EXPECT_EQ(store->OpenForSync(), c.result);
-    EXPECT_EQ(Calls("ordinal-27"), c.recreated ? 1u : 0u) << "create";
-    EXPECT_EQ(Calls("ordinal-29"), c.recreated ? 1u : 0u) << "delete";
+    EXPECT_EQ(Calls(handheld::SimOp::CreateDatabase), c.recreated ? 1u : 0u) << "create";
+    EXPECT_EQ(Calls(handheld::SimOp::DeleteDatabase), c.recreated ? 1u : 0u) << "delete";
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), c.opened ? 1 : 0);
     store.reset();
     EXPECT_EQ(ReadDatabase().records.size(), c.recreated ? 0u : 2u);
@@ -137,7 +137,7 @@ TEST_F(HandheldStoreTest, OpeningADatabaseTheHandheldLacksGives4388) {
 }
 
 TEST_F(HandheldStoreTest, AFailedCreateAddsOneEntryWithTheDescription) {
-    env.handheld->InjectFailure("ordinal-27", 1, 5, false);
+    env.handheld->InjectFailure(handheld::SimOp::CreateDatabase, 1, 5, false);
     auto store = MakeStore(3);
     EXPECT_EQ(store->OpenForSync(), 5);
     EXPECT_EQ(Entries(), (std::vector<SimLogEntry>{
@@ -150,8 +150,8 @@ TEST_F(HandheldStoreTest, CloseOnAClosedStoreGives4372AndLogsNothing) {
         auto never = MakeStore(0);
         EXPECT_EQ(never->Close(0), kStoreHandheldNotOpen);
     }
-    EXPECT_EQ(Calls("ordinal-28"), 0u) << "neither Close nor the destructor reached the handheld";
-    EXPECT_EQ(Calls("ordinal-31"), 0u);
+    EXPECT_EQ(Calls(handheld::SimOp::CloseDatabase), 0u) << "neither Close nor the destructor reached the handheld";
+    EXPECT_EQ(Calls(handheld::SimOp::ClearStatusFlags), 0u);
     EXPECT_TRUE(Entries().empty());
 }
 
@@ -159,8 +159,8 @@ TEST_F(HandheldStoreTest, CloseFailuresAreLoggedAndTheStoreEndsClosed) {
     WriteNumbered(1, {0});
     auto store = MakeStore(0);
     ASSERT_EQ(store->OpenForSync(), 0);
-    env.handheld->InjectFailure("ordinal-31", 1, kSimIo, false);
-    env.handheld->InjectFailure("ordinal-28", 1, kSimIo + 1, false);
+    env.handheld->InjectFailure(handheld::SimOp::ClearStatusFlags, 1, kSimIo, false);
+    env.handheld->InjectFailure(handheld::SimOp::CloseDatabase, 1, kSimIo + 1, false);
     EXPECT_EQ(store->Close(0), kSimIo) << "the flag-clearing error wins";
     EXPECT_EQ(Entries(), (std::vector<SimLogEntry>{
                              {"Could not clear Palm organizer's status flags. Error Code 4108", 18},
@@ -210,8 +210,8 @@ TEST_P(HandheldLoadForSync, LoadsModifiedAllOrNothing) {
     ASSERT_EQ(store->Open(2), 0);
     env.handheld->ResetCounters();
     EXPECT_EQ(store->LoadForSync(), 0);
-    EXPECT_EQ(Calls("ordinal-36"), c.readsByIndex);
-    EXPECT_EQ(Calls("ordinal-37"), c.modifiedReads);
+    EXPECT_EQ(Calls(handheld::SimOp::ReadRecordByIndex), c.readsByIndex);
+    EXPECT_EQ(Calls(handheld::SimOp::ReadNextModifiedRecord), c.modifiedReads);
     uint32_t count = 0;
     ASSERT_EQ(store->GetRecordCount(&count), 0);
     EXPECT_EQ(count, 8u) << "recordCount is the handheld's, whatever was loaded";
@@ -245,7 +245,7 @@ TEST_F(HandheldStoreTest, AFastWalkReadsTheUnloadedRecordsOnDemandUpToTheLastMod
         EXPECT_EQ(record.GetId(), record.GetIndex() + 1);
     }
     EXPECT_EQ(indexes, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(Calls("ordinal-36"), 4u) << "indexes 0, 1, 3 and 4 read on demand";
+    EXPECT_EQ(Calls(handheld::SimOp::ReadRecordByIndex), 4u) << "indexes 0, 1, 3 and 4 read on demand";
     EXPECT_EQ(store->ReadNextRecord(record), kStoreNoRecord);
 
     // The records read on demand stay in the array: a second walk reads
@@ -253,7 +253,7 @@ TEST_F(HandheldStoreTest, AFastWalkReadsTheUnloadedRecordsOnDemandUpToTheLastMod
     env.handheld->ResetCounters();
     ASSERT_EQ(store->ReadFirstRecord(record), 0);
     while (store->ReadNextRecord(record) == 0) {}
-    EXPECT_EQ(Calls("ordinal-36"), 0u);
+    EXPECT_EQ(Calls(handheld::SimOp::ReadRecordByIndex), 0u);
 }
 
 TEST_F(HandheldStoreTest, AFailedReadOnDemandIsLoggedAndTheWalkCanGoOn) {
@@ -261,7 +261,7 @@ TEST_F(HandheldStoreTest, AFailedReadOnDemandIsLoggedAndTheWalkCanGoOn) {
     auto store = MakeStore(0);
     ASSERT_EQ(store->OpenForSync(), 0);
     ASSERT_EQ(store->LoadForSync(), 0);
-    env.handheld->InjectFailure("ordinal-36", 1, kSimIo, false);
+    env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, 1, kSimIo, false);
     SyncRecord record(env.platform);
     EXPECT_EQ(store->ReadFirstRecord(record), kSimIo);
     EXPECT_EQ(record.GetIndex(), 0u);
@@ -275,7 +275,7 @@ TEST_F(HandheldStoreTest, AFailedLoadReadIsLoggedWithTheLastIndex) {
     WriteNumbered(4, {1, 3});
     auto store = MakeStore(0);
     ASSERT_EQ(store->OpenForSync(), 0);
-    env.handheld->InjectFailure("ordinal-37", 2, kSimIo, false);
+    env.handheld->InjectFailure(handheld::SimOp::ReadNextModifiedRecord, 2, kSimIo, false);
     EXPECT_EQ(store->LoadForSync(), kSimIo);
     EXPECT_EQ(Entries(), (std::vector<SimLogEntry>{{" -- HH failed to read record: Record Index 1, Error 16648", 8}}));
 }
@@ -357,7 +357,7 @@ TEST_F(HandheldStoreTest, AFailedPurgeIsLoggedForTheHandheld) {
     WriteNumbered(1);
     auto store = MakeStore(1);
     ASSERT_EQ(store->OpenForSync(), 0);
-    env.handheld->InjectFailure("ordinal-40", 1, 255, false);
+    env.handheld->InjectFailure(handheld::SimOp::PurgeDeletedRecords, 1, 255, false);
     EXPECT_EQ(store->PurgeDeletedRecords(), 255);
     EXPECT_EQ(Entries(), (std::vector<SimLogEntry>{{"Could not purge the deleted records on Palm organizer. ff", 10}}));
 }
@@ -386,7 +386,7 @@ TEST_F(HandheldStoreTest, CategoryIndexesOf16AreRefusedWithoutAskingTheHandheld)
     EXPECT_EQ(store->ChangeCategory(16, 0), kStoreBadCategory);
     EXPECT_EQ(store->ChangeCategory(0, 16), kStoreBadCategory);
     EXPECT_EQ(store->RemoveCategory(-1, 0), kStoreBadCategory);
-    EXPECT_EQ(Calls("SyncChangeCategory") + Calls("SyncPurgeAllRecsInCategory"), 0u);
+    EXPECT_EQ(Calls(handheld::SimOp::ChangeCategory) + Calls(handheld::SimOp::PurgeAllRecsInCategory), 0u);
 
     ASSERT_EQ(store->RemoveCategory(3, 1), 0);
     ASSERT_EQ(store->RemoveCategory(5, 0), 0);
@@ -498,7 +498,7 @@ TEST_F(HandheldStoreTest, CategoriesAndApplicationDataGoBackToTheHandheld) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(store->AppData()), 8), appPart);
 
     EXPECT_EQ(store->WriteAppInfo(), 0);
-    EXPECT_EQ(Calls("ordinal-39"), 0u) << "nothing changed, nothing written";
+    EXPECT_EQ(Calls(handheld::SimOp::WriteAppInfoBlock), 0u) << "nothing changed, nothing written";
 
     ASSERT_EQ(store->GetCategories()->SetNameAt(1, "Home"), 0);
     store->GetCategories()->SetChanged(1);
@@ -534,7 +534,8 @@ TEST_F(HandheldStoreTest, CategoriesNeedBothOptionsAndABlock) {
     BlockDescriptor block;
     std::memset(&block, 0, sizeof block);
     EXPECT_EQ(withCategories->GetAppInfo(&block), kSyncErrNotFound);
-    EXPECT_EQ(block.data, nullptr) << "the failed read released the buffer";
+    // A copy of the packed field: a reference to it would be misaligned.
+    EXPECT_EQ(static_cast<uint8_t*>(block.data), nullptr) << "the failed read released the buffer";
 }
 
 TEST_F(HandheldStoreTest, AResourceDatabaseWritesAndDeletesResources) {
@@ -545,10 +546,10 @@ TEST_F(HandheldStoreTest, AResourceDatabaseWritesAndDeletesResources) {
     resource.SetCategory(1000);  // the id
     ASSERT_EQ(resource.SetData(4, "text"), 0);
     ASSERT_EQ(store->ModifyRecord(resource), 0);
-    EXPECT_EQ(Calls("ordinal-43"), 1u);
-    EXPECT_EQ(Calls("ordinal-32"), 0u);
+    EXPECT_EQ(Calls(handheld::SimOp::WriteResourceRecord), 1u);
+    EXPECT_EQ(Calls(handheld::SimOp::WriteRecord), 0u);
     ASSERT_EQ(store->DeleteRecord(resource), 0);
-    EXPECT_EQ(Calls("SyncDeleteResourceRec"), 1u);
+    EXPECT_EQ(Calls(handheld::SimOp::DeleteResourceRec), 1u);
 }
 
 TEST_F(HandheldStoreTest, WithoutASyncManagerNothingIsFound) {

@@ -57,7 +57,7 @@ TEST(RecordSyncer, LinkMarksStartAndEndOfRun) {
 
         EXPECT_EQ(syncer.CloseSyncLink(0), 0) << "no link: nothing to do";
         EXPECT_EQ(env.log.Entries().size(), 4u);
-        EXPECT_EQ(env.handheld->CallCount("ordinal-23"), 1u);
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseLink), 1u);
     }
     EXPECT_EQ(env.log.Entries().size(), 4u) << "destroying a syncer without a link writes nothing";
 }
@@ -72,12 +72,12 @@ TEST(RecordSyncer, DestructorClosesAnOpenLinkAsSuccess) {
     ASSERT_EQ(env.log.Entries().size(), 4u);
     EXPECT_EQ(env.log.Entries()[3].text, "ZOVDiet");
     EXPECT_EQ(env.log.Entries()[3].activity, kActivityRunSucceeded);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-23"), 1u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseLink), 1u);
 }
 
 TEST(RecordSyncer, FailedLinkOpenMarksNothing) {
     test::HandheldTest env;
-    env.handheld->InjectFailure("ordinal-22", 1, 0x4005, false);
+    env.handheld->InjectFailure(handheld::SimOp::OpenLink, 1, 0x4005, false);
     SyncSettings settings = env.Settings(6);
     DietSyncer syncer(env.platform, &settings, 3);
     EXPECT_EQ(syncer.OpenSyncLink(), 0x4005);
@@ -105,8 +105,8 @@ TEST(DietSyncerPerform, FastAndSlowSyncWriteTheReportReadingEachRecordOnce) {
         DietSyncer syncer(env.platform, &settings, 3);
         EXPECT_EQ(syncer.Perform(), 0);
         EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << "type " << type;
-        EXPECT_EQ(env.handheld->CallCount("ordinal-36"), 5u) << "the run's read cache: each record once";
-        EXPECT_EQ(env.handheld->CallCount("ordinal-22"), 0u) << "no link is opened";
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), 5u) << "the run's read cache: each record once";
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenLink), 0u) << "no link is opened";
     }
     EXPECT_TRUE(env.log.Entries().empty()) << "a report that succeeds logs nothing";
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
@@ -127,7 +127,7 @@ TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
     ASSERT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), "ZOVFoodDb", &foods, nullptr));
     EXPECT_EQ(foods.records.size(), 1u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-22"), 0u) << "no link is opened";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenLink), 0u) << "no link is opened";
 }
 
 }  // namespace

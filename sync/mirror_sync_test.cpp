@@ -408,8 +408,8 @@ TEST_F(MirrorTest, FastDeletedAndArchivedGoesToItsCategorysArchive) {
     ASSERT_EQ(Run(kFastSync), 0);
     EXPECT_EQ(DesktopTexts(), (Texts{"0 Shopping list", "1 Call the bank"}));
     EXPECT_EQ(HandheldTexts(), DesktopTexts()) << "purged";
-    EXPECT_EQ(env.handheld->CallCount("ordinal-33"), 0u) << "no handheld delete: the purge removes it";
-    EXPECT_EQ(env.handheld->CallCount("ordinal-40"), 1u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::DeleteRecord), 0u) << "no handheld delete: the purge removes it";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::PurgeDeletedRecords), 1u);
     EXPECT_EQ(DesktopTexts("Personal.ARC"), Texts{"2 Door code 4711"});
     EXPECT_EQ(Desktop("Personal.ARC").header.DbName(), kDatabase) << "a new archive gets the description";
     EXPECT_TRUE(Entries().empty());
@@ -456,7 +456,7 @@ TEST_F(MirrorTest, FastDeletedDesktopRecordIsRemovedFromTheHandheld) {
     ASSERT_EQ(Run(kFastSync), 0);
     EXPECT_EQ(HandheldTexts(), Texts{"2 Door code 4711"});
     EXPECT_EQ(DesktopTexts(), Texts{"2 Door code 4711"});
-    EXPECT_EQ(env.handheld->CallCount("ordinal-33"), 2u);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::DeleteRecord), 2u);
     EXPECT_EQ(EndActivity(), kActivityRunSucceeded);
 }
 
@@ -585,7 +585,7 @@ TEST_F(MirrorTest, CopyToTheHandheldWithoutAReadableDesktopFileLeavesTheHandheld
             EXPECT_EQ(EndActivity(), kActivityRunFailed);
         }
     }
-    EXPECT_EQ(env.handheld->CallCount("ordinal-29"), 0u) << "never deleted";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::DeleteDatabase), 0u) << "never deleted";
 }
 
 // A copy whose record pass fails saves nothing, so that the next run can
@@ -935,7 +935,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CategoryReconciliation, ::testing::ValuesIn(Cate
 struct PassFault {
     const char* name;
     int32_t syncType;
-    const char* operation;
+    handheld::SimOp operation;
 };
 
 void PrintTo(const PassFault& c, std::ostream* os) { *os << c.name; }
@@ -983,11 +983,11 @@ TEST_P(FailureInAPass, LosesNothing) {
     const Texts complete = Live();
     const std::string completeDesktop = DesktopBytes();
     const Texts completeArchive = DesktopTexts("Personal.ARC");
-    ASSERT_GT(env.handheld->CallCount(fault.operation), 0u) << "the pass uses " << fault.operation;
+    ASSERT_GT(env.handheld->CallCount(fault.operation), 0u) << "the pass uses " << handheld::OperationName(fault.operation);
     const uint32_t calls = env.handheld->CallCount(fault.operation);
 
     for (uint32_t n = 1; n <= calls; ++n) {
-        SCOPED_TRACE("failing call " + std::to_string(n) + " of " + fault.operation);
+        SCOPED_TRACE("failing call " + std::to_string(n) + " of " + handheld::OperationName(fault.operation));
         // A fresh start for each fault.
         std::filesystem::remove_all(env.desktopDir.path());
         std::filesystem::create_directories(env.desktopDir.path());
@@ -1021,26 +1021,26 @@ TEST_P(FailureInAPass, LosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, FailureInAPass,
-    ::testing::Values(PassFault{"FastWrite", kFastSync, "ordinal-32"}, PassFault{"FastDelete", kFastSync, "ordinal-33"},
-                      PassFault{"FastReadById", kFastSync, "ordinal-35"},
-                      PassFault{"FastReadModified", kFastSync, "ordinal-37"},
-                      PassFault{"FastPurge", kFastSync, "ordinal-40"},
-                      PassFault{"FastClearFlags", kFastSync, "ordinal-31"},
-                      PassFault{"SlowWrite", kSlowSync, "ordinal-32"},
-                      PassFault{"SlowReadByIndex", kSlowSync, "ordinal-36"},
-                      PassFault{"SlowReadById", kSlowSync, "ordinal-35"},
-                      PassFault{"CopyToDesktopReadByIndex", kCopyToDesktop, "ordinal-36"},
-                      PassFault{"CopyToDesktopPurge", kCopyToDesktop, "ordinal-40"},
-                      PassFault{"CopyToHandheldWrite", kCopyToHandheld, "ordinal-32"},
-                      PassFault{"CopyToHandheldCreate", kCopyToHandheld, "ordinal-27"},
-                      PassFault{"CopyToHandheldAppInfo", kCopyToHandheld, "ordinal-39"}),
+    ::testing::Values(PassFault{"FastWrite", kFastSync, handheld::SimOp::WriteRecord}, PassFault{"FastDelete", kFastSync, handheld::SimOp::DeleteRecord},
+                      PassFault{"FastReadById", kFastSync, handheld::SimOp::ReadRecordById},
+                      PassFault{"FastReadModified", kFastSync, handheld::SimOp::ReadNextModifiedRecord},
+                      PassFault{"FastPurge", kFastSync, handheld::SimOp::PurgeDeletedRecords},
+                      PassFault{"FastClearFlags", kFastSync, handheld::SimOp::ClearStatusFlags},
+                      PassFault{"SlowWrite", kSlowSync, handheld::SimOp::WriteRecord},
+                      PassFault{"SlowReadByIndex", kSlowSync, handheld::SimOp::ReadRecordByIndex},
+                      PassFault{"SlowReadById", kSlowSync, handheld::SimOp::ReadRecordById},
+                      PassFault{"CopyToDesktopReadByIndex", kCopyToDesktop, handheld::SimOp::ReadRecordByIndex},
+                      PassFault{"CopyToDesktopPurge", kCopyToDesktop, handheld::SimOp::PurgeDeletedRecords},
+                      PassFault{"CopyToHandheldWrite", kCopyToHandheld, handheld::SimOp::WriteRecord},
+                      PassFault{"CopyToHandheldCreate", kCopyToHandheld, handheld::SimOp::CreateDatabase},
+                      PassFault{"CopyToHandheldAppInfo", kCopyToHandheld, handheld::SimOp::WriteAppInfoBlock}),
     [](const ::testing::TestParamInfo<PassFault>& info) { return std::string(info.param.name); });
 
 // What the log says when a handheld call fails in a fast synchronization
 // with changes on both sides.
 struct LoggedFailure {
     const char* name;
-    const char* operation;
+    handheld::SimOp operation;
     Texts entries;
 };
 
@@ -1065,15 +1065,15 @@ TEST_P(LoggedHandheldFailure, IsLoggedAndEndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, LoggedHandheldFailure,
     ::testing::Values(
-        LoggedFailure{"ReadNextModified", "ordinal-37", {"8  -- HH failed to read record: Record Index 0, Error 8197"}},
-        LoggedFailure{"AddToTheHandheld", "ordinal-32", {"9  -- HH failed to add record: Record ID 0, Error 8197"}},
+        LoggedFailure{"ReadNextModified", handheld::SimOp::ReadNextModifiedRecord, {"8  -- HH failed to read record: Record Index 0, Error 8197"}},
+        LoggedFailure{"AddToTheHandheld", handheld::SimOp::WriteRecord, {"9  -- HH failed to add record: Record ID 0, Error 8197"}},
         // The handheld store reports its purge, and the driver does too.
         LoggedFailure{"Purge",
-                      "ordinal-40",
+                      handheld::SimOp::PurgeDeletedRecords,
                       {"10 Could not purge the deleted records on Palm organizer. 2005",
                        "10 Could not purge the deleted records on Palm organizer. 2005"}},
-        LoggedFailure{"ClearFlags", "ordinal-31", {"18 Could not clear Palm organizer's status flags. Error Code 2005"}},
-        LoggedFailure{"Close", "ordinal-28", {"22  -- Could not close remote database. Error Code 2005"}}),
+        LoggedFailure{"ClearFlags", handheld::SimOp::ClearStatusFlags, {"18 Could not clear Palm organizer's status flags. Error Code 2005"}},
+        LoggedFailure{"Close", handheld::SimOp::CloseDatabase, {"22  -- Could not close remote database. Error Code 2005"}}),
     [](const ::testing::TestParamInfo<LoggedFailure>& info) { return std::string(info.param.name); });
 
 // The files a run writes at its end, made to fail one write after another:

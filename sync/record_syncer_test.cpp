@@ -460,8 +460,8 @@ TEST(Perform, NegativeTypeFailsAfterSelectingTheDatabase) {
     EXPECT_EQ(LogOf(env), (std::vector<std::pair<std::string, int32_t>>{
                               {"", kActivityRunMarker}, {"", kActivityRunSucceeded}, {"", kActivityRunMarker},
                               {"ZOVDiet", kActivityRunFailed}}));
-    EXPECT_EQ(env.handheld->CallCount("ordinal-26"), 0u) << "no database opened";
-    EXPECT_EQ(env.handheld->CallCount("ordinal-23"), 1u) << "link closed";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenDatabase), 0u) << "no database opened";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseLink), 1u) << "link closed";
 }
 
 TEST(Perform, NoDatabaseOpensAndClosesTheLink) {
@@ -474,15 +474,15 @@ TEST(Perform, NoDatabaseOpensAndClosesTheLink) {
         EXPECT_EQ(LogOf(env), (std::vector<std::pair<std::string, int32_t>>{
                                   {"", kActivityRunMarker}, {"", kActivityRunSucceeded}, {"", kActivityRunMarker},
                                   {"ZOVDiet", kActivityRunSucceeded}}));
-        EXPECT_EQ(env.handheld->CallCount("SyncReadSystemInfo"), 1u);
-        EXPECT_EQ(env.handheld->CallCount("ordinal-22"), 1u);
-        EXPECT_EQ(env.handheld->CallCount("ordinal-23"), 1u);
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadSystemInfo), 1u);
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenLink), 1u);
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::CloseLink), 1u);
     }
 }
 
 TEST(Perform, SystemInformationOrLinkFailureEndsTheRunUnlogged) {
-    for (const char* op : {"SyncReadSystemInfo", "ordinal-22"}) {
-        SCOPED_TRACE(op);
+    for (handheld::SimOp op : {handheld::SimOp::ReadSystemInfo, handheld::SimOp::OpenLink}) {
+        SCOPED_TRACE(handheld::OperationName(op));
         test::HandheldTest env;
         env.handheld->InjectFailure(op, 1, 0x2001, false);
         SyncSettings settings = env.Settings(kFastSync);
@@ -490,7 +490,7 @@ TEST(Perform, SystemInformationOrLinkFailureEndsTheRunUnlogged) {
         RecordSyncer syncer(env.platform, &settings, 3);
         EXPECT_EQ(syncer.Perform(), 0x2001);
         EXPECT_TRUE(env.log.Entries().empty());
-        EXPECT_EQ(env.handheld->CallCount("ordinal-26"), 0u);
+        EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenDatabase), 0u);
     }
 }
 

@@ -16,6 +16,11 @@ Diary& Diary::Raw(std::vector<uint8_t> bytes) {
 }
 
 void Diary::WriteTo(const std::string& folder) const {
+    std::string error;
+    ASSERT_TRUE(handheld::WriteDatabaseFile(folder, Image(), &error)) << error;
+}
+
+handheld::PdbFile Diary::Image() const {
     handheld::PdbFile file;
     file.name = "ZOVDietDb";
     file.type = handheld::FourCharCode("DATA");
@@ -29,8 +34,7 @@ void Diary::WriteTo(const std::string& folder) const {
         file.records.push_back(std::move(record));
     }
     file.uniqueIdSeed = id;
-    std::string error;
-    ASSERT_TRUE(handheld::WriteDatabaseFile(folder, file, &error)) << error;
+    return file;
 }
 
 DiaryProfileValues ExampleProfile() {

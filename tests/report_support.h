@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "handheld/pdb_file.h"
 #include "report/diary_image.h"
 #include "tests/test_support.h"
 
@@ -22,6 +23,8 @@ struct Diary {
     Diary& Weight(const WeightValues& values);
     Diary& Raw(std::vector<uint8_t> bytes);
 
+    // The diary as the database file ZOVDietDb.
+    handheld::PdbFile Image() const;
     // Writes ZOVDietDb.pdb into `folder`; fails the test when it cannot.
     void WriteTo(const std::string& folder) const;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <clocale>
 #include <cstring>
 #include <fstream>
@@ -96,6 +97,34 @@ SyncSettings HandheldTest::Settings(int32_t syncType) const {
     std::strncpy(settings.userFolder, folder.c_str(), sizeof settings.userFolder - 1);
     return settings;
 }
+
+MemoryHandheldTest::MemoryHandheldTest() : handheld(kHandheldFolder, &files), platform(DefaultPlatform()) {
+    memory.CreateFolder(kHandheldFolder);
+    memory.CreateFolder("desktop/ToHH");
+    platform.files = &files;
+    platform.syncManager = &handheld;
+    platform.log = &log;
+}
+
+SyncSettings MemoryHandheldTest::Settings(int32_t syncType) const {
+    SyncSettings settings;
+    std::memset(&settings, 0, sizeof settings);
+    settings.syncType = syncType;
+    std::snprintf(settings.userFolder, sizeof settings.userFolder, "%s\\", kDesktopFolder);
+    return settings;
+}
+
+void MemoryHandheldTest::Put(const std::string& path, const std::string& bytes) {
+    ReplaceWholeFile(memory, path.c_str(), bytes);
+}
+
+std::string MemoryHandheldTest::Get(const std::string& path) {
+    std::string bytes;
+    ReadWholeFile(memory, path.c_str(), &bytes);
+    return bytes;
+}
+
+bool MemoryHandheldTest::Has(const std::string& path) { return memory.FileExists(path.c_str()); }
 
 ScopedLocale::ScopedLocale(const std::vector<const char*>& names) {
     const char* previous = std::setlocale(LC_ALL, nullptr);

@@ -1,6 +1,7 @@
 // Shared fixtures of the tests: temporary folders and a simulated handheld
 // with its log, handed to the code under test in a Platform (and installed
-// as the current instances for the tests that go through the exports).
+// as the current instances for the tests that go through the exports), on
+// the disk or in memory.
 //
 // The fixtures are the tests' edge to the simulated handheld: a layer's
 // tests reach handheld/ through them only.
@@ -18,7 +19,14 @@
 #include "handheld/pdb_file.h"
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
+// windows.h, when a test included it first, names CopyFileA CopyFile; the
+// file layer's CopyFile must keep its name (as platform/files.h says).
+#ifdef CopyFile
+#undef CopyFile
+#endif
+#include "platform/fault_files.h"
 #include "platform/host_records.h"
+#include "platform/memory_files.h"
 #include "platform/platform.h"
 
 namespace zov::test {
@@ -73,6 +81,33 @@ public:
 private:
     SyncManager* previousManager_;
     HotSyncLog* previousLog_;
+};
+
+// The same two folders in memory ("handheld" and "desktop", with
+// "desktop/ToHH"), and the simulated handheld and its log over them, for
+// fuzz targets and fault loops that must not touch the disk. The file
+// layer is the fault decorator over a MemoryFileSystem, with no faults
+// until a test asks for them. Nothing is installed as current.
+class MemoryHandheldTest {
+public:
+    MemoryHandheldTest();
+
+    // Settings for one run of `syncType` with the desktop folder.
+    SyncSettings Settings(int32_t syncType) const;
+    // Writes or reads one file (a path such as "desktop/ZOVDiet.csv") in
+    // memory, past the fault decorator. Get gives "" for a missing file.
+    void Put(const std::string& path, const std::string& bytes);
+    std::string Get(const std::string& path);
+    bool Has(const std::string& path);
+
+    static constexpr const char* kHandheldFolder = "handheld";
+    static constexpr const char* kDesktopFolder = "desktop";
+
+    MemoryFileSystem memory;
+    FaultFileSystem files{&memory};
+    handheld::SimHandheld handheld;
+    handheld::SimLog log;
+    Platform platform;
 };
 
 // The C runtime's locale set to the first of `names` that it knows, for the

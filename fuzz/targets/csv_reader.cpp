@@ -1,5 +1,5 @@
+#include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "loaders/csv_reader.h"
 #include "loaders/list_loader.h"
 #include "platform/files.h"
-#include "tests/test_support.h"
+#include "platform/memory_files.h"
 
 namespace zov {
 namespace fuzz {
@@ -21,23 +21,40 @@ const int32_t kIndexes[] = {-1, 0, 1, 2, 3, 13, 16, 254};
 const int32_t kCaps[] = {0, 1, 4, kListTextChars, kCsvFieldSize - 1};
 constexpr int32_t kWidestCap = kCsvFieldSize - 1;
 
-// Every field of `line` at every cap. Output buffers hold exactly cap + 1
-// bytes so that a write past the cap lands outside them.
+// Output buffers of exactly cap + 1 bytes, so that a write past the cap
+// lands outside them; made once, as allocations would cost most of the
+// target's time.
+std::vector<char>& OutputFor(size_t capIndex) {
+    static std::vector<std::vector<char>> buffers = [] {
+        std::vector<std::vector<char>> made;
+        for (int32_t cap : kCaps) made.emplace_back(static_cast<size_t>(cap) + 1);
+        made.emplace_back(static_cast<size_t>(kWidestCap) + 1);
+        return made;
+    }();
+    return buffers[capIndex];
+}
+constexpr size_t kCapCount = sizeof kCaps / sizeof kCaps[0];
+
+// Every field of `line` at every cap.
 std::string CheckFields(const char* line) {
     for (int32_t index : kIndexes) {
-        std::vector<char> widest(kWidestCap + 1, '\x7F');
+        std::vector<char>& widest = OutputFor(kCapCount);
+        std::fill(widest.begin(), widest.end(), '\x7F');
         const int32_t widestLength = ReadCsvField(index, line, widest.data(), kWidestCap);
-        for (int32_t cap : kCaps) {
-            std::vector<char> out(static_cast<size_t>(cap) + 1, '\x7F');
+        for (size_t c = 0; c < kCapCount; ++c) {
+            const int32_t cap = kCaps[c];
+            std::vector<char>& out = OutputFor(c);
+            std::fill(out.begin(), out.end(), '\x7F');
             const int32_t copied = ReadCsvField(index, line, out.data(), cap);
-            const std::string where = "field " + std::to_string(index) + " cap " + std::to_string(cap) + ": ";
-            if (copied < 0 || copied > cap) return where + "returned " + std::to_string(copied);
-            if (out[static_cast<size_t>(copied)] != '\0') return where + "not terminated after what it copied";
-            if (std::strlen(out.data()) != static_cast<size_t>(copied)) return where + "length differs from the count";
-            if (std::strpbrk(out.data(), "\"\r\n")) return where + "holds a quote or a line end";
+            const auto where = [&] { return "field " + std::to_string(index) + " cap " + std::to_string(cap) + ": "; };
+            if (copied < 0 || copied > cap) return where() + "returned " + std::to_string(copied);
+            if (out[static_cast<size_t>(copied)] != '\0') return where() + "not terminated after what it copied";
+            if (std::strlen(out.data()) != static_cast<size_t>(copied)) return where() + "length differs from the count";
+            if (std::strpbrk(out.data(), "\"\r\n")) return where() + "holds a quote or a line end";
             // A smaller cap cuts the same field shorter.
-            if (std::string(out.data()) != std::string(widest.data(), static_cast<size_t>(std::min(copied, widestLength))))
-                return where + "not a prefix of the field at the widest cap";
+            const size_t expected = static_cast<size_t>(std::min(copied, widestLength));
+            if (std::strlen(out.data()) != expected || std::memcmp(out.data(), widest.data(), expected) != 0)
+                return where() + "not a prefix of the field at the widest cap";
         }
         // Numbers read within the terminated field; without a full stop the
         // fixed-point value is the whole number times 10000, wrapping.
@@ -54,25 +71,24 @@ std::string CheckFields(const char* line) {
 
 std::string CsvReaderInput(const uint8_t* data, size_t size) {
     // The field reader takes a line of any length: the input up to its
-    // first NUL.
+    // first NUL, at most twice the field buffer (a field longer than every
+    // buffer; longer lines add nothing but time).
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::string failure = CheckFields(input.c_str());
+    std::string failure = CheckFields(input.substr(0, 2 * kCsvFieldSize).c_str());
     if (!failure.empty()) return "whole input, " + failure;
 
-    // One folder for the process: the file is rewritten for every input.
-    static const test::TempDir dir;
-    const std::string path = (dir.path() / "input.csv").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(input.data(), static_cast<std::streamsize>(input.size()));
-    }
-    std::unique_ptr<TextFile> file = DefaultFileSystem()->OpenText(path.c_str(), TextMode::kRead);
+    // One file in memory for the process, rewritten for every input.
+    static MemoryFileSystem files;
+    if (!ReplaceWholeFile(files, "input.csv", input)) return "cannot write the input file";
+    std::unique_ptr<TextFile> file = files.OpenText("input.csv", TextMode::kRead);
     if (!file) return "cannot open the input file";
 
-    std::vector<char> line(kCsvLineSize, '\0');
+    static std::vector<char> line(kCsvLineSize);
+    static std::vector<char> before(kCsvLineSize);
+    std::fill(line.begin(), line.end(), '\0');
     size_t pieces = 0;
     for (;;) {
-        const std::vector<char> before = line;
+        std::copy(line.begin(), line.end(), before.begin());
         if (!ReadCsvLine(file.get(), line.data())) {
             if (line != before) return "the end of the file changed the last line";
             break;

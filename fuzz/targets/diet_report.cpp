@@ -72,17 +72,18 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
     }
     diary.uniqueIdSeed = id;
 
-    test::HandheldTest env;
+    // In memory: the handheld and the desktop folder of one input.
+    test::MemoryHandheldTest env;
     std::string error;
-    if (!handheld::WriteDatabaseFile(env.handheldDir.str(), diary, &error)) return "cannot write the diary: " + error;
+    if (!handheld::WriteDatabaseFile(env.memory, env.kHandheldFolder, diary, &error))
+        return "cannot write the diary: " + error;
 
     const SyncSettings settings = env.Settings(0);
     auto writer = std::make_unique<ReportWriter>(env.platform);
     if (writer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
-    if (env.handheld->OpenDatabaseCount() != 0) return "the diary was left open";
-    const auto path = env.desktopDir.path() / "ZOVDiet.csv";
-    if (!std::filesystem::is_regular_file(path)) return "no report file";
-    const std::string report = test::ReadFile(path);
+    if (env.handheld.OpenDatabaseCount() != 0) return "the diary was left open";
+    if (!env.Has("desktop/ZOVDiet.csv")) return "no report file";
+    const std::string report = env.Get("desktop/ZOVDiet.csv");
     if (report.rfind("User:,\"", 0) != 0 || report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0)
         return "the report does not start with the profile or end with a line end";
 
@@ -123,10 +124,10 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
     // The chart page of the same diary: the same days and readings as the
     // report, a mark for each, or no page when a record cannot be read.
     ChartData chart;
-    const ChartReadResult read = ReadChartData(*env.handheld, &chart);
+    const ChartReadResult read = ReadChartData(env.handheld, &chart);
     if (read != (allReadable ? ChartReadResult::kRead : ChartReadResult::kCannotRead))
         return "the chart read the diary otherwise than the report";
-    if (env.handheld->OpenDatabaseCount() != 0) return "the chart left the diary open";
+    if (env.handheld.OpenDatabaseCount() != 0) return "the chart left the diary open";
     if (!allReadable) return "";
     if (chart.foodDays.size() != foodDays.size()) return "the chart's food days are not the report's";
     if (chart.weights.size() != weights) return "the chart's weights are not the report's";

@@ -21,12 +21,12 @@ bool TextEndsInField(const std::vector<uint8_t>& bytes, size_t offset) {
 // and nothing there before), or the category block and one record of the
 // loader's size per data line, item numbers counting up from 1000000 and
 // every text terminated inside its field.
-std::string CheckList(const test::HandheldTest& env, const ListLoaderParams& params,
+std::string CheckList(test::MemoryHandheldTest& env, const ListLoaderParams& params,
                       const std::vector<int>& textOffsets) {
     handheld::PdbFile file;
     bool notFound = false;
     std::string error;
-    if (!handheld::ReadDatabaseFile(env.handheldDir.str(), params.databaseName, &file, &error, &notFound))
+    if (!handheld::ReadDatabaseFile(env.memory, env.kHandheldFolder, params.databaseName, &file, &error, &notFound))
         return notFound ? "" : "the database does not read back: " + error;
     const std::string name = std::string(params.databaseName) + ": ";
     if (file.type != params.type || file.creator != kListCreator) return name + "wrong type or creator";
@@ -47,16 +47,18 @@ std::string CheckList(const test::HandheldTest& env, const ListLoaderParams& par
 }  // namespace
 
 std::string ListLoaderInput(const uint8_t* data, size_t size) {
-    test::HandheldTest env;
+    // In memory: the handheld and the desktop folder of one input.
+    test::MemoryHandheldTest env;
     const std::string input(reinterpret_cast<const char*>(data), size);
     for (const char* file : {kFoodListLoader.inputFile, kExerciseListLoader.inputFile})
-        test::WriteFile(env.desktopDir.path() / "ToHH" / file, input);
+        env.Put(std::string("desktop/ToHH/") + file, input);
 
     const SyncSettings settings = env.Settings(kCopyToHandheld);
     ListLoader loader(env.platform);
     if (loader.LoadListDatabase(settings, kFoodListLoader) != 0) return "the food loader did not return 0";
     if (loader.LoadListDatabase(settings, kExerciseListLoader) != 0) return "the exercise loader did not return 0";
-    if (env.handheld->OpenDatabaseCount() != 0) return "a database was left open";
+    if (env.handheld.OpenDatabaseCount() != 0) return "a database was left open";
+    if (!env.handheld.EndSession().empty()) return "the handheld could not write a list back";
 
     std::string failure = CheckList(env, kFoodListLoader, {kFoodNameOffset, kFoodTypeOffset});
     if (failure.empty()) failure = CheckList(env, kExerciseListLoader, {kExerciseNameOffset, kExerciseTypeOffset});

@@ -4,10 +4,12 @@
 // folder, every Sync Manager call returns kSimErrNoHandheld.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "handheld/card_folder.h"
 #include "handheld/control_api.h"
 #include "handheld/sim_handheld.h"
+#include "platform/files.h"
 #include "platform/sync20_api.h"
 
 namespace {
@@ -16,6 +18,20 @@ namespace {
 zov::handheld::SimHandheld gHandheld;
 
 zov::handheld::SimHandheld& Handheld() { return gHandheld; }
+
+// The failures of the last ended session, for ZovHandheldSessionFailure.
+std::vector<zov::handheld::CardFailure>& LastSessionFailures() {
+    static std::vector<zov::handheld::CardFailure> failures;
+    return failures;
+}
+
+// Copies `text` into `buffer`, cut to fit and terminated.
+void CopyOut(const std::string& text, char* buffer, int32_t capacity) {
+    if (!buffer || capacity <= 0) return;
+    const size_t n = std::min(text.size(), static_cast<size_t>(capacity) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
 
 }  // namespace
 
@@ -114,31 +130,43 @@ uint32_t ZOV_CDECL SyncHHToHostDWord(uint32_t value) { return Handheld().HHToHos
 uint32_t ZOV_CDECL SyncHostToHHDWord(uint32_t value) { return Handheld().HostToHHDWord(value); }
 
 int32_t ZOV_CDECL ZovHandheldAttach(const char* folder) {
-    if (!folder || !zov::handheld::IsFolder(folder)) return -1;
+    if (!folder || !zov::DefaultFileSystem()->FolderExists(folder)) return -1;
     Handheld().Attach(folder);
     return 0;
 }
 
-void ZOV_CDECL ZovHandheldInjectFailure(const char* op, uint32_t nth, int32_t code,
-                                        int32_t persistent) {
-    if (op) Handheld().InjectFailure(op, nth, code, persistent != 0);
+int32_t ZOV_CDECL ZovHandheldBeginSession(int32_t noWait) {
+    return Handheld().BeginSession(noWait ? zov::LockWait::kNoWait : zov::LockWait::kWait) ? 0 : -1;
+}
+
+int32_t ZOV_CDECL ZovHandheldEndSession(void) {
+    LastSessionFailures() = Handheld().EndSession();
+    return static_cast<int32_t>(LastSessionFailures().size());
+}
+
+int32_t ZOV_CDECL ZovHandheldSessionFailure(int32_t i, char* database, int32_t databaseCapacity, char* reason,
+                                            int32_t reasonCapacity) {
+    const std::vector<zov::handheld::CardFailure>& failures = LastSessionFailures();
+    if (i < 0 || static_cast<size_t>(i) >= failures.size()) return -1;
+    CopyOut(failures[static_cast<size_t>(i)].database, database, databaseCapacity);
+    CopyOut(failures[static_cast<size_t>(i)].reason, reason, reasonCapacity);
+    return 0;
+}
+
+void ZOV_CDECL ZovHandheldInjectFailure(int32_t op, uint32_t nth, int32_t code, int32_t persistent) {
+    Handheld().InjectFailure(static_cast<zov::handheld::SimOp>(op), nth, code, persistent != 0);
 }
 
 void ZOV_CDECL ZovHandheldClearFailures(void) { Handheld().ClearFailures(); }
 
-uint32_t ZOV_CDECL ZovHandheldCallCount(const char* op) {
-    return op ? Handheld().CallCount(op) : 0;
+uint32_t ZOV_CDECL ZovHandheldCallCount(int32_t op) {
+    return Handheld().CallCount(static_cast<zov::handheld::SimOp>(op));
 }
 
 int32_t ZOV_CDECL ZovHandheldCalledOp(int32_t i, char* name, int32_t capacity, uint32_t* count) {
     const auto called = Handheld().CalledOperations();
     if (i < 0 || static_cast<size_t>(i) >= called.size()) return -1;
-    const std::string& opName = called[static_cast<size_t>(i)].first;
-    if (name && capacity > 0) {
-        const size_t n = std::min(opName.size(), static_cast<size_t>(capacity) - 1);
-        std::memcpy(name, opName.data(), n);
-        name[n] = '\0';
-    }
+    CopyOut(called[static_cast<size_t>(i)].first, name, capacity);
     if (count) *count = called[static_cast<size_t>(i)].second;
     return 0;
 }

@@ -40,6 +40,18 @@ public:
         return true;
     }
 
+    bool BeginHandheldSession(bool wait) override {
+        return handheld_ && handheld_->BeginSession(wait ? LockWait::kWait : LockWait::kNoWait);
+    }
+
+    std::vector<HandheldFailure> EndHandheldSession() override {
+        std::vector<HandheldFailure> failures;
+        if (!handheld_) return failures;
+        for (const handheld::CardFailure& failure : handheld_->EndSession())
+            failures.push_back(HandheldFailure{failure.database, failure.reason});
+        return failures;
+    }
+
     std::string HostPath(const std::string& folder) override {
         std::string path = folder;
         while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
@@ -90,5 +102,7 @@ private:
 }  // namespace
 
 std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<NativeBackend>(); }
+
+const char* ProgramName() { return "zovsync"; }
 
 }  // namespace zov::host

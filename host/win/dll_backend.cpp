@@ -72,6 +72,12 @@ public:
         return false;
     }
 
+    bool BeginHandheldSession(bool wait) override { return controlLoaded_ && control_.BeginSession(wait); }
+
+    std::vector<HandheldFailure> EndHandheldSession() override {
+        return controlLoaded_ ? control_.EndSession() : std::vector<HandheldFailure>();
+    }
+
     // Command-line folders are Windows paths already; only the separators
     // are made uniform and the trailing ones dropped ("Z:\" becomes "Z:",
     // to which the host adds the separator back).
@@ -136,5 +142,7 @@ private:
 }  // namespace
 
 std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<DllBackend>(); }
+
+const char* ProgramName() { return "zovhost"; }
 
 }  // namespace zov::host

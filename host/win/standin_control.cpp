@@ -36,6 +36,10 @@ bool StandInControl::Load(std::string* error) {
     };
     const Lookup lookups[] = {
         {sync20_, "ZovHandheldAttach", ResolveExport(sync20_, "ZovHandheldAttach", &attach_)},
+        {sync20_, "ZovHandheldBeginSession", ResolveExport(sync20_, "ZovHandheldBeginSession", &beginSession_)},
+        {sync20_, "ZovHandheldEndSession", ResolveExport(sync20_, "ZovHandheldEndSession", &endSession_)},
+        {sync20_, "ZovHandheldSessionFailure",
+         ResolveExport(sync20_, "ZovHandheldSessionFailure", &sessionFailure_)},
         {sync20_, "ZovHandheldCallCount", ResolveExport(sync20_, "ZovHandheldCallCount", &callCount_)},
         {sync20_, "ZovHandheldCalledOp", ResolveExport(sync20_, "ZovHandheldCalledOp", &calledOp_)},
         {sync20_, "ZovHandheldResetCounters",
@@ -64,6 +68,20 @@ bool StandInControl::Attach(const std::string& folder) {
     return true;
 }
 
+bool StandInControl::BeginSession(bool wait) const { return beginSession_(wait ? 0 : 1) == 0; }
+
+std::vector<HandheldFailure> StandInControl::EndSession() const {
+    std::vector<HandheldFailure> failures;
+    const int32_t count = endSession_();
+    for (int32_t i = 0; i < count; ++i) {
+        char database[64];
+        char reason[2048];
+        if (sessionFailure_(i, database, sizeof database, reason, sizeof reason) == 0)
+            failures.push_back(HandheldFailure{database, reason});
+    }
+    return failures;
+}
+
 std::vector<std::pair<std::string, uint32_t>> StandInControl::CalledOperations() const {
     std::vector<std::pair<std::string, uint32_t>> operations;
     char name[256];
@@ -72,7 +90,7 @@ std::vector<std::pair<std::string, uint32_t>> StandInControl::CalledOperations()
     return operations;
 }
 
-uint32_t StandInControl::CallCount(const char* op) const { return callCount_(op); }
+uint32_t StandInControl::CallCount(handheld::SimOp op) const { return callCount_(static_cast<int32_t>(op)); }
 
 // An entry's text is cut to the buffer, so a text that fills the buffer is
 // read again with a larger one.

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include "handheld/sim_handheld.h"  // SimOp
 #include "host/host_backend.h"  // LogEntry
 #include "platform/sync20_api.h"  // ZOV_CDECL
 
@@ -29,8 +30,14 @@ public:
     // log start anew.
     bool Attach(const std::string& folder);
 
+    // The run's session on the handheld (ZovHandheldBeginSession and
+    // ZovHandheldEndSession): false when the folder's lock cannot be had;
+    // the changes the handheld could not make.
+    bool BeginSession(bool wait) const;
+    std::vector<HandheldFailure> EndSession() const;
+
     std::vector<std::pair<std::string, uint32_t>> CalledOperations() const;
-    uint32_t CallCount(const char* op) const;
+    uint32_t CallCount(handheld::SimOp op) const;
     std::vector<LogEntry> LogEntries() const;
     void ClearLog() const;
     void SetLogState(uint16_t state) const;
@@ -43,7 +50,10 @@ private:
     HMODULE hslog20_ = nullptr;
 
     int32_t(ZOV_CDECL* attach_)(const char*) = nullptr;
-    uint32_t(ZOV_CDECL* callCount_)(const char*) = nullptr;
+    int32_t(ZOV_CDECL* beginSession_)(int32_t) = nullptr;
+    int32_t(ZOV_CDECL* endSession_)() = nullptr;
+    int32_t(ZOV_CDECL* sessionFailure_)(int32_t, char*, int32_t, char*, int32_t) = nullptr;
+    uint32_t(ZOV_CDECL* callCount_)(int32_t) = nullptr;
     int32_t(ZOV_CDECL* calledOp_)(int32_t, char*, int32_t, uint32_t*) = nullptr;
     void(ZOV_CDECL* resetCounters_)() = nullptr;
     int32_t(ZOV_CDECL* logEntryCount_)() = nullptr;

@@ -75,7 +75,9 @@ TEST_F(HostCli, DoNothingRunLeavesNoEntry) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.output, "changed: nothing\n") << "no log entry and no Sync Manager call";
     }
-    EXPECT_EQ(test::ListFiles(desktop.path()), std::vector<std::string>{"HotSync.log"});
+    // The log, and the lock files of the folders the runs held.
+    EXPECT_EQ(test::ListFiles(desktop.path()), (std::vector<std::string>{".lock", "HotSync.log"}));
+    EXPECT_EQ(test::ListFiles(handheld.path()), std::vector<std::string>{".lock"});
     EXPECT_EQ(test::ReadFile(desktop.path() / "HotSync.log"), "");
 }
 
@@ -117,8 +119,10 @@ struct CommandCase {
 
 const CommandCase kCommandCases[] = {
     {"sync",
-     "  sync [--type N] [--stats] one synchronisation: OpenConduit with a SyncSettings whose syncType is N,\n"
-     "                           or the user's stored next action; userFolder = DIR plus a separator\n"},
+     "  sync [--type N] [--stats] [--no-wait]\n"
+     "                           one synchronisation: OpenConduit with a SyncSettings whose syncType is N,\n"
+     "                           or the user's stored next action; userFolder = DIR plus a separator;\n"
+     "                           waits while another run holds the handheld folder, or with --no-wait fails at once\n"},
     {"configure",
      "  configure [--action report|handheld|desktop|nothing] [--default]\n"
      "                           with --action: store that action for the user, as if the dialog had been\n"
@@ -129,7 +133,9 @@ const CommandCase kCommandCases[] = {
      "  mirror DBNAME [--type N] [--local FILE] [--side S]\n"
      "                           the generic two-way synchronizer (a plain RecordSyncer) for one handheld database\n"},
     {"sample",
-     "  sample [--days N]        a sample handheld diary and sample desktop CSV files, for the demo and benchmarks\n"},
+     "  sample [--days N] [--force]\n"
+     "                           a sample handheld diary and sample desktop CSV files, for the demo and benchmarks;\n"
+     "                           refuses to overwrite existing files without --force\n"},
     {"chart",
      "  chart [--out FILE]       the diary as one self-contained HTML page of charts (default ZOVDiet.html in the\n"
      "                           desktop folder)\n"},

@@ -107,9 +107,10 @@ TEST_F(MirrorHost, NothingToMirrorFails) {
     test::CommandResult run = Zovsync("mirror NoSuchDB");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "log 19 \nlog 20 \nlog 19 \nlog 21 ZOVDiet\nchanged: nothing\n");
-    EXPECT_EQ(test::ListFiles(desktop.path()), std::vector<std::string>{"HotSync.log"});
+    // The log, and the lock files of the folders the run held.
+    EXPECT_EQ(test::ListFiles(desktop.path()), (std::vector<std::string>{".lock", "HotSync.log"}));
     EXPECT_EQ(test::ReadFile(desktop.path() / "HotSync.log"), "19\t\r\n20\t\r\n19\t\r\n21\tZOVDiet\r\n");
-    EXPECT_TRUE(test::ListFiles(handheld.path()).empty());
+    EXPECT_EQ(test::ListFiles(handheld.path()), std::vector<std::string>{".lock"});
 }
 
 }  // namespace

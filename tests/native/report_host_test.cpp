@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "conduit/exports.h"
@@ -54,7 +55,7 @@ TEST_F(ReportHost, AYearOfDiaryReadsEachRecordOnce) {
     SyncSettings settings = env.Settings(0);
     DietSyncer syncer(env.platform, &settings, 3);
     syncer.CopyReportToDesktop(settings);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), static_cast<uint32_t>((2 * 365 + 3) * records));
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), static_cast<uint32_t>((2 * 365 + 3) * records));
     EXPECT_EQ(test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv"), hostReport);
 }
 
@@ -70,20 +71,50 @@ TEST_F(ReportHost, SampleDaysAndItsUsageErrors) {
     EXPECT_NE(report.find("\r\nWeight:\r\n"), std::string::npos);
 
     const std::string pdb = test::ReadFile(env.handheldDir.path() / "ZOVDietDb.pdb");
-    ASSERT_EQ(Zovsync("sample --days 28").status, 0);
+    ASSERT_EQ(Zovsync("sample --days 28 --force").status, 0);
     EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVDietDb.pdb"), pdb) << "the sample is reproducible";
 
-    test::CommandResult none = Zovsync("sample --days 0");
+    test::CommandResult none = Zovsync("sample --days 0 --force");
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(SampleRecords(none.output), 0);
 
-    for (const char* bad : {"--days -1", "--days 3651", "--days x", "--days", "--weeks 2"}) {
-        std::filesystem::remove(env.handheldDir.path() / "ZOVDietDb.pdb");
+    std::filesystem::remove(env.handheldDir.path() / "ZOVDietDb.pdb");
+    const std::vector<std::string> before = test::ListFiles(env.handheldDir.path());
+    for (const char* bad : {"--days -1", "--days 3651", "--days x", "--days", "--weeks 2", "--force=yes"}) {
         test::CommandResult run = Zovsync(std::string("sample ") + bad);
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_NE(run.output.find("zovsync: "), std::string::npos) << bad;
-        EXPECT_TRUE(test::ListFiles(env.handheldDir.path()).empty()) << bad;
+        EXPECT_EQ(test::ListFiles(env.handheldDir.path()), before) << bad;
     }
+}
+
+// The user's own diary and lists stay unless --force is given: one line,
+// exit status 2, nothing written; each file on its own is enough to refuse.
+TEST_F(ReportHost, SampleRefusesToOverwriteWithoutForce) {
+    const std::filesystem::path diary = env.handheldDir.path() / "ZOVDietDb.pdb";
+    const std::filesystem::path food = env.desktopDir.path() / "ToHH" / "ZOVFoodDb.csv";
+    const std::filesystem::path exercises = env.desktopDir.path() / "ToHH" / "ZOVExerDb.csv";
+    for (const std::filesystem::path& mine : {diary, food, exercises}) {
+        std::filesystem::remove_all(env.handheldDir.path() / "ZOVDietDb.pdb");
+        std::filesystem::remove_all(env.desktopDir.path() / "ToHH");
+        test::WriteFile(mine, "the user's own");
+        test::CommandResult run = Zovsync("sample --days 3");
+        EXPECT_EQ(run.status, 2) << mine;
+        EXPECT_EQ(run.output, "zovsync: '" + mine.string() + "' exists; sample --force overwrites it\n");
+        EXPECT_EQ(test::ReadFile(mine), "the user's own");
+        EXPECT_EQ(test::ListFiles(env.handheldDir.path()).size(), mine == diary ? 1u : 0u) << "nothing written";
+    }
+    // A resource database of the diary's name is the diary's file too.
+    std::filesystem::remove_all(env.desktopDir.path() / "ToHH");
+    std::filesystem::remove(diary);
+    test::WriteFile(env.handheldDir.path() / "ZOVDietDb.prc", "resources");
+    EXPECT_EQ(Zovsync("sample").status, 2);
+
+    test::CommandResult forced = Zovsync("sample --days 3 --force");
+    ASSERT_EQ(forced.status, 0) << forced.output;
+    EXPECT_NE(test::ReadFile(diary), "the user's own");
+    EXPECT_FALSE(std::filesystem::exists(env.handheldDir.path() / "ZOVDietDb.prc")) << "one file per database";
+    EXPECT_EQ(test::ReadFile(food).rfind("ZOVDiet food list\r\n", 0), 0u);
 }
 
 }  // namespace

@@ -110,21 +110,23 @@ TEST_F(SyncBindingTest, DatabaseWrittenThroughTheImportsReadsBack) {
 
     EXPECT_EQ(sync_->OpenDatabase("NoSuchDb", 0, &handle, zov::kOpenRead), zov::kSyncErrNotFound);
     EXPECT_EQ(sync_->DeleteDatabase("WineBindingDb", 0), 0);
-    EXPECT_FALSE(zov::DefaultFileSystem()->FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
     EXPECT_EQ(sync_->CloseLink(link), 0);
+    // The file goes when the synchronisation's session ends.
+    EXPECT_TRUE(control_.EndSession().empty());
+    EXPECT_FALSE(zov::DefaultFileSystem()->FileExists((folder_.path() / "WineBindingDb.pdb").string().c_str()));
 
     // Each call reached the stand-in once per use, under its ordinal or name.
-    EXPECT_EQ(control_.CallCount("ordinal-22"), 1u);
-    EXPECT_EQ(control_.CallCount("ordinal-23"), 1u);
-    EXPECT_EQ(control_.CallCount("ordinal-26"), 2u);
-    EXPECT_EQ(control_.CallCount("ordinal-27"), 1u);
-    EXPECT_EQ(control_.CallCount("ordinal-28"), 2u);
-    EXPECT_EQ(control_.CallCount("ordinal-29"), 1u);
-    EXPECT_EQ(control_.CallCount("ordinal-32"), 2u);
-    EXPECT_EQ(control_.CallCount("ordinal-36"), 2u);
-    EXPECT_EQ(control_.CallCount("ordinal-38"), 1u);
-    EXPECT_EQ(control_.CallCount("ordinal-39"), 1u);
-    EXPECT_EQ(control_.CallCount("SyncGetDBRecordCount"), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::OpenLink), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::CloseLink), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::OpenDatabase), 2u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::CreateDatabase), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::CloseDatabase), 2u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::DeleteDatabase), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::WriteRecord), 2u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::ReadRecordByIndex), 2u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::ReadAppInfoBlock), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::WriteAppInfoBlock), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::GetDBRecordCount), 1u);
 }
 
 // "Cells": records with ids 10..14 in categories 3 and 5, dirty (0x40),
@@ -243,12 +245,13 @@ TEST_F(SyncBindingCallsTest, RecordCallsReachTheStandInThroughTheirImports) {
     ASSERT_EQ(sync_->CloseDatabase(h), 0);
     EXPECT_EQ(CellRecords(), (std::vector<std::pair<int, uint32_t>>{{0x07, 11}, {0x07, 14}}));
 
-    const char* const calls[] = {"ordinal-31", "ordinal-33", "ordinal-35", "ordinal-40",
-                                 "SyncReadSystemInfo", "SyncReadDBSortInfoBlock", "SyncReadPositionXMap",
-                                 "SyncChangeCategory", "SyncPurgeAllRecsInCategory"};
-    for (const char* call : calls) EXPECT_EQ(control_.CallCount(call), 1u) << call;
-    EXPECT_EQ(control_.CallCount("ordinal-37"), 4u) << "three records and the end of the walk";
-    EXPECT_EQ(control_.CallCount("SyncReadNextRecInCategory"), 4u);
+    using zov::handheld::SimOp;
+    const SimOp calls[] = {SimOp::ClearStatusFlags,   SimOp::DeleteRecord,        SimOp::ReadRecordById,
+                           SimOp::PurgeDeletedRecords, SimOp::ReadSystemInfo,     SimOp::ReadDBSortInfoBlock,
+                           SimOp::ReadPositionXMap,   SimOp::ChangeCategory,      SimOp::PurgeAllRecsInCategory};
+    for (SimOp call : calls) EXPECT_EQ(control_.CallCount(call), 1u) << zov::handheld::OperationName(call);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::ReadNextModifiedRecord), 4u) << "three records and the end of the walk";
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::ReadNextRecInCategory), 4u);
 }
 
 TEST_F(SyncBindingCallsTest, ResourceCallsReachTheStandInThroughTheirImports) {
@@ -283,19 +286,19 @@ TEST_F(SyncBindingCallsTest, ResourceCallsReachTheStandInThroughTheirImports) {
     EXPECT_EQ(file.resources[1].id, 0x8000);
     EXPECT_EQ(file.resources[1].data, (std::vector<uint8_t>{'a', 'b', 'c'}));
     EXPECT_TRUE(zov::DefaultFileSystem()->FileExists((folder_.path() / "Parts.prc").string().c_str()));
-    EXPECT_EQ(control_.CallCount("ordinal-43"), 1u);
-    EXPECT_EQ(control_.CallCount("SyncDeleteResourceRec"), 2u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::WriteResourceRecord), 1u);
+    EXPECT_EQ(control_.CallCount(zov::handheld::SimOp::DeleteResourceRec), 2u);
 }
 
 // Each new call, made through its import, meets a failure injected in the
 // stand-in under the call's name, and the database stays as it was.
 struct InjectedCall {
-    const char* op;
+    zov::handheld::SimOp op;
     bool resource;
     std::function<int32_t(zov::SyncManager*, uint8_t)> call;
 };
 
-void PrintTo(const InjectedCall& c, std::ostream* os) { *os << c.op; }
+void PrintTo(const InjectedCall& c, std::ostream* os) { *os << zov::handheld::OperationName(c.op); }
 
 int32_t WithTransfer(uint8_t handle, uint32_t id, int16_t category,
                      const std::function<int32_t(zov::RecordDescriptor*)>& call) {
@@ -306,35 +309,35 @@ int32_t WithTransfer(uint8_t handle, uint32_t id, int16_t category,
 }
 
 const InjectedCall kInjectedCalls[] = {
-    {"ordinal-31", false, [](zov::SyncManager* s, uint8_t h) { return s->ClearStatusFlags(h); }},
-    {"ordinal-33", false,
+    {zov::handheld::SimOp::ClearStatusFlags, false, [](zov::SyncManager* s, uint8_t h) { return s->ClearStatusFlags(h); }},
+    {zov::handheld::SimOp::DeleteRecord, false,
      [](zov::SyncManager* s, uint8_t h) {
          return WithTransfer(h, 11, 0, [s](zov::RecordDescriptor* d) { return s->DeleteRecord(d); });
      }},
-    {"ordinal-35", false,
+    {zov::handheld::SimOp::ReadRecordById, false,
      [](zov::SyncManager* s, uint8_t h) {
          return WithTransfer(h, 11, 0, [s](zov::RecordDescriptor* d) { return s->ReadRecordById(d); });
      }},
-    {"ordinal-37", false,
+    {zov::handheld::SimOp::ReadNextModifiedRecord, false,
      [](zov::SyncManager* s, uint8_t h) {
          return WithTransfer(h, 0, 0, [s](zov::RecordDescriptor* d) { return s->ReadNextModifiedRecord(d); });
      }},
-    {"ordinal-40", false, [](zov::SyncManager* s, uint8_t h) { return s->PurgeDeletedRecords(h); }},
-    {"ordinal-43", true,
+    {zov::handheld::SimOp::PurgeDeletedRecords, false, [](zov::SyncManager* s, uint8_t h) { return s->PurgeDeletedRecords(h); }},
+    {zov::handheld::SimOp::WriteResourceRecord, true,
      [](zov::SyncManager* s, uint8_t h) {
          return WithTransfer(h, FourCC("tNEW"), 1, [s](zov::RecordDescriptor* d) { return s->WriteResourceRecord(d); });
      }},
-    {"SyncReadSystemInfo", false,
+    {zov::handheld::SimOp::ReadSystemInfo, false,
      [](zov::SyncManager* s, uint8_t) {
          zov::SystemInfo info;
          std::memset(&info, 0, sizeof info);
          return s->ReadSystemInfo(&info);
      }},
-    {"SyncReadNextRecInCategory", false,
+    {zov::handheld::SimOp::ReadNextRecInCategory, false,
      [](zov::SyncManager* s, uint8_t h) {
          return WithTransfer(h, 0, 5, [s](zov::RecordDescriptor* d) { return s->ReadNextRecInCategory(d); });
      }},
-    {"SyncReadDBSortInfoBlock", false,
+    {zov::handheld::SimOp::ReadDBSortInfoBlock, false,
      [](zov::SyncManager* s, uint8_t h) {
          uint8_t buffer[8];
          zov::BlockDescriptor block;
@@ -343,7 +346,7 @@ const InjectedCall kInjectedCalls[] = {
          block.data = buffer;
          return s->ReadDBSortInfoBlock(h, &block);
      }},
-    {"SyncReadPositionXMap", false,
+    {zov::handheld::SimOp::ReadPositionXMap, false,
      [](zov::SyncManager* s, uint8_t h) {
          uint32_t ids[8];
          zov::PositionMapRequest map;
@@ -353,10 +356,10 @@ const InjectedCall kInjectedCalls[] = {
          map.ids = ids;
          return s->ReadPositionXMap(&map);
      }},
-    {"SyncChangeCategory", false, [](zov::SyncManager* s, uint8_t h) { return s->ChangeCategory(h, 5, 0); }},
-    {"SyncPurgeAllRecsInCategory", false,
+    {zov::handheld::SimOp::ChangeCategory, false, [](zov::SyncManager* s, uint8_t h) { return s->ChangeCategory(h, 5, 0); }},
+    {zov::handheld::SimOp::PurgeAllRecsInCategory, false,
      [](zov::SyncManager* s, uint8_t h) { return s->PurgeAllRecsInCategory(h, 3); }},
-    {"SyncDeleteResourceRec", true,
+    {zov::handheld::SimOp::DeleteResourceRec, true,
      [](zov::SyncManager* s, uint8_t h) {
          return WithTransfer(h, FourCC("code"), 1, [s](zov::RecordDescriptor* d) { return s->DeleteResourceRec(d); });
      }},
@@ -374,7 +377,7 @@ protected:
         if (clear_) clear_();
     }
 
-    void(ZOV_CDECL* inject_)(const char*, uint32_t, int32_t, int32_t) = nullptr;
+    void(ZOV_CDECL* inject_)(int32_t, uint32_t, int32_t, int32_t) = nullptr;
     void(ZOV_CDECL* clear_)() = nullptr;
 };
 
@@ -384,7 +387,7 @@ TEST_P(SyncBindingInjection, TheNthCallFailsWithTheGivenCode) {
     const std::filesystem::path file = folder_.path() / (std::string(name) + (c.resource ? ".prc" : ".pdb"));
     const std::string before = zov::test::ReadFile(file);
     const uint8_t h = Open(name);
-    inject_(c.op, 2, 0x4321, 0);
+    inject_(static_cast<int32_t>(c.op), 2, 0x4321, 0);
     EXPECT_EQ(c.call(sync_, h), 0) << "the first call works";
     EXPECT_EQ(c.call(sync_, h), 0x4321);
     EXPECT_EQ(control_.CallCount(c.op), 2u);
@@ -393,7 +396,7 @@ TEST_P(SyncBindingInjection, TheNthCallFailsWithTheGivenCode) {
     // Injected from the first call on: the database is left as it was.
     zov::test::WriteFile(file, before);
     const uint8_t again = Open(name);
-    inject_(c.op, 1, 0x4322, 1);
+    inject_(static_cast<int32_t>(c.op), 1, 0x4322, 1);
     EXPECT_EQ(c.call(sync_, again), 0x4322);
     EXPECT_EQ(c.call(sync_, again), 0x4322);
     ASSERT_EQ(sync_->CloseDatabase(again), 0);
@@ -402,7 +405,7 @@ TEST_P(SyncBindingInjection, TheNthCallFailsWithTheGivenCode) {
 
 INSTANTIATE_TEST_SUITE_P(EveryNewCall, SyncBindingInjection, ::testing::ValuesIn(kInjectedCalls),
                          [](const ::testing::TestParamInfo<InjectedCall>& info) {
-                             std::string name = info.param.op;
+                             std::string name = zov::handheld::OperationName(info.param.op);
                              for (char& ch : name)
                                  if (ch == '-') ch = '_';
                              return name;

@@ -19,3 +19,12 @@ compare_native_wine usage-errors - frobnicate :: sync --type x :: sync --bogus :
 # --help comes from the same command table in both builds.
 compare_native_wine help - --help :: sync --help :: configure --help :: dump --bogus :: sample --bogus \
     :: chart --help :: chart --bogus
+
+# Each program names itself in its error lines.
+host_names_itself() {
+    local err
+    err=$(run_wine "$ZOVHOST" frobnicate 2>&1 >/dev/null)
+    echo "$err"
+    [ "$err" = "zovhost: unknown command 'frobnicate'" ]
+}
+check "zovhost.exe names itself in its error lines" host_names_itself

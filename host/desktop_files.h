@@ -1,0 +1,33 @@
+// The host's own files in the user's desktop folder, ZOVDietActions.txt
+// and HotSync.log: every change to them is made under the folder's lock,
+// through a unique temporary file and an atomic replace, so that runs at
+// the same time on the same folder never lose each other's updates and a
+// failed write leaves the file as it was.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_backend.h"
+#include "platform/files.h"
+
+namespace zov::host {
+
+// The lock file in the desktop folder that guards the host's files there.
+constexpr char kDesktopLockFileName[] = ".lock";
+
+// `file` in `folder`, both in this program's own path form.
+std::string DesktopPath(const std::string& folder, const char* file);
+
+// The desktop folder's lock, held while the result lives; waits for another
+// holder. Null when the lock file cannot be created.
+std::unique_ptr<FileLock> LockDesktopFolder(FileSystem& files, const std::string& folder);
+
+// Appends the entries to HotSync.log in `folder` ("ACTIVITY<TAB>TEXT" and
+// CR LF each), creating it when missing. False with *error set when it
+// cannot be read or replaced; the log is then as it was.
+bool AppendHotSyncLog(FileSystem& files, const std::string& folder, const std::vector<LogEntry>& entries,
+                      std::string* error);
+
+}  // namespace zov::host
