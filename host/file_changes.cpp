@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "handheld/card_folder.h"
@@ -27,13 +25,6 @@ bool IsReported(const std::string& label, const fs::path& file) {
     if (label == "desktop" && name == "HotSync.log") return false;
     if (name == kDesktopLockFileName || name == handheld::kCardLockFileName) return false;
     return !IsTemporaryFileName(name);
-}
-
-bool ReadBytes(const std::string& path, std::string* bytes) {
-    std::ifstream in(fs::path(path), std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 // FNV-1a, 64 bits: enough to tell a rewritten file from an untouched one.
@@ -66,7 +57,7 @@ std::string Count(size_t count, const char* unit) {
 // otherwise; the size in bytes for a database file that does not parse.
 std::string Measure(const std::string& name, const std::string& path) {
     std::string bytes;
-    if (!ReadBytes(path, &bytes)) return "(unreadable)";
+    if (!ReadFileShared(path, &bytes)) return "(unreadable)";
     if (IsDatabaseFile(name)) {
         handheld::PdbFile file;
         std::string error;
@@ -99,7 +90,7 @@ FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places) {
         if (error) return;
         if (!FileModificationTime(file.path, &file.modified)) return;
         std::string bytes;
-        if (ReadBytes(file.path, &bytes)) file.digest = Digest(bytes);
+        if (ReadFileShared(file.path, &bytes)) file.digest = Digest(bytes);
         snapshot.files_[name] = file;
     };
     for (const WatchedPlace& place : places) {

@@ -52,4 +52,10 @@ std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after);
 // tells whole seconds only); false when there is no such file.
 bool FileModificationTime(const std::string& path, int64_t* time);
 
+// The whole file's bytes, read without standing in the way of another
+// run that replaces or removes the file meanwhile (on Windows an open file
+// blocks that unless it is opened for sharing its deletion); false when it
+// cannot be read.
+bool ReadFileShared(const std::string& path, std::string* bytes);
+
 }  // namespace zov::host

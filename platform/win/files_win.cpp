@@ -15,6 +15,10 @@
 namespace zov {
 namespace {
 
+// How long a replace waits out another process reading its destination.
+constexpr int kRenameAttempts = 50;
+constexpr DWORD kRenamePauseMs = 10;
+
 class WindowsFile : public BinaryFile {
 public:
     // flushOnClose: the data reaches the disk before Close returns (for
@@ -125,7 +129,10 @@ public:
     }
 
     std::unique_ptr<BinaryFile> OpenShared(const char* hostPath, TextMode mode) override {
-        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        // A file open shared may be replaced or removed meanwhile, as on
+        // POSIX: a reader never stands in the way of another run's atomic
+        // replace.
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
         if (mode == TextMode::kRead) return OpenHandle(hostPath, GENERIC_READ, share, OPEN_EXISTING);
         return OpenHandle(hostPath, GENERIC_WRITE, share, CREATE_ALWAYS);
     }
@@ -146,11 +153,18 @@ public:
     bool Rename(const char* from, const char* to, bool replaceExisting) override {
         if (!from || !to || !FileExists(from)) return false;
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0);
-        return MoveFileExA(from, to, flags);
+        // Another process reading the destination at this very moment (a
+        // host taking stock of the folder) makes Windows refuse the
+        // replace for as long as it reads: try again for a little while.
+        for (int attempt = 0;; ++attempt) {
+            if (MoveFileExA(from, to, flags)) return true;
+            const DWORD error = GetLastError();
+            if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || attempt >= kRenameAttempts)
+                return false;
+            Sleep(kRenamePauseMs);
+        }
     }
 
-    // The OS's own copy, into a temporary file beside the destination that
-    // replaces it only once complete.
     // The copy is a new file, written now, as the POSIX layer's copy is;
     // CopyFileA would give it the source's modification time.
     static bool StampNow(const char* hostPath) {
@@ -164,6 +178,8 @@ public:
         return stamped;
     }
 
+    // The OS's own copy, into a temporary file beside the destination that
+    // replaces it only once complete.
     bool CopyFile(const char* source, const char* destination, bool failIfExists) override {
         if (!source || !destination) return false;
         if (failIfExists && Attributes(destination) != INVALID_FILE_ATTRIBUTES) return false;
