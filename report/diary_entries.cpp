@@ -24,8 +24,8 @@ void DiaryFoodEntry::FormatLine(char* out, size_t size) const {
     using namespace food_layout;
     DiaryDate date;
     GetDate(date);
-    const auto name = ReadDiaryText<kTextWidth>(record, kName);
-    const auto type = ReadDiaryText<kTextWidth>(record, kType);
+    const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
+    const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
     std::snprintf(out, size,
                   "%02d:%02d,%s,\"%s\",\"%s\",%6.3f,%s,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n",
                   date.hour, date.minute, MealName(ReadDiaryWord(manager, record, kMeal)), name.text, type.text,
@@ -44,8 +44,8 @@ void DiaryExerciseEntry::FormatLine(char* out, size_t size) const {
     using namespace exercise_layout;
     DiaryDate date;
     GetDate(date);
-    const auto name = ReadDiaryText<kTextWidth>(record, kName);
-    const auto type = ReadDiaryText<kTextWidth>(record, kType);
+    const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
+    const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
     const uint16_t duration = ReadDiaryWord(manager, record, kDuration);
     const long calories =
         ExerciseCalories(ReadDiaryDWord(manager, record, kIntensity), ReadDiaryDWord(manager, profile, profile_layout::kWeight), duration);

@@ -180,8 +180,9 @@ TEST_F(EntryLines, Food) {
     food.name = "Ham, \"smoked\"";
     food.type = "Deli";
     food.time = DiarySecondsOf(2002, 7, 10, 0, 5, 59);
+    // Quotes inside a quoted field are doubled, commas stay as they are.
     EXPECT_EQ(Line<DiaryFoodEntry>(EncodeFoodRecord(food)),
-              "00:05,Launch,\"Ham, \"smoked\"\",\"Deli\", 1.500,cup, 180.00,   0.00,   0.00,   0.00,   0.00,"
+              "00:05,Launch,\"Ham, \"\"smoked\"\"\",\"Deli\", 1.500,cup, 180.00,   0.00,   0.00,   0.00,   0.00,"
               "   0.00,   0.00,429496.73\n");
 
     food.meal = 6;
@@ -190,6 +191,13 @@ TEST_F(EntryLines, Food) {
     food.type = "";
     EXPECT_EQ(Line<DiaryFoodEntry>(EncodeFoodRecord(food)),
               "00:05,,\"" + std::string(32, 'N') + "\",\"\", 1.500,, 180.00,   0.00,   0.00,   0.00,   0.00,"
+              "   0.00,   0.00,429496.73\n");
+
+    // A field of nothing but quotes, without a NUL: every one doubled.
+    food.name = std::string(32, '"');
+    food.type = "12\"";
+    EXPECT_EQ(Line<DiaryFoodEntry>(EncodeFoodRecord(food)),
+              "00:05,,\"" + std::string(64, '"') + "\",\"12\"\"\", 1.500,, 180.00,   0.00,   0.00,   0.00,   0.00,"
               "   0.00,   0.00,429496.73\n");
 }
 
@@ -206,6 +214,10 @@ TEST_F(EntryLines, Exercise) {
     walk.duration = 65535;
     walk.intensity = 0;
     EXPECT_EQ(Line<DiaryExerciseEntry>(EncodeExerciseRecord(walk)), "18:00,\"Walking\",\"Outdoor\",1092:15,0\n");
+    walk.name = "\"Power\" walk";
+    walk.type = "Out\"door";
+    EXPECT_EQ(Line<DiaryExerciseEntry>(EncodeExerciseRecord(walk)),
+              "18:00,\"\"\"Power\"\" walk\",\"Out\"\"door\",1092:15,0\n");
 }
 
 TEST_F(EntryLines, Weight) {
