@@ -1,11 +1,8 @@
 // The report writer (report/report_writer.h).
 //
-// Memory stays fixed whatever the size of the diary: the records are read
-// again by index for every pass (two per diet day, a final diet scan, one
-// exercise and one weight pass) and nothing is sorted or held in memory.
-// The run's record read cache (platform/record_read_cache.h), handed in as
-// the platform's Sync Manager, keeps those passes from going to the
-// handheld more than once per record.
+// The record sections come from one pass over the diary that reads each
+// record once and files it by section (report/report_sections.h); the
+// profile blocks are written here.
 #include "report/report_writer.h"
 
 #include <cstdint>
@@ -16,7 +13,6 @@
 #include "platform/hotsync_log.h"
 #include "platform/sync_manager.h"
 #include "report/diary_date.h"
-#include "report/diary_entries.h"
 #include "report/diary_numbers.h"
 #include "report/diet_layouts.h"
 #include "report/name_tables.h"
@@ -25,32 +21,10 @@ namespace zov {
 
 namespace {
 
-constexpr const char kDietDatabaseName[] = "ZOVDietDb";
-constexpr uint8_t kDietOpenMode = kOpenRead | kOpenShowSecret;  // 0x90
 constexpr const char kReportFileName[] = "ZOVDiet.csv";
 constexpr size_t kReportPathSize = 256;
-// Each read declares this much of the record area to the Sync Manager.
-constexpr uint16_t kRecordReadCapacity = 32000;
 
 constexpr const char kCannotOpenFile[] = "ZOVDiet: Cannot open file '%s'.";
-constexpr const char kCannotReadRecord[] = "ZOVDiet: Cannot read record.";
-
-// Reads record `index` into `area`. Bytes of the longest layout that the
-// record does not cover read as zeros, never as an earlier record's.
-bool ReadDiaryRecord(SyncManager* manager, uint8_t handle, uint16_t index, uint8_t* area) {
-    RecordDescriptor record;
-    std::memset(&record, 0, sizeof record);
-    record.handle = handle;
-    record.recordIndex = index;
-    record.bufferCapacity = kRecordReadCapacity;
-    record.data = area;
-    if (manager->ReadRecordByIndex(&record) != 0) return false;
-    const size_t size = record.dataSize < kRecordReadCapacity ? record.dataSize : kRecordReadCapacity;
-    if (size < kLongestRecordLayout) std::memset(area + size, 0, kLongestRecordLayout - size);
-    return true;
-}
-
-uint32_t RecordKind(SyncManager& manager, const uint8_t* area) { return ReadDiaryDWord(manager, area, kRecordKind); }
 
 // Builds userFolder followed directly by "ZOVDiet.csv" into path; false
 // when it does not fit, with as much of it as fits in path.
@@ -68,7 +42,8 @@ bool BuildReportPath(const char (&userFolder)[256], char (&path)[kReportPathSize
 
 }  // namespace
 
-ReportWriter::ReportWriter(const Platform& platform) : platform_(&platform) {}
+ReportWriter::ReportWriter(const Platform& platform, RecordSectionsWriter sections)
+    : platform_(&platform), sections_(sections) {}
 
 int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     SyncManager* manager = platform_->syncManager;
@@ -90,25 +65,14 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
         return 1;
     }
 
-    // The profile. Its status is not examined: a block that cannot be
-    // read leaves a zero-filled profile, one shorter than 410 bytes zeros
-    // behind its end.
-    std::memset(profileArea, 0, sizeof profileArea);
-    BlockDescriptor block;
-    std::memset(&block, 0, sizeof block);
-    block.size = sizeof profileArea;
-    block.data = profileArea;
-    if (manager->ReadAppInfoBlock(handle, &block) != 0) {
-        std::memset(profileArea, 0, sizeof profileArea);
-    } else if (block.bytesUsed < sizeof profileArea) {
-        std::memset(profileArea + block.bytesUsed, 0, sizeof profileArea - block.bytesUsed);
-    }
+    // The profile: what the block's read delivered, zeros behind it.
+    ReadDiaryProfile(*manager, handle, profileArea);
 
     // Profile lines.
     {
         using namespace profile_layout;
-        const auto userName = ReadDiaryText<kUserNameWidth>(profileArea, kUserName);
-        const auto notes = ReadDiaryText<kNotesWidth>(profileArea, kNotes);
+        const auto userName = ReadQuotedDiaryText<kUserNameWidth>(profileArea, kUserName);
+        const auto notes = ReadQuotedDiaryText<kNotesWidth>(profileArea, kNotes);
         DiaryDate birth;
         SecondsToDate(ReadDiaryDWord(*manager, profileArea, kBirthDate), birth);
         const double height = FixedToReal(ReadDiaryDWord(*manager, profileArea, kHeight));
@@ -142,90 +106,8 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     uint16_t count = 0;
     manager->GetDBRecordCount(handle, &count);
 
-    char line[kLineBufferSize];
-    char weightLine[kLineBufferSize];
-
-    // One pass: every record from index 0 read in turn into recordArea, and
-    // `visit` called for those of `kind`. A record that cannot be read is
-    // logged and ends the pass.
-    const auto EachRecordOf = [&](uint32_t kind, const auto& visit) {
-        for (uint32_t index = 0; index < count; ++index) {
-            if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), recordArea)) {
-                if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
-                return;
-            }
-            if (RecordKind(*manager, recordArea) == kind) visit();
-        }
-    };
-
-    // Diet sections: each pass finds the earliest food day after the
-    // last one written, then prints that day's entries in record order.
-    // 1904-01-01 and 2040-02-06 bound the search and are never written.
-    DiaryDate lastWritten;
-    SecondsToDate(1, lastWritten);
-    for (;;) {
-        DiaryDate earliest;
-        SecondsToDate(4294967294u, earliest);
-        bool found = false;
-        EachRecordOf(FoodRecordKind, [&] {
-            DiaryFoodEntry entry(*manager, profileArea, recordArea);
-            DiaryDate date;
-            entry.GetDate(date);
-            if (date.CompareDay(earliest) < 0 && date.CompareDay(lastWritten) > 0) {
-                earliest.Assign(date);
-                found = true;
-            }
-        });
-        if (!found) break;
-
-        report->Printf("\nDiet:,%02d/%02d/%04d\n", earliest.month, earliest.day, earliest.year);
-        report->Printf(
-            "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,"
-            "Protein\n");
-        EachRecordOf(FoodRecordKind, [&] {
-            DiaryFoodEntry entry(*manager, profileArea, recordArea);
-            DiaryDate date;
-            entry.GetDate(date);
-            if (date.CompareDay(earliest) != 0) return;
-            line[0] = '\0';
-            entry.FormatLine(line, sizeof line);
-            report->Printf("%s", line);
-        });
-        lastWritten.Assign(earliest);
-    }
-
-    // Exercise sections: a new section whenever an exercise's day differs
-    // from the exercise record's before it (the first compares against
-    // 1904-01-01).
-    DiaryDate group;
-    SecondsToDate(1, group);
-    EachRecordOf(ExerciseRecordKind, [&] {
-        DiaryExerciseEntry entry(*manager, profileArea, recordArea);
-        DiaryDate date;
-        entry.GetDate(date);
-        if (date.day != group.day || date.month != group.month || date.year != group.year) {
-            group.day = date.day;
-            group.month = date.month;
-            group.year = date.year;
-            report->Printf("\nExercises:,%02d/%02d/%04d\n", date.month, date.day, date.year);
-            report->Printf("Time,Name,Type,Exers. time,Calories burned\n");
-        }
-        line[0] = '\0';
-        entry.FormatLine(line, sizeof line);
-        report->Printf("%s", line);
-    });
-
-    // Weight sections: the heading before every reading.
-    EachRecordOf(WeightRecordKind, [&] {
-        WeightEntry entry(*manager, profileArea, recordArea);
-        report->Printf("\nWeight:\n");
-        report->Printf(
-            "Date,Time,Weight(kg),Weight(lb),Weight(st'lb),Chest(cm/in),Waist(cm/in),Hips(cm/in),Bicep(cm/in),"
-            "Forearm(cm/in),Thigh(cm/in),Calf(cm/in),BodyFat(%%)\n");
-        weightLine[0] = '\0';
-        entry.FormatLine(weightLine, sizeof weightLine);
-        report->Printf("%s", weightLine);
-    });
+    const DiarySource diary{manager, handle, count, profileArea, recordArea};
+    sections_(diary, log, *report);
 
     report->Close();
     manager->CloseDatabase(handle);

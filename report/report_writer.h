@@ -11,7 +11,9 @@
 
 #include "platform/host_records.h"
 #include "platform/platform.h"
+#include "report/diary_reader.h"
 #include "report/diet_layouts.h"
+#include "report/report_sections.h"
 
 namespace zov {
 
@@ -19,7 +21,9 @@ class ReportWriter {
 public:
     // The platform's Sync Manager reads the diary (a run hands in its read
     // cache there), its files take the report and its log the failures.
-    explicit ReportWriter(const Platform& platform);
+    // `sections` writes the diet, exercise and weight sections (another
+    // writer of the same sections can be handed in to compare the two).
+    explicit ReportWriter(const Platform& platform, RecordSectionsWriter sections = WriteRecordSections);
 
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
@@ -30,10 +34,11 @@ public:
 
 private:
     const Platform* platform_;
+    RecordSectionsWriter sections_;
     // The diary's application-information block and one diary record at a
     // time.
     uint8_t profileArea[profile_layout::kSize];
-    uint8_t recordArea[66000];
+    uint8_t recordArea[kRecordAreaSize];
 };
 
 }  // namespace zov

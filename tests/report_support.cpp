@@ -20,7 +20,7 @@ void Diary::WriteTo(const std::string& folder) const {
     file.name = "ZOVDietDb";
     file.type = handheld::FourCharCode("DATA");
     file.creator = handheld::FourCharCode("ZOV4");
-    if (hasProfile) file.appInfo = EncodeProfileBlock(profile);
+    if (hasProfile) file.appInfo = profileBlock.empty() ? EncodeProfileBlock(profile) : profileBlock;
     uint32_t id = 1;
     for (const auto& bytes : records) {
         handheld::PdbRecord record;

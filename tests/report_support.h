@@ -15,6 +15,9 @@ namespace zov::test {
 struct Diary {
     bool hasProfile = true;
     DiaryProfileValues profile;
+    // When not empty, the application-information block as stored, in place
+    // of the encoded profile.
+    std::vector<uint8_t> profileBlock;
     std::vector<std::vector<uint8_t>> records;
 
     Diary& Food(const FoodValues& values);

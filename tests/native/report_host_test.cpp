@@ -8,6 +8,7 @@
 #include "conduit/exports.h"
 #include "sync/diet_syncer.h"
 #include "tests/native/command_runner.h"
+#include "tests/report_reference.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -50,13 +51,34 @@ TEST_F(ReportHost, AYearOfDiaryReadsEachRecordOnce) {
     EXPECT_EQ(Stat(sync.output, "SyncGetDBRecordCount"), 1);
     const std::string hostReport = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
 
-    // The same report without the cache: every pass goes to the handheld.
+    // The same report without the cache: still one read per record.
     SyncSettings settings = env.Settings(0);
     DietSyncer syncer(env.platform, &settings, 3);
     syncer.CopyReportToDesktop(settings);
-    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), static_cast<uint32_t>((2 * 365 + 3) * records));
+    EXPECT_EQ(env.handheld->CallCount("ordinal-36"), static_cast<uint32_t>(records));
     EXPECT_EQ(test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv"), hostReport);
 }
+
+// The sample diary of the demo, a year and ten years: the report zovsync
+// writes is the day-by-day form's, byte for byte.
+class SampleReports : public ReportHost, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SampleReports, AreTheDayByDayFormsBytes) {
+    const int days = GetParam();
+    const std::string daysOption = days ? " --days " + std::to_string(days) : "";
+    ASSERT_EQ(Zovsync("sample" + daysOption).status, 0);
+    ASSERT_EQ(Zovsync("sync --type 0").status, 0);
+    const std::string hostReport = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
+    const test::ReportOutcome reference = test::RunReport(env, env.handheld.get(), test::WriteDayByDaySections);
+    EXPECT_TRUE(reference.log.empty());
+    EXPECT_TRUE(reference.report == hostReport) << "the reports differ (" << hostReport.size() << " and "
+                                                << reference.report.size() << " bytes)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, SampleReports, ::testing::Values(0, 365, 3650),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? std::to_string(info.param) + "Days" : std::string("Default");
+                         });
 
 TEST_F(ReportHost, SampleDaysAndItsUsageErrors) {
     test::CommandResult sample = Zovsync("sample");
