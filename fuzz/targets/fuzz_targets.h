@@ -35,7 +35,8 @@ std::string CategoryBlockInput(const uint8_t* data, size_t size);
 // loaders against the simulated handheld.
 std::string ListLoaderInput(const uint8_t* data, size_t size);
 // A diary database built from the input (layout in diet_report.cpp)
-// through the report writer against the simulated handheld.
+// through the report writer against the simulated handheld, and through
+// the day-by-day reference form, which must agree byte for byte.
 std::string DietReportInput(const uint8_t* data, size_t size);
 
 extern const FuzzTarget kFuzzTargets[];
