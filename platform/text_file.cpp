@@ -1,6 +1,8 @@
-// The parts of TextFile that every file layer shares: line reading over
-// ReadChar and writing over WriteText, which each layer supplies with its
-// own text-mode translation.
+// TextFile over any file layer's binary files: the Windows C runtime's text
+// mode done here, once, so that every file layer (the disk on either OS, the
+// memory, a decorator) reads and writes the same bytes. Reads and writes go
+// through a buffer, so that a line costs one call to the file layer per
+// few kilobytes rather than one per character.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +11,49 @@
 #include "platform/files.h"
 
 namespace zov {
+namespace {
+constexpr size_t kBufferSize = 4096;
+constexpr int kCtrlZ = 0x1A;
+}  // namespace
 
-TextFile::~TextFile() = default;
+TextFile::TextFile(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
+
+TextFile::~TextFile() { TextFile::Close(); }
+
+int TextFile::ReadByte() {
+    if (readAt_ == buffer_.size()) {
+        if (atEnd_ || closed_ || writing_) return EOF;
+        buffer_.resize(kBufferSize);
+        size_t got = 0;
+        if (!file_->Read(&buffer_[0], buffer_.size(), &got)) {
+            failed_ = true;
+            atEnd_ = true;
+        }
+        buffer_.resize(got);
+        readAt_ = 0;
+        if (got == 0) {
+            atEnd_ = true;
+            return EOF;
+        }
+    }
+    return static_cast<unsigned char>(buffer_[readAt_++]);
+}
+
+// CR LF becomes LF, a lone CR stays, Ctrl-Z ends the file for good.
+int TextFile::ReadChar() {
+    if (sawCtrlZ_) return EOF;
+    int c = ReadByte();
+    if (c == kCtrlZ) {
+        sawCtrlZ_ = true;
+        return EOF;
+    }
+    if (c == '\r') {
+        int next = ReadByte();
+        if (next == '\n') return '\n';
+        if (next != EOF) --readAt_;  // the byte is still in the buffer
+    }
+    return c;
+}
 
 char* TextFile::Gets(char* buffer, int n) {
     if (!buffer || n <= 0) return nullptr;
@@ -25,7 +68,24 @@ char* TextFile::Gets(char* buffer, int n) {
     return length == 0 && n > 1 ? nullptr : buffer;
 }
 
-int TextFile::Puts(const char* text) { return WriteText(text, std::strlen(text)); }
+void TextFile::WriteBytes(const char* text, size_t length) {
+    if (closed_ || (!writing_ && !buffer_.empty())) {
+        failed_ = true;
+        return;
+    }
+    writing_ = true;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n') buffer_ += '\r';
+        buffer_ += text[i];
+    }
+    if (buffer_.size() >= kBufferSize) Flush();
+}
+
+int TextFile::Puts(const char* text) {
+    const size_t length = std::strlen(text);
+    WriteBytes(text, length);
+    return failed_ ? EOF : static_cast<int>(length);
+}
 
 int TextFile::Printf(const char* format, ...) {
     va_list args;
@@ -41,8 +101,52 @@ int TextFile::Printf(const char* format, ...) {
     std::string text(static_cast<size_t>(needed) + 1, '\0');
     std::vsnprintf(&text[0], text.size(), format, args);
     va_end(args);
-    text.resize(static_cast<size_t>(needed));
-    return WriteText(text.data(), text.size()) == EOF ? -1 : needed;
+    WriteBytes(text.data(), static_cast<size_t>(needed));
+    return failed_ ? -1 : needed;
+}
+
+bool TextFile::Flush() {
+    if (writing_ && !buffer_.empty() && !closed_) {
+        if (!file_->Write(buffer_.data(), buffer_.size())) failed_ = true;
+        buffer_.clear();
+    }
+    return !failed_;
+}
+
+bool TextFile::Close() {
+    if (closed_) return closeResult_;
+    bool ok = Flush();
+    ok = file_->Close() && ok;
+    closed_ = true;
+    closeResult_ = ok;
+    buffer_.clear();
+    readAt_ = 0;
+    return ok;
+}
+
+AtomicTextFile::AtomicTextFile(std::unique_ptr<AtomicFile> file)
+    : TextFile(std::unique_ptr<BinaryFile>(file.get())), atomic_(file.release()) {}
+
+AtomicTextFile::~AtomicTextFile() { atomic_->Discard(); }
+
+bool AtomicTextFile::Commit() {
+    if (!TextFile::Close()) {
+        atomic_->Discard();
+        return false;
+    }
+    return atomic_->Commit();
+}
+
+std::unique_ptr<TextFile> FileSystem::OpenText(const char* hostPath, TextMode mode) {
+    std::unique_ptr<BinaryFile> file = OpenShared(hostPath, mode);
+    if (!file) return nullptr;
+    return std::make_unique<TextFile>(std::move(file));
+}
+
+std::unique_ptr<AtomicTextFile> FileSystem::OpenAtomicText(const char* hostPath) {
+    std::unique_ptr<AtomicFile> file = OpenAtomic(hostPath);
+    if (!file) return nullptr;
+    return std::unique_ptr<AtomicTextFile>(new AtomicTextFile(std::move(file)));
 }
 
 }  // namespace zov

@@ -11,6 +11,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"category_block", CategoryBlockInput},
     {"list_loader", ListLoaderInput},
     {"diet_report", DietReportInput},
+    {"desktop_file", DesktopFileInput},
 };
 const size_t kFuzzTargetCount = sizeof kFuzzTargets / sizeof kFuzzTargets[0];
 

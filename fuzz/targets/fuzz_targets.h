@@ -38,6 +38,11 @@ std::string ListLoaderInput(const uint8_t* data, size_t size);
 // through the report writer against the simulated handheld, and through
 // the day-by-day reference form, which must agree byte for byte.
 std::string DietReportInput(const uint8_t* data, size_t size);
+// A desktop database file image: ReadDesktopFile ends with a load result
+// and no more records than announced; what loads is written, reloaded to
+// the same records and rewritten to the same bytes. Length-prefixed
+// strings read from the input arrive terminated.
+std::string DesktopFileInput(const uint8_t* data, size_t size);
 
 extern const FuzzTarget kFuzzTargets[];
 extern const size_t kFuzzTargetCount;

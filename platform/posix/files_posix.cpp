@@ -1,77 +1,259 @@
 // The disk's file layer on POSIX: paths with '/' for every backslash, and
-// text files opened in binary with the text-mode translation done here.
+// the Windows share modes copied with flock(2) locks: an exclusive open
+// takes LOCK_EX, a shared one LOCK_SH, both without waiting. flock locks
+// belong to the open file description, so they exclude each other within
+// one process as well as between processes, and the system drops them when
+// the descriptor closes or the process ends. Descriptors are close-on-exec,
+// so that a program this process starts inherits no lock.
+#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 
 namespace zov {
 namespace {
 
-class PosixTextFile : public TextFile {
+int OpenRetrying(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool LockRetrying(int fd, int operation) {
+    int result;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool IsRegular(int fd) {
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A descriptor closed at destruction.
+class Descriptor {
 public:
-    explicit PosixTextFile(std::FILE* file) : file_(file) {}
-    ~PosixTextFile() override { PosixTextFile::Close(); }
-
-    bool Close() override {
-        if (!file_) return !failed_;
-        if (std::fclose(file_) != 0) failed_ = true;
-        file_ = nullptr;
-        return !failed_;
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
 
-protected:
-    // CR LF becomes LF, Ctrl-Z ends the file for good.
-    int ReadChar() override {
-        if (!file_ || atEnd_) return EOF;
-        int c = std::getc(file_);
-        if (c == 0x1A || c == EOF) {
-            atEnd_ = true;
-            return EOF;
-        }
-        if (c == '\r') {
-            int next = std::getc(file_);
-            if (next == '\n') return '\n';
-            if (next != EOF) std::ungetc(next, file_);
-        }
-        return c;
-    }
-
-    int WriteText(const char* text, size_t length) override {
-        if (!file_) return EOF;
-        for (size_t i = 0; i < length; ++i) {
-            if (text[i] == '\n' && std::fputc('\r', file_) == EOF) failed_ = true;
-            if (std::fputc(static_cast<unsigned char>(text[i]), file_) == EOF) failed_ = true;
-        }
-        return failed_ ? EOF : static_cast<int>(length);
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
     }
 
 private:
-    std::FILE* file_;
-    bool atEnd_ = false;
-    bool failed_ = false;
+    int fd_;
+};
+
+class PosixFile : public BinaryFile {
+public:
+    // syncOnClose: the data reaches the disk before Close returns (for
+    // temporary files, which are renamed over another file afterwards).
+    PosixFile(int fd, bool syncOnClose) : fd_(fd), syncOnClose_(syncOnClose) {}
+    ~PosixFile() override { PosixFile::Close(); }
+
+    bool Read(void* buffer, size_t count, size_t* bytesRead) override {
+        size_t done = 0;
+        bool ok = fd_ >= 0;
+        while (ok && done < count) {
+            const ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        if (bytesRead) *bytesRead = done;
+        return ok;
+    }
+
+    bool Write(const void* data, size_t count) override {
+        if (fd_ < 0) return false;
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(fd_, static_cast<const char*>(data) + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    bool Seek(uint64_t offset) override {
+        return fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    }
+
+    bool Size(uint64_t* size) override {
+        struct stat info;
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+        *size = static_cast<uint64_t>(info.st_size);
+        return true;
+    }
+
+    bool Close() override {
+        if (fd_ < 0) return closeResult_;
+        bool ok = !syncOnClose_ || ::fsync(fd_) == 0;
+        ok = ::close(fd_) == 0 && ok;
+        fd_ = -1;
+        closeResult_ = ok;
+        return ok;
+    }
+
+private:
+    int fd_;
+    bool syncOnClose_;
+    bool closeResult_ = false;
+};
+
+class PosixLock : public FileLock {
+public:
+    explicit PosixLock(int fd) : fd_(fd) {}
+
+private:
+    Descriptor fd_;
 };
 
 class PosixFileSystem : public FileSystem {
 public:
     std::string MapPath(const char* hostPath) override {
         std::string path = hostPath ? hostPath : "";
-        for (char& c : path) {
-            if (c == '\\') c = '/';
-        }
+        std::replace(path.begin(), path.end(), '\\', '/');
         return path;
     }
 
     bool FileExists(const char* hostPath) override {
         struct stat info;
-        return stat(MapPath(hostPath).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        return ::stat(MapPath(hostPath).c_str(), &info) == 0 && S_ISREG(info.st_mode);
     }
 
-    std::unique_ptr<TextFile> OpenText(const char* hostPath, TextMode mode) override {
-        std::FILE* file = std::fopen(MapPath(hostPath).c_str(), mode == TextMode::kRead ? "rb" : "wb");
-        if (!file) return nullptr;
-        return std::unique_ptr<TextFile>(new PosixTextFile(file));
+    bool FolderExists(const char* hostPath) override {
+        struct stat info;
+        return ::stat(MapPath(hostPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    std::unique_ptr<BinaryFile> Open(const char* hostPath, OpenMode mode) override {
+        static const int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR | O_CREAT, O_RDWR | O_CREAT};
+        const int index = static_cast<int>(mode);
+        if (index < 0 || index > 3) return nullptr;
+        return OpenLocked(hostPath, kFlags[index], LOCK_EX, mode == OpenMode::kReadWriteNew);
+    }
+
+    std::unique_ptr<BinaryFile> OpenShared(const char* hostPath, TextMode mode) override {
+        if (mode == TextMode::kRead) return OpenLocked(hostPath, O_RDONLY, LOCK_SH, false);
+        return OpenLocked(hostPath, O_WRONLY | O_CREAT, LOCK_SH, true);
+    }
+
+    std::unique_ptr<BinaryFile> CreateTemporary(const char* destination,
+                                                std::string* temporaryPath) override {
+        static std::atomic<unsigned long> sequence{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string path =
+                TemporaryPathBeside(destination, static_cast<unsigned long>(::getpid()), ++sequence);
+            Descriptor fd(OpenRetrying(MapPath(path.c_str()), O_RDWR | O_CREAT | O_EXCL));
+            if (fd.get() < 0 && errno == EEXIST) continue;
+            if (fd.get() < 0 || !LockRetrying(fd.get(), LOCK_EX | LOCK_NB)) return nullptr;
+            *temporaryPath = path;
+            return std::make_unique<PosixFile>(fd.release(), true);
+        }
+        return nullptr;
+    }
+
+    bool Rename(const char* from, const char* to, bool replaceExisting) override {
+        const std::string source = MapPath(from);
+        const std::string target = MapPath(to);
+        // Held while renaming: neither file may be open elsewhere, as on
+        // Windows, where an open file cannot be renamed or replaced.
+        Descriptor sourceGuard(OpenRetrying(source, O_RDONLY));
+        if (sourceGuard.get() < 0 || !IsRegular(sourceGuard.get()) ||
+            !LockRetrying(sourceGuard.get(), LOCK_EX | LOCK_NB))
+            return false;
+        Descriptor targetGuard(OpenRetrying(target, O_RDONLY));
+        if (targetGuard.get() >= 0) {
+            if (!replaceExisting || !LockRetrying(targetGuard.get(), LOCK_EX | LOCK_NB)) return false;
+        }
+        if (replaceExisting) return ::rename(source.c_str(), target.c_str()) == 0;
+        // Without replacing, in one step: a target that appeared meanwhile
+        // makes it fail. A file system without RENAME_NOREPLACE gets a link,
+        // which fails the same way, and the unlink of the source.
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (::link(source.c_str(), target.c_str()) != 0) return false;
+        ::unlink(source.c_str());
+        return true;
+    }
+
+    bool CopyFile(const char* source, const char* destination, bool failIfExists) override {
+        return CopyThroughTemporary(source, destination, failIfExists);
+    }
+
+    bool RemoveFile(const char* hostPath) override {
+        const std::string path = MapPath(hostPath);
+        Descriptor guard(OpenRetrying(path, O_RDONLY));
+        if (guard.get() < 0 || !IsRegular(guard.get()) || !LockRetrying(guard.get(), LOCK_EX | LOCK_NB))
+            return false;
+        return ::unlink(path.c_str()) == 0;
+    }
+
+    bool CreateFolder(const char* hostPath) override {
+        const std::string path = MapPath(hostPath);
+        for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+            ::mkdir(path.substr(0, at).c_str(), 0777);
+        ::mkdir(path.c_str(), 0777);
+        return FolderExists(hostPath);
+    }
+
+    bool ListFolder(const char* hostPath, std::vector<std::string>* names) override {
+        const std::string path = MapPath(hostPath);
+        DIR* folder = ::opendir(path.empty() ? "." : path.c_str());
+        if (!folder) return false;
+        std::vector<std::string> found;
+        while (const dirent* entry = ::readdir(folder)) {
+            struct stat info;
+            const std::string full = path + (path.empty() || path.back() == '/' ? "" : "/") + entry->d_name;
+            if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) found.push_back(entry->d_name);
+        }
+        ::closedir(folder);
+        std::sort(found.begin(), found.end());
+        *names = std::move(found);
+        return true;
+    }
+
+    std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override {
+        Descriptor fd(OpenRetrying(MapPath(hostPath), O_RDWR | O_CREAT));
+        if (fd.get() < 0 || !IsRegular(fd.get())) return nullptr;
+        if (!LockRetrying(fd.get(), LOCK_EX | (wait == LockWait::kNoWait ? LOCK_NB : 0))) return nullptr;
+        return std::make_unique<PosixLock>(fd.release());
+    }
+
+private:
+    // Opens without O_TRUNC, takes the lock, and only then empties the file,
+    // so that a file held elsewhere is never emptied.
+    std::unique_ptr<BinaryFile> OpenLocked(const char* hostPath, int flags, int lock, bool empty) {
+        if (!hostPath) return nullptr;
+        Descriptor fd(OpenRetrying(MapPath(hostPath), flags));
+        if (fd.get() < 0 || !IsRegular(fd.get()) || !LockRetrying(fd.get(), lock | LOCK_NB))
+            return nullptr;
+        if (empty && ::ftruncate(fd.get(), 0) != 0) return nullptr;
+        return std::make_unique<PosixFile>(fd.release(), false);
     }
 };
 

@@ -1,0 +1,140 @@
+// Writing a file in place of another, and copying one, over any file
+// layer's own operations: a temporary file beside the destination, renamed
+// over it only when everything reached it. Every step goes through the
+// FileSystem object, so that a decorator sees (and can fail) each one.
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+
+namespace zov {
+namespace {
+
+// Reads `in` to its end, handing each piece to take(data, count); false
+// when a read or a take failed.
+template <typename Take>
+bool ReadToEnd(BinaryFile& in, Take take) {
+    std::string chunk(65536, '\0');
+    for (;;) {
+        size_t got = 0;
+        const bool ok = in.Read(&chunk[0], chunk.size(), &got);
+        if (got > 0 && !take(chunk.data(), got)) return false;
+        if (!ok) return false;
+        if (got < chunk.size()) return true;
+    }
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(FileSystem* files, std::string destination, std::string temporary,
+                       std::unique_ptr<BinaryFile> file)
+    : files_(files),
+      destination_(std::move(destination)),
+      temporary_(std::move(temporary)),
+      file_(std::move(file)) {}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+bool AtomicFile::Read(void*, size_t, size_t* bytesRead) {
+    if (bytesRead) *bytesRead = 0;
+    return false;
+}
+
+bool AtomicFile::Write(const void* data, size_t count) {
+    if (closed_) return false;
+    if (!file_->Write(data, count)) failed_ = true;
+    return !failed_;
+}
+
+bool AtomicFile::Seek(uint64_t offset) { return !closed_ && file_->Seek(offset); }
+
+bool AtomicFile::Size(uint64_t* size) { return !closed_ && file_->Size(size); }
+
+bool AtomicFile::Close() {
+    if (done_) return committed_;
+    if (!closed_) {
+        closed_ = true;
+        if (!file_->Close()) failed_ = true;
+    }
+    return !failed_;
+}
+
+bool AtomicFile::Commit() {
+    if (done_) return committed_;
+    if (!Close()) {
+        Discard();
+        return false;
+    }
+    if (!files_->Rename(temporary_.c_str(), destination_.c_str(), true)) {
+        Discard();
+        return false;
+    }
+    done_ = true;
+    committed_ = true;
+    return true;
+}
+
+void AtomicFile::Discard() {
+    if (done_) return;
+    Close();
+    files_->RemoveFile(temporary_.c_str());
+    done_ = true;
+}
+
+std::unique_ptr<AtomicFile> FileSystem::OpenAtomic(const char* hostPath) {
+    if (!hostPath || !*hostPath) return nullptr;
+    std::string temporary;
+    std::unique_ptr<BinaryFile> file = CreateTemporary(hostPath, &temporary);
+    if (!file) return nullptr;
+    return std::unique_ptr<AtomicFile>(new AtomicFile(this, hostPath, temporary, std::move(file)));
+}
+
+bool FileSystem::CopyThroughTemporary(const char* source, const char* destination,
+                                      bool failIfExists) {
+    if (!source || !destination) return false;
+    if (failIfExists && (FileExists(destination) || FolderExists(destination))) return false;
+    std::unique_ptr<BinaryFile> in = OpenShared(source, TextMode::kRead);
+    if (!in) return false;
+    std::string temporary;
+    std::unique_ptr<BinaryFile> out = CreateTemporary(destination, &temporary);
+    if (!out) return false;
+
+    bool ok = ReadToEnd(*in, [&](const char* data, size_t count) { return out->Write(data, count); });
+    in->Close();
+    ok = out->Close() && ok;
+    // Without failIfExists the complete copy replaces the destination; with
+    // it the rename itself refuses a destination that appeared meanwhile.
+    ok = ok && Rename(temporary.c_str(), destination, !failIfExists);
+    if (!ok) RemoveFile(temporary.c_str());
+    return ok;
+}
+
+bool ReadWholeFile(FileSystem& files, const char* hostPath, std::string* bytes) {
+    std::unique_ptr<BinaryFile> file = files.OpenShared(hostPath, TextMode::kRead);
+    if (!file) return false;
+    std::string out;
+    const bool read = ReadToEnd(*file, [&](const char* data, size_t count) {
+        out.append(data, count);
+        return true;
+    });
+    if (!file->Close() || !read) return false;
+    *bytes = std::move(out);
+    return true;
+}
+
+bool ReplaceWholeFile(FileSystem& files, const char* hostPath, const std::string& bytes) {
+    std::unique_ptr<AtomicFile> file = files.OpenAtomic(hostPath);
+    return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
+}
+
+std::string TemporaryPathBeside(const char* destination, unsigned long process,
+                                unsigned long sequence) {
+    std::string path = destination ? destination : "";
+    const size_t separator = path.find_last_of("\\/");
+    path.erase(separator == std::string::npos ? 0 : separator + 1);
+    char name[48];
+    std::snprintf(name, sizeof name, "~%lx-%lx.tmp", process, sequence);
+    return path + name;
+}
+
+}  // namespace zov

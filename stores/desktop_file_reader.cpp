@@ -1,0 +1,174 @@
+#include "stores/desktop_file_reader.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "stores/store_results.h"
+#include "stores/text_buffer.h"
+
+namespace zov {
+
+namespace {
+constexpr uint8_t kLongStringMarker = 255;
+}  // namespace
+
+DesktopFileReader::DesktopFileReader(const uint8_t* image, size_t size)
+    : image_(image), size_(image ? size : 0), position_(0) {}
+
+int32_t DesktopFileReader::ReadExact(void* buffer, uint32_t count) {
+    if (count == 0) return 0;
+    const size_t available = Remaining();
+    if (available == 0) return kStoreReadAtEnd;
+    const size_t taken = available < count ? available : count;
+    std::memcpy(buffer, image_ + position_, taken);
+    position_ += taken;
+    return taken == count ? 0 : kStoreReadShort;
+}
+
+int32_t DesktopFileReader::ReadCounted(void* buffer, uint32_t* count) { return ReadExact(buffer, *count); }
+
+int32_t DesktopFileReader::ReadByte(uint8_t* value) { return ReadExact(value, 1); }
+
+int32_t DesktopFileReader::ReadShort(uint16_t* value) {
+    uint8_t bytes[2];
+    const int32_t result = ReadExact(bytes, 2);
+    if (result == 0) *value = GetLittle16(bytes);
+    return result;
+}
+
+int32_t DesktopFileReader::ReadLong(uint32_t* value) {
+    uint8_t bytes[4];
+    const int32_t result = ReadExact(bytes, 4);
+    if (result == 0) *value = GetLittle32(bytes);
+    return result;
+}
+
+namespace {
+
+// The length prefix of a string.
+int32_t ReadStringLength(DesktopFileReader& reader, uint32_t* length) {
+    uint8_t shortLength = 0;
+    int32_t result = reader.ReadByte(&shortLength);
+    if (result != 0) return result;
+    if (shortLength != kLongStringMarker) {
+        *length = shortLength;
+        return 0;
+    }
+    uint16_t longLength = 0;
+    result = reader.ReadShort(&longLength);
+    if (result == 0) *length = longLength;
+    return result;
+}
+
+}  // namespace
+
+int32_t DesktopFileReader::ReadString(char* destination, int32_t* capacity) {
+    if (!destination || !capacity) return kStoreMissingArgument;
+    destination[0] = '\0';
+    uint32_t length = 0;
+    const int32_t result = ReadStringLength(*this, &length);
+    if (result != 0) return result;
+    if (static_cast<int32_t>(length) > *capacity) {
+        *capacity = static_cast<int32_t>(length);
+        return kResultBufferTooSmall;
+    }
+    const int32_t read = ReadExact(destination, length);
+    if (read != 0) return read;
+    destination[length] = '\0';
+    *capacity = static_cast<int32_t>(length);
+    return 0;
+}
+
+int32_t DesktopFileReader::ReadStringInto(TextBuffer& text) {
+    text.AssignText("");
+    uint32_t length = 0;
+    const int32_t result = ReadStringLength(*this, &length);
+    if (result != 0) return result;
+    // Room for the characters and the terminator the zero-filled block
+    // supplies after them.
+    const int32_t needed = static_cast<int32_t>(length) + 1;
+    char* characters = text.WritableBuffer(needed);
+    if (!characters || text.Capacity() < needed) return kResultNoMemory;
+    return ReadExact(characters, length);
+}
+
+int32_t DesktopFileReader::ReadHeader(DesktopFileHeader* header) {
+    if (Remaining() == 0) return kStoreReadAtEnd;
+    if (Remaining() < kDesktopHeaderSize) return kStoreBadHeader;
+    return ReadExact(header->Bytes(), kDesktopHeaderSize);
+}
+
+int32_t DesktopFileReader::ReadBlock(uint32_t size, int32_t failure, std::unique_ptr<DesktopInfoBlock>* block) {
+    block->reset();
+    if (Remaining() < size) return failure;
+    const int32_t result = DesktopInfoBlock::FromBytes(image_ + position_, size, failure, block);
+    if (result == 0) position_ += size;
+    return result;
+}
+
+int32_t DesktopFileReader::ReadRecord(uint8_t* recordBuffer) {
+    uint8_t head[kDesktopRecordHeadSize];
+    if (ReadExact(head, kDesktopRecordHeadSize) != 0) return kStoreBadRecordHeader;
+    const uint32_t recordSize = GetLittle32(head + 0);
+    if (recordSize < kDesktopRecordHeadSize || recordSize > kDesktopRecordLimit ||
+        GetLittle32(head + 8) != kDesktopRecordHeadSize)
+        return kStoreBadRecordHeader;
+    std::memcpy(recordBuffer, head, kDesktopRecordHeadSize);
+    uint32_t dataLength = recordSize - kDesktopRecordHeadSize;
+    const int32_t result = ReadCounted(recordBuffer + kDesktopRecordHeadSize, &dataLength);
+    if (result != 0) return result;
+    PutLittle32(recordBuffer + 36, dataLength);
+    return 0;
+}
+
+int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents) {
+    contents->header = DesktopFileHeader();
+    contents->appInfo.reset();
+    contents->sortInfo.reset();
+    contents->records.clear();
+
+    DesktopFileReader reader(image, size);
+    DesktopFileHeader header;
+    const int32_t headed = reader.ReadHeader(&header);
+    if (headed == kStoreReadAtEnd) return 0;  // an empty file: an empty database
+    if (headed != 0) return kStoreBadHeader;
+    contents->header = header;
+
+    if (header.AppInfoSize() > 0) {
+        const int32_t result =
+            reader.ReadBlock(static_cast<uint32_t>(header.AppInfoSize()), kStoreBadAppInfo, &contents->appInfo);
+        if (result != 0) return result;
+    }
+    if (header.SortInfoSize() > 0) {
+        const int32_t result =
+            reader.ReadBlock(static_cast<uint32_t>(header.SortInfoSize()), kStoreBadSortInfo, &contents->sortInfo);
+        if (result != 0) return result;
+    }
+
+    // Every record takes at least its head, so a count the rest of the file
+    // cannot hold is refused before anything is set aside for it.
+    const int32_t count = header.RecordCount();
+    if (count < 0 || static_cast<size_t>(count) > reader.Remaining() / kDesktopRecordHeadSize)
+        return kStoreBadHeader;
+    std::vector<uint8_t> recordBuffer;
+    try {
+        contents->records.reserve(static_cast<size_t>(count));
+        recordBuffer.assign(kDesktopRecordLimit, 0);
+    } catch (const std::bad_alloc&) {
+        return kResultNoMemory;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t result = reader.ReadRecord(recordBuffer.data());
+        if (result != 0) return result;
+        contents->records.emplace_back(platform);  // reserved: cannot fail
+        result = DecodeRecord(recordBuffer.data(), &contents->records.back());
+        if (result != 0) {
+            contents->records.pop_back();
+            return result;
+        }
+    }
+    return 0;
+}
+
+}  // namespace zov

@@ -1,0 +1,47 @@
+// RecordIdIndex: which slots of a record array hold a record with a given
+// record id, so that a lookup by id costs a hash probe instead of a walk of
+// the array. Ids are usually unique; a store may still hold several records
+// with one id (records that have none yet, or a file written by other
+// means), so each id keeps all its slots in ascending order and a lookup
+// answers the lowest, as the walk would.
+//
+// The index only mirrors what the array tells it; RecordArray keeps the two
+// in step. Operations that need memory report false when it ran out; the
+// index is then incomplete and the array stops trusting it (see
+// RecordArray).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace zov {
+
+class RecordIdIndex {
+public:
+    // Notes that `slot` holds a record with `id`. False when memory ran out.
+    bool Add(uint32_t id, uint32_t slot);
+    // Forgets that `slot` holds a record with `id` (nothing when it was not
+    // noted).
+    void Remove(uint32_t id, uint32_t slot);
+    // The lowest slot noted for `id`, or -1.
+    int32_t First(uint32_t id) const;
+    // The lowest slot noted for `id` above `slot`, or -1.
+    int32_t NextAfter(uint32_t id, uint32_t slot) const;
+    void Clear();
+    // Room for `count` ids without rehashing. False when memory ran out.
+    bool Reserve(size_t count);
+
+private:
+    // The slots of one id: the lowest inline (the common case of a unique
+    // id needs no second allocation), any further ones ascending.
+    struct Slots {
+        uint32_t first;
+        std::vector<uint32_t> more;
+    };
+
+    std::unordered_map<uint32_t, Slots> slotsById_;
+};
+
+}  // namespace zov
