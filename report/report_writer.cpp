@@ -11,11 +11,13 @@
 
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
+#include "platform/resources.h"
 #include "platform/sync_manager.h"
 #include "report/diary_date.h"
 #include "report/diary_numbers.h"
 #include "report/diet_layouts.h"
 #include "report/name_tables.h"
+#include "resources/string_ids.h"
 
 namespace zov {
 
@@ -54,11 +56,12 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     uint8_t handle = 0;
     if (manager->OpenDatabase(kDietDatabaseName, 0, &handle, kDietOpenMode) != 0) return 1;
 
-    // The report file. A path that does not fit is refused like a file
-    // that cannot be opened.
+    // The report goes to a temporary file beside ZOVDiet.csv, which replaces
+    // the previous report only once it is written and closed. A path that
+    // does not fit is refused like a file that cannot be opened.
     char path[kReportPathSize];
-    std::unique_ptr<TextFile> report;
-    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenText(path, TextMode::kWrite);
+    std::unique_ptr<AtomicTextFile> report;
+    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenAtomicText(path);
     if (!report) {
         if (log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
         manager->CloseDatabase(handle);
@@ -106,12 +109,22 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     uint16_t count = 0;
     manager->GetDBRecordCount(handle, &count);
 
+    // What a record that cannot be read leaves is a report all the same; a
+    // report that cannot be written whole leaves the previous one.
     const DiarySource diary{manager, handle, count, profileArea, recordArea};
-    sections_(diary, log, *report);
+    const bool filed = sections_(diary, log, *report);
+    if (!filed || !report->Commit()) LogCannotWrite(path);
+    report.reset();
 
-    report->Close();
     manager->CloseDatabase(handle);
     return 1;
+}
+
+void ReportWriter::LogCannotWrite(const char* path) {
+    HotSyncLog* log = platform_->log;
+    char format[128];
+    if (log && platform_->resources->LoadString(kStrCannotWriteReport, format, sizeof format) > 0)
+        log->AddFormattedEntry(kActivityFailure, format, path);
 }
 
 }  // namespace zov

@@ -5,6 +5,12 @@
 // day in ascending order of day, the exercise sections by runs of the same
 // day in record order, and one weight section per weight record. Failures
 // go to the HotSync log (activity 22).
+//
+// The report is written whole or not at all: into a temporary file in the
+// user's folder, which replaces ZOVDiet.csv only when it was written and
+// closed without error. A write that fails leaves the previous report as it
+// was and logs "ZOVDiet: Cannot write file '%s'.". A record that cannot be
+// read still gives a report, of the sections before it.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +39,9 @@ public:
     int32_t CopyReportToDesktop(const SyncSettings& settings);
 
 private:
+    // "ZOVDiet: Cannot write file '%s'." (string 8010) for `path`.
+    void LogCannotWrite(const char* path);
+
     const Platform* platform_;
     RecordSectionsWriter sections_;
     // The diary's application-information block and one diary record at a
