@@ -9,6 +9,7 @@
 #include "report/diary_entries.h"
 #include "report/diary_image.h"
 #include "report/diary_numbers.h"
+#include "report/line_builder.h"
 #include "report/name_tables.h"
 #include "tests/param_names.h"
 #include "tests/test_support.h"
@@ -145,6 +146,28 @@ TEST(NameTablesTest, TextsAndOutOfRange) {
     EXPECT_STREQ(ServingUnitName(0xFFFFFFFFu), "");
     EXPECT_STREQ(ActivityLevelName(4), "Extra active");
     EXPECT_STREQ(ActivityLevelName(5), "");
+}
+
+// The line builder gives printf's bytes for the conversions the lines use,
+// and cuts the line to its buffer as snprintf does.
+TEST(LineBuilderText, MatchesPrintfAndCutsToTheBuffer) {
+    for (long value : {0L, 5L, 42L, 1092L, -7L, -123456L, 2147483647L, -2147483647L - 1}) {
+        for (int width : {0, 2, 4, 12}) {
+            char expected[64], built[64];
+            std::snprintf(expected, sizeof expected, "%*ld|%0*ld", width, value, width, value);
+            LineBuilder line(built, sizeof built);
+            line.Number(value, width).Char('|').Number(value, width, true);
+            EXPECT_STREQ(built, expected) << value << " width " << width;
+        }
+    }
+    char out[8];
+    LineBuilder line(out, sizeof out);
+    line.Text("12:").Number(5, 2, true).Decimal(1.5, 6, 3).Text("more");
+    EXPECT_STREQ(out, "12:05 1");
+    char one[1];
+    LineBuilder empty(one, sizeof one);
+    empty.Text("x").Number(7).Decimal(2.25, 7, 2).Char('\n');
+    EXPECT_STREQ(one, "");
 }
 
 // The entry lines, with the simulated handheld doing the byte-order

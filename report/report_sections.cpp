@@ -17,6 +17,7 @@
 #include "platform/hotsync_log.h"
 #include "report/diary_entries.h"
 #include "report/diary_reader.h"
+#include "report/line_builder.h"
 
 namespace zov {
 
@@ -63,25 +64,34 @@ private:
     std::string text_;
 };
 
+// "\n<title>,%02d/%02d/%04d\n" with the day's month, day and year.
+void WriteDatedTitle(TextFile& report, const char* title, const DiaryDate& day) {
+    char text[64];
+    LineBuilder line(text, sizeof text);
+    line.Char('\n').Text(title).Char(',').Number(day.month, 2, true).Char('/').Number(day.day, 2, true);
+    line.Char('/').Number(day.year, 4, true).Char('\n');
+    report.Puts(text);
+}
+
 }  // namespace
 
 void WriteDietHeading(TextFile& report, const DiaryDate& day) {
-    report.Printf("\nDiet:,%02d/%02d/%04d\n", day.month, day.day, day.year);
-    report.Printf(
+    WriteDatedTitle(report, "Diet:", day);
+    report.Puts(
         "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,"
         "Protein\n");
 }
 
 void WriteExerciseHeading(TextFile& report, const DiaryDate& day) {
-    report.Printf("\nExercises:,%02d/%02d/%04d\n", day.month, day.day, day.year);
-    report.Printf("Time,Name,Type,Exers. time,Calories burned\n");
+    WriteDatedTitle(report, "Exercises:", day);
+    report.Puts("Time,Name,Type,Exers. time,Calories burned\n");
 }
 
 void WriteWeightHeading(TextFile& report) {
-    report.Printf("\nWeight:\n");
-    report.Printf(
+    report.Puts("\nWeight:\n");
+    report.Puts(
         "Date,Time,Weight(kg),Weight(lb),Weight(st'lb),Chest(cm/in),Waist(cm/in),Hips(cm/in),Bicep(cm/in),"
-        "Forearm(cm/in),Thigh(cm/in),Calf(cm/in),BodyFat(%%)\n");
+        "Forearm(cm/in),Thigh(cm/in),Calf(cm/in),BodyFat(%)\n");
 }
 
 void LogUnreadableRecord(HotSyncLog* log) {
