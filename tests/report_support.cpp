@@ -108,6 +108,23 @@ Diary ExampleDiary() {
     return diary;
 }
 
+Diary QuotesDiary() {
+    Diary diary;
+    diary.profile = ExampleProfile();
+    diary.profile.userName = "Pat \"the cat\"";
+    diary.profile.notes = "less \"sugar\", more \"greens\"";
+    diary.profileBlock = EncodeProfileBlock(diary.profile);
+    diary.profileBlock.resize(512, 0xEE);
+    FoodValues pizza = FoodOn(7, 10, 19, 0, "Pizza 12\"");
+    pizza.type = "\"Deli\", fresh";
+    pizza.nutrients[0] = ToFixed4(285.5);
+    FoodValues quotes = FoodOn(7, 10, 20, 0, std::string(32, '"'));
+    ExerciseValues walk = ExerciseOn(7, 10, 18, 0, "\"Brisk\" walk");
+    walk.type = "Out, \"door\"";
+    diary.Food(pizza).Food(quotes).Exercise(walk).Weight(WeightOn(7, 10, 7, 0, 80));
+    return diary;
+}
+
 const char kExampleReport[] =
     "User:,\"Pat\"\r\n"
     "Gender:,\"Male\"\r\n"

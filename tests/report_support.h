@@ -38,6 +38,11 @@ Diary ExampleDiary();
 // The report the example diary gives, CR LF line ends.
 extern const char kExampleReport[];
 
+// A diary of texts with quotes and commas (user name, notes, food and
+// exercise names and types) behind a profile block of 512 bytes, of which
+// the report reads the first 410.
+Diary QuotesDiary();
+
 // Records of 2002-month-day at hour:minute with plain values.
 FoodValues FoodOn(int month, int day, int hour, int minute, const std::string& name);
 ExerciseValues ExerciseOn(int month, int day, int hour, int minute, const std::string& name);
