@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char kCannotReadRecord[] = "ZOVDiet: Cannot read record.";
 
-// Every shown record's line, NUL-terminated one after the other in `text`,
-// found by kind and number.
+// Every shown record's line, NUL-terminated, one after the other in one
+// string, found by kind and number.
 class LineSink : public DiaryRecordSink {
 public:
     LineSink(SyncManager& manager, const uint8_t* profile) : manager_(manager), profile_(profile) {}
