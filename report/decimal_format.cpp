@@ -48,17 +48,27 @@ int FormatDecimal(char* out, size_t size, double value, int width, int decimals)
         return std::snprintf(out, size, "%*.*f", width, decimals, value);
 
     const uint64_t rounded = ScaledAndRounded(value, decimals);
-    // The digits, from the last one backwards.
+    // The digits, from the last one backwards. The report's numbers fit in
+    // 32 bits, where a 32-bit build divides without a library call.
     char digits[32];
     int length = 0;
-    uint64_t whole = rounded / kPowersOfTen[decimals];
-    uint64_t part = rounded % kPowersOfTen[decimals];
-    for (int i = 0; i < decimals; ++i, part /= 10) digits[length++] = static_cast<char>('0' + part % 10);
+    uint64_t whole = 0;
+    if (rounded <= UINT32_MAX) {
+        uint32_t left = static_cast<uint32_t>(rounded);
+        for (int i = 0; i < decimals; ++i, left /= 10) digits[length++] = static_cast<char>('0' + left % 10);
+        whole = left;
+    } else {
+        uint64_t part = rounded % kPowersOfTen[decimals];
+        for (int i = 0; i < decimals; ++i, part /= 10) digits[length++] = static_cast<char>('0' + part % 10);
+        whole = rounded / kPowersOfTen[decimals];
+    }
     if (decimals > 0) digits[length++] = '.';
+    for (; whole > UINT32_MAX; whole /= 10) digits[length++] = static_cast<char>('0' + whole % 10);
+    uint32_t low = static_cast<uint32_t>(whole);
     do {
-        digits[length++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
+        digits[length++] = static_cast<char>('0' + low % 10);
+        low /= 10;
+    } while (low > 0);
 
     const int total = width > length ? width : length;
     if (size > 0) {

@@ -27,6 +27,12 @@ bool SameDay(const DiaryDate& a, const DiaryDate& b) {
     return a.day == b.day && a.month == b.month && a.year == b.year;
 }
 
+DiaryDate DateOf(uint32_t seconds) {
+    DiaryDate date;
+    SecondsToDate(seconds, date);
+    return date;
+}
+
 struct FoodKey {
     uint32_t day;
     uint32_t number;
@@ -66,9 +72,8 @@ uint32_t DiaryRecordKindOf(SyncManager& manager, const uint8_t* area) {
 }
 
 bool IsShownDietDay(const DiaryDate& day) {
-    DiaryDate after, before;
-    SecondsToDate(kDietDaysAfter, after);
-    SecondsToDate(kDietDaysBefore, before);
+    static const DiaryDate after = DateOf(kDietDaysAfter);
+    static const DiaryDate before = DateOf(kDietDaysBefore);
     return day.CompareDay(after) > 0 && day.CompareDay(before) < 0;
 }
 
