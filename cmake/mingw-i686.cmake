@@ -4,6 +4,7 @@
 #
 # The -posix compilers: the win32 thread model's libstdc++ has no std::mutex,
 # which GoogleTest needs.
+# The DLLs link the win32 model's runtime (cmake/unloadable_module.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

@@ -8,6 +8,7 @@
 # All binaries land in one folder, as the desktop host's installation has them.
 
 enable_language(RC)
+include(${PROJECT_SOURCE_DIR}/cmake/unloadable_module.cmake)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -72,17 +73,21 @@ add_library(ZOVDietConduit SHARED
 target_link_libraries(ZOVDietConduit PRIVATE zov_conduit)
 zov_link_platform_imports(ZOVDietConduit)
 target_link_libraries(ZOVDietConduit PRIVATE comctl32 gdi32 user32)
+zov_unloadable_module(ZOVDietConduit)
 
 # The stand-ins, each exporting the platform's calls at the ordinals and
 # names the conduit imports, plus our control interface.
 add_library(SYNC20 SHARED handheld/dll/sync20_exports.cpp handheld/dll/sync20_standin.def)
 target_link_libraries(SYNC20 PRIVATE zov_handheld)
+zov_unloadable_module(SYNC20)
 add_library(HSLOG20 SHARED handheld/sim_log.cpp handheld/dll/hslog20_exports.cpp
   handheld/dll/hslog20_standin.def)
 target_link_libraries(HSLOG20 PRIVATE zov_platform)
+zov_unloadable_module(HSLOG20)
 
-# The host.
-add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES})
+# The host, with the system's string table for the command that runs the
+# system linked in (mirror).
+add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES} resources/strings.rc)
 target_link_libraries(zovhost PRIVATE zov_conduit zov_handheld)
 add_dependencies(zovhost ZOVDietConduit SYNC20 HSLOG20)
 
@@ -115,3 +120,6 @@ add_dependencies(zov_wine_tests SYNC20 HSLOG20 ZOVDietConduit)
 add_executable(dialog_show tests/wine/dialog_show/main.cpp)
 target_include_directories(dialog_show PRIVATE ${PROJECT_SOURCE_DIR})
 add_dependencies(dialog_show ZOVDietConduit SYNC20 HSLOG20)
+
+# The conduit in a long-running host (tests/wine/host_process/).
+add_subdirectory(tests/wine/host_process)

@@ -7,12 +7,15 @@
 #include <memory>
 
 #include "conduit/action_dialog_model.h"
+#include "handheld/card_folder.h"
 #include "handheld/dump.h"
 #include "host/action_store.h"
 #include "host/command_line.h"
 #include "host/host_backend.h"
+#include "host/mirror_settings.h"
 #include "host/sample.h"
 #include "host/sample_lists.h"
+#include "sync/record_syncer.h"
 
 namespace zov::host {
 
@@ -60,6 +63,7 @@ public:
 
     int Sync(const ParsedOptions& args);
     int Configure(const ParsedOptions& args);
+    int Mirror(const ParsedOptions& args);
     int Info(const ParsedOptions& args);
     int Dump(const ParsedOptions& args);
     int Sample(const ParsedOptions& args);
@@ -113,6 +117,39 @@ int Host::Sync(const ParsedOptions& args) {
         actions.nextAction = actions.defaultAction;
         SaveUserActions(options_.userFolder, options_.user, actions);
     }
+    return result == 0 ? 0 : 1;
+}
+
+// The generic two-way synchronizer for one handheld database: a plain
+// RecordSyncer with the conduit's options, run on the system linked into
+// this program.
+int Host::Mirror(const ParsedOptions& args) {
+    MirrorRequest request;
+    request.database = args.operands[0];
+    request.syncType = args.Number("--type", 0);
+    request.localName = args.Text("--local");
+    request.sideSelector = args.Number("--side", 0);
+    if (!handheld::IsValidDatabaseName(request.database))
+        return Usage("bad database name '" + request.database + "' (1 to 31 bytes)");
+    if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
+    if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
+
+    std::string error;
+    SyncSettings settings;
+    if (!BuildMirrorSettings(DefaultPlatform(), options_.handheld, backend_->HostPath(options_.userFolder), request,
+                             &settings, &error))
+        return Usage(error);
+    if (!backend_->AttachHandheld(options_.handheld, &error)) {
+        std::fprintf(stderr, "zovsync: %s\n", error.c_str());
+        return 1;
+    }
+    const Platform platform = backend_->SystemPlatform();
+    int32_t result = 0;
+    {
+        RecordSyncer syncer(platform, &settings, 3);
+        result = syncer.Perform();
+    }
+    ReportLog(*backend_, options_.userFolder);
     return result == 0 ? 0 : 1;
 }
 
@@ -247,6 +284,12 @@ const std::vector<HostCommand>& Commands() {
            "the real dialog in zovhost.exe and asks the same question in the terminal",
            "in zovsync, and store what it returns"}},
          &Host::Configure},
+        {{"mirror",
+          {NumberOption("--type", "N"), TextOption("--local", "FILE"), NumberOption("--side", "S")},
+          {"DBNAME"},
+          "mirror needs one database name",
+          {"the generic two-way synchronizer (a plain RecordSyncer) for one handheld database"}},
+         &Host::Mirror},
         {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
          &Host::Dump},
         {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host_records.h"
+#include "platform/platform.h"
 
 namespace zov::host {
 
@@ -37,6 +38,11 @@ public:
     virtual int32_t GetConduitInfo(int32_t infoType, void* input, void* output, uint32_t* outputSize) = 0;
     virtual int32_t ConfigureConduit(LegacyConfigRecord* record) = 0;
     virtual int32_t CfgConduit(int32_t configType, void* config, uint32_t* configSize) = 0;
+
+    // The platform a plain RecordSyncer runs on in this program (mirror,
+    // which no export reaches): the system linked into the host, reaching
+    // the same handheld and log as the conduit. After AttachHandheld.
+    virtual Platform SystemPlatform() = 0;
 
     // The Sync Manager operations called since the handheld was attached,
     // with their counts, in a fixed order.

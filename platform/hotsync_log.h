@@ -6,11 +6,7 @@
 
 #include <cstdint>
 
-#if defined(__GNUC__)
-#define ZOV_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
-#else
-#define ZOV_PRINTF(fmt, args)
-#endif
+#include "platform/c_locale_format.h"  // ZOV_PRINTF
 
 namespace zov {
 
@@ -46,8 +42,8 @@ public:
     // The log state query (HSLOG20 ordinal 56).
     virtual uint16_t GetState() = 0;
 
-    // LogAddFormattedEntry: formats printf-style here, with one formatter on
-    // every build, then adds the text. Texts longer than kMaxFormatted - 1
+    // LogAddFormattedEntry: formats printf-style here, with FormatC (the same
+    // text on every build and in every locale), then adds the text. Texts longer than kMaxFormatted - 1
     // characters are cut.
     void AddFormattedEntry(int32_t activity, const char* format, ...) ZOV_PRINTF(3, 4);
 

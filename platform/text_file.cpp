@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/c_locale_format.h"
 #include "platform/files.h"
 
 namespace zov {
@@ -92,14 +93,14 @@ int TextFile::Printf(const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int needed = std::vsnprintf(nullptr, 0, format, copy);
+    int needed = FormatCArgs(nullptr, 0, format, copy);
     va_end(copy);
     if (needed < 0) {
         va_end(args);
         return -1;
     }
     std::string text(static_cast<size_t>(needed) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, args);
+    FormatCArgs(&text[0], text.size(), format, args);
     va_end(args);
     WriteBytes(text.data(), static_cast<size_t>(needed));
     return failed_ ? -1 : needed;

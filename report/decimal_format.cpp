@@ -4,13 +4,15 @@
 // m * 5^D * 2^(e + D); m * 5^D stays below 2^63 for D up to 4, so the
 // rounded digits come from one shift of a 64-bit integer and its remainder,
 // compared with half of the last place: the same correctly rounded result
-// printf gives.
+// printf gives in the C locale, and FormatC (platform/c_locale_format.h),
+// which works on the whole decimal expansion and takes everything else.
 #include "report/decimal_format.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/c_locale_format.h"
 
 namespace zov {
 
@@ -45,7 +47,7 @@ uint64_t ScaledAndRounded(double value, int decimals) {
 
 int FormatDecimal(char* out, size_t size, double value, int width, int decimals) {
     if (!(value >= 0 && value < kExactLimit) || std::signbit(value) || decimals < 0 || decimals > 4)
-        return std::snprintf(out, size, "%*.*f", width, decimals, value);
+        return FormatC(out, size, "%*.*f", width, decimals, value);
 
     const uint64_t rounded = ScaledAndRounded(value, decimals);
     // The digits, from the last one backwards. The report's numbers fit in

@@ -1,6 +1,6 @@
-// FormatDecimal against printf itself: every value gives the bytes of
-// "%W.Df", ties and widths included (under Wine against the windows build's
-// printf).
+// FormatDecimal against FormatC, the system's C-locale formatter, and
+// against printf itself: every value gives the bytes of "%W.Df", ties and
+// widths included (under Wine against the windows build's printf).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/c_locale_format.h"
 #include "report/decimal_format.h"
 #include "report/diary_numbers.h"
 
@@ -29,8 +30,11 @@ std::string Formatted(double value, int width, int decimals) {
 }
 
 void ExpectAsPrintf(double value, int width, int decimals) {
-    EXPECT_EQ(Formatted(value, width, decimals), Printf(value, width, decimals))
-        << "value " << value << " (%" << width << "." << decimals << "f)";
+    char formatC[512];
+    FormatC(formatC, sizeof formatC, "%*.*f", width, decimals, value);
+    const std::string formatted = Formatted(value, width, decimals);
+    EXPECT_EQ(formatted, Printf(value, width, decimals)) << "value " << value << " (%" << width << "." << decimals << "f)";
+    EXPECT_EQ(formatted, formatC) << "value " << value << " (%" << width << "." << decimals << "f)";
 }
 
 TEST(FormatDecimal, ExactTiesGoToTheEvenDigit) {

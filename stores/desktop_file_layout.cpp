@@ -131,6 +131,28 @@ int32_t DesktopInfoBlock::FromBytes(const uint8_t* bytes, uint32_t size, int32_t
     return 0;
 }
 
+int32_t DesktopInfoBlock::Resized(uint32_t capacity, uint32_t keep, std::unique_ptr<DesktopInfoBlock>* block) const {
+    std::unique_ptr<DesktopInfoBlock> made;
+    const int32_t result = Create(capacity, &made);
+    if (result != 0) {
+        block->reset();
+        return result;
+    }
+    size_t kept = keep < bytes_.size() ? keep : bytes_.size();
+    if (kept > made->bytes_.size()) kept = made->bytes_.size();
+    std::memcpy(made->bytes_.data(), bytes_.data(), kept);
+    // The head copied from this block describes this block: the new one's
+    // size, tag, data offset and capacity are its own.
+    uint8_t* head = made->bytes_.data();
+    PutLittle32(head + 0, kDesktopBlockHeadSize + capacity);
+    PutLittle16(head + 4, kDesktopTag);
+    PutLittle32(head + 8, kDesktopBlockHeadSize);
+    PutLittle32(head + 44, capacity);
+    made->SetDataLength(made->DataLength());
+    *block = std::move(made);
+    return 0;
+}
+
 std::string DesktopInfoBlock::Name() const { return FieldText(&bytes_[kBlockNameAt], kBlockNameSize); }
 
 void DesktopInfoBlock::SetName(const char* name) { PutName(&bytes_[kBlockNameAt], kBlockNameSize, name); }

@@ -123,6 +123,12 @@ public:
     static int32_t FromBytes(const uint8_t* bytes, uint32_t size, int32_t failure,
                              std::unique_ptr<DesktopInfoBlock>* block);
 
+    // A new block with room for `capacity` data bytes whose first `keep`
+    // bytes (never more than this block holds) are copied from this one;
+    // its blockSize, tag and capacity are then set anew and its data length
+    // cut to the capacity. The errors of Create.
+    int32_t Resized(uint32_t capacity, uint32_t keep, std::unique_ptr<DesktopInfoBlock>* block) const;
+
     uint32_t BlockSize() const { return static_cast<uint32_t>(bytes_.size()); }
     uint16_t Tag() const { return GetLittle16(&bytes_[4]); }
     uint32_t DataOffset() const { return GetLittle32(&bytes_[8]); }

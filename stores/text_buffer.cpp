@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/c_locale_format.h"
 #include "platform/code_page.h"
 #include "platform/resources.h"
 
@@ -349,7 +350,7 @@ int32_t TextBuffer::FormatArgs(const char* format, va_list args) {
     if (!format) return Length();
     va_list measure;
     va_copy(measure, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, measure);
+    const int needed = FormatCArgs(nullptr, 0, format, measure);
     va_end(measure);
     if (needed < 0) return Length();
     // Formatted apart first: the arguments may point into this text, which
@@ -358,7 +359,7 @@ int32_t TextBuffer::FormatArgs(const char* format, va_list args) {
     if (!formatted) return Length();
     va_list write;
     va_copy(write, args);
-    std::vsnprintf(formatted, static_cast<size_t>(needed) + 1, format, write);
+    FormatCArgs(formatted, static_cast<size_t>(needed) + 1, format, write);
     va_end(write);
     va_list estimateArgs;
     va_copy(estimateArgs, args);

@@ -1,15 +1,30 @@
+// The synchronizer object: construction and teardown, the link, the log,
+// the selection of each database and the stores the driver makes for it.
 #include "sync/record_syncer.h"
 
 #include <cstring>
 #include <new>
 
+#include "model/categories.h"
+#include "model/conduit_log.h"
 #include "platform/resources.h"
 #include "platform/sync_manager.h"
 #include "resources/string_ids.h"
-#include "model/conduit_log.h"
 #include "stores/record_store.h"
+#include "sync/database_description.h"
+#include "sync/sync_results.h"
 
 namespace zov {
+
+namespace {
+
+// The entries of SyncSettings::remoteNames.
+constexpr int32_t kRemoteNameSlots = 32;
+
+// Room for an archive's name from a category's file-safe name.
+constexpr int32_t kArchiveNameSize = 256;
+
+}  // namespace
 
 RecordSyncer::RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t optionBits)
     : platform_(&platform),
@@ -26,7 +41,8 @@ RecordSyncer::RecordSyncer(const Platform& platform, const SyncSettings* hostSet
       forceCountCheck(0) {
     std::memcpy(&settings, hostSettings, sizeof settings);
     remoteCount = settings.remoteCount;
-    std::memset(categoryMapping, 0, sizeof categoryMapping);
+    // OpenStores sets the mapping for each database.
+    std::memset(categoryMapping, 0xFF, sizeof categoryMapping);
 
     char name[256];
     platform_->resources->LoadString(kStrConduitName, name, sizeof name);
@@ -39,6 +55,12 @@ RecordSyncer::~RecordSyncer() {
     ReleaseHandheldStore();
     ReleaseDesktopStore();
     ReleaseBackupStore();
+    // The archive stores are the driver's to finish; one a failed run left
+    // behind is dropped unsaved.
+    for (RecordStore*& archive : archiveStores) {
+        delete archive;
+        archive = nullptr;
+    }
     if (systemInfo.text) {
         delete[] systemInfo.text;
         systemInfo.text = nullptr;
@@ -88,6 +110,101 @@ int32_t RecordSyncer::CloseSyncLink(int32_t failed) {
 
 ConduitLog* RecordSyncer::MakeLog(const char* conduitName) {
     return new (std::nothrow) ConduitLog(*platform_, platform_->moduleInstance, conduitName);
+}
+
+int32_t RecordSyncer::SelectDatabase(int32_t index) {
+    if (settings.remoteInfos) {
+        remoteInfo = static_cast<uint8_t*>(settings.remoteInfos[index]);
+        return 0;
+    }
+    delete[] remoteInfo;
+    remoteInfo = nullptr;
+    // The settings name at most 32 databases; a count beyond them selects
+    // nothing, which ends the run.
+    if (index < 0 || index >= kRemoteNameSlots) return kStoreMissingArgument;
+    remoteInfo = new (std::nothrow) uint8_t[kDatabaseDescriptionSize];
+    if (!remoteInfo) return kResultNoMemory;
+    DatabaseDescription(remoteInfo).Build(settings.remoteNames[index], settings.remoteWord1, settings.remoteWord2);
+    return 0;
+}
+
+RecordStore* RecordSyncer::GetArchiveStore(int32_t category, int32_t* status) {
+    *status = 0;
+    int32_t slot = 0;
+    char archiveName[kArchiveNameSize];
+    const char* name = settings.localName;
+    if (options & kOptionArchivePerCategory) {
+        if (static_cast<uint32_t>(category) > 15) {
+            *status = kStoreBadCategory;
+            return nullptr;
+        }
+        if (archiveStores[category]) return archiveStores[category];
+        CategoryTable* table = handheldStore ? handheldStore->GetCategories() : nullptr;
+        if (!table) {
+            *status = kResultNoMemory;
+            return nullptr;
+        }
+        // A category the handheld does not name archives as category 0.
+        CategoryEntry* entry = table->EntryAt(category);
+        slot = category;
+        if (!entry) {
+            slot = 0;
+            if (archiveStores[0]) return archiveStores[0];
+            entry = table->EntryAt(0);
+            if (!entry) {
+                *status = kResultNoMemory;
+                return nullptr;
+            }
+        }
+        int32_t length = kArchiveNameSize;
+        *status = entry->GetFileName(archiveName, &length);
+        if (*status != 0) return nullptr;
+        name = archiveName;
+    } else if (archiveStores[0]) {
+        return archiveStores[0];
+    }
+
+    RecordStore* archive = CreateArchiveStore(name);
+    if (!archive) {
+        *status = kResultNoMemory;
+        return nullptr;
+    }
+    *status = archive->OpenForSync();
+    if (*status != 0) {
+        // An archive file that cannot be read is not kept: saving the store
+        // at the end of the run would replace the file's records with the
+        // few archived in this run.
+        delete archive;
+        return nullptr;
+    }
+    archiveStores[slot] = archive;
+    uint32_t count = 0;
+    if (archive->GetRecordCount(&count) == 0 && count == 0) {
+        const DatabaseDescription description(remoteInfo);
+        char dbName[kDatabaseNameSize];
+        description.CopyName(dbName);
+        *status = archive->SetDatabaseInfo(dbName, description.Flags(), description.Type(), description.Creator(),
+                                           description.Version(), description.Carried(1), description.Carried(2),
+                                           description.Carried(3), description.Carried(4));
+    }
+    return archive;
+}
+
+int32_t RecordSyncer::SaveArchiveStores() {
+    int32_t first = 0;
+    for (RecordStore*& archive : archiveStores) {
+        if (!archive) continue;
+        int32_t status = archive->FinishSync();
+        if (first == 0) first = status;
+        delete archive;
+        archive = nullptr;
+    }
+    return first;
+}
+
+int32_t RecordSyncer::CloseArchiveStores() {
+    SaveArchiveStores();
+    return 0;
 }
 
 }  // namespace zov

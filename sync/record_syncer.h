@@ -2,6 +2,18 @@
 // the host's settings, the run's ConduitLog, and the link and stores of the
 // generic mirror synchronization. Created, Perform called once, destroyed,
 // all within one OpenConduit call.
+//
+// The default Perform is the generic two-way mirror: for each handheld
+// database the settings name, it keeps the handheld database and a desktop
+// database file equal record by record, keeps a backup copy of the desktop
+// file and moves records deleted with the archive request into archive
+// files. Subclasses (DietSyncer) replace Perform with their own actions.
+//
+// The virtual operations are declared in their fixed slot order (the number
+// before each). `hh` and `pc` are a handheld and a desktop record; the
+// operations may change the records they are given. Results are 0 for
+// success or a code of the stores, the Sync Manager or the driver
+// (sync/sync_results.h).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +24,11 @@
 
 namespace zov {
 
+class CategoryEntry;
+class CategoryTable;
 class ConduitLog;
 class RecordStore;
+class SyncRecord;
 
 // Option bit 0: one archive store per category.
 constexpr uint32_t kOptionArchivePerCategory = 0x1;
@@ -22,30 +37,118 @@ class RecordSyncer {
 public:
     // Copies the host's settings block; makes the log named by string 1.
     // The run reaches the handheld, the log and the desktop through
-    // `platform`.
+    // `platform`. `options` is handed to every store the driver makes.
     RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t options);
-    virtual ~RecordSyncer();
+    /* 0 */ virtual ~RecordSyncer();
 
     RecordSyncer(const RecordSyncer&) = delete;
     RecordSyncer& operator=(const RecordSyncer&) = delete;
 
-    // The run's action; a signed 32-bit status.
-    virtual int32_t Perform() = 0;
-
-    virtual void ReleaseDesktopStore();
-    virtual void ReleaseHandheldStore();
-    virtual void ReleaseBackupStore();
-
+    // The mirror synchronization of every database the settings name, by
+    // the run's SyncType: 0 fast, 1 slow, 2 and 5 copies to the desktop, 3,
+    // 4 and 7 copies to the handheld, 6 nothing. 4371 for a type above 7,
+    // 4370 for a negative one (after the link opened); the first failure of
+    // a database ends the run with it.
+    /* 1 */ virtual int32_t Perform();
+    // The handheld replaces the desktop file (2; 5 keeps the handheld's
+    // flags and deleted records). The handheld's deleted records are
+    // purged once their archive copies are saved.
+    /* 2 */ virtual int32_t CopyHandheldToDesktop();
+    // The desktop file replaces the handheld database, which is re-created
+    // only once the desktop file was read.
+    /* 3 */ virtual int32_t CopyDesktopToHandheld();
+    // Two-way over every record, compared with the desktop and backup copies.
+    /* 4 */ virtual int32_t RunSlowSync();
+    // Two-way over the records either side marks changed.
+    /* 5 */ virtual int32_t RunFastSync();
+    // The conflict resolutions of the record rules.
+    /* 6 */ virtual int32_t ResolveBothArchived(SyncRecord& hh, SyncRecord& pc);
+    /* 7 */ virtual int32_t ResolveModifiedVersusArchived(SyncRecord& hh, SyncRecord& pc);
+    /* 8 */ virtual int32_t ResolveArchivedVersusModified(SyncRecord& hh, SyncRecord& pc);
+    // Both versions to both sides: the pair's id holds the handheld version,
+    // a new id the desktop version; message 3328.
+    /* 9 */ virtual int32_t DuplicateRecord(SyncRecord& hh, SyncRecord& pc);
+    /* 10 */ virtual int32_t ResolveBothModified(SyncRecord& hh, SyncRecord& pc);
+    // Makes the two category tables agree (with options bit 0 set); the
+    // desktop table ends as a copy of the handheld's.
+    /* 11 */ virtual int32_t SyncCategories();
+    // Reconciles the application-information blocks of a fast or slow
+    // synchronization: categories, then the application's own data.
+    /* 12 */ virtual int32_t SyncAppInfo();
+    // Returns 0; nothing calls it.
+    /* 13 */ virtual int32_t EmptyHook();
+    // Decides and applies the actions for one handheld record and its
+    // desktop counterpart.
+    /* 14 */ virtual int32_t ProcessHandheldRecord(SyncRecord& hh);
+    // Decides and applies the actions for one desktop record the handheld
+    // pass did not settle.
+    /* 15 */ virtual int32_t ProcessDesktopRecord(SyncRecord& pc);
+    // Copies the record into its category's archive store; the record keeps
+    // its index and status.
+    /* 16 */ virtual int32_t ArchiveRecord(SyncRecord& record);
+    /* 17 */ virtual void ReleaseDesktopStore();
+    /* 18 */ virtual void ReleaseHandheldStore();
+    // Each makes its store anew (releasing the old one) and returns its
+    // OpenForSync result; 4354 when it cannot be allocated.
+    /* 19 */ virtual int32_t OpenHandheldStore();
+    /* 20 */ virtual int32_t OpenDesktopStore();
+    // Opens the handheld, desktop and backup stores. A fast or slow
+    // synchronization whose handheld database or desktop file is missing
+    // becomes a copy to that side (SetSyncType) and answers 4389.
+    /* 21 */ virtual int32_t OpenStores();
+    /* 22 */ virtual void ReleaseBackupStore();
+    /* 23 */ virtual int32_t OpenBackupStore();
+    // A new, unopened archive store for `archiveName` in the user's folder,
+    // or null.
+    /* 24 */ virtual RecordStore* CreateArchiveStore(const char* archiveName);
+    // Points remoteInfo at the description of database `index`: the host's,
+    // or one made from the settings.
+    /* 25 */ virtual int32_t SelectDatabase(int32_t index);
     // Opens the conduit's link into linkHandle; on success the log marks the
     // start of the run. Returns the Sync Manager's result.
-    virtual int32_t OpenSyncLink();
+    /* 26 */ virtual int32_t OpenSyncLink();
     // With a link open: the log records the end of the run (failed or not),
     // then the link is closed and linkHandle cleared; the Sync Manager's
     // result. Without a link: 0, nothing done.
-    virtual int32_t CloseSyncLink(int32_t failed);
-
+    /* 27 */ virtual int32_t CloseSyncLink(int32_t failed);
+    // The category operations of SyncCategories.
+    /* 28 */ virtual int32_t MarkWinningCategories();
+    /* 29 */ virtual int32_t DropVanishedCategories(CategoryTable* table, CategoryTable* other, int32_t handheld);
+    /* 30 */ virtual int32_t AddNewDesktopCategories();
+    /* 31 */ virtual int32_t MatchCategories();
+    /* 32 */ virtual int32_t SetCategoryMapping(int32_t index, int32_t newIndex);
+    /* 33 */ virtual int32_t MapCategory(const CategoryEntry& from, const CategoryEntry& to);
+    // Runs the actions of the set's bits from the lowest up; the first
+    // failure ends it and is the result.
+    /* 34 */ virtual int32_t ExecuteActions(uint32_t actions, SyncRecord& hh, SyncRecord& pc);
+    // The six decision tables (sync/sync_rules.h): a key in, an action set
+    // out.
+    /* 35 */ virtual uint32_t SlowHandheldActions(uint32_t key);
+    /* 36 */ virtual uint32_t FastHandheldActions(uint32_t key);
+    /* 37 */ virtual uint32_t FastDesktopActions(uint32_t key);
+    /* 38 */ virtual uint32_t SlowDesktopActions(uint32_t key);
+    /* 39 */ virtual uint32_t CopyToHandheldActions(uint32_t key);
+    /* 40 */ virtual uint32_t CopyToDesktopActions(uint32_t key);
+    // 1, with the entry set to 0xFFFFFFFF, when `id` is among the first
+    // `count` ids; else 0.
+    /* 41 */ virtual int32_t TakeId(uint32_t* ids, uint32_t count, uint32_t id);
+    // The end of a fast or slow synchronization: both sides purged, then
+    // every record present on one side only copied to the other when the
+    // counts differ or forceCountCheck is set.
+    /* 42 */ virtual int32_t FinishDatabase();
+    // The archive store of a category, made and opened on first use; null
+    // with *status set when there is none.
+    /* 43 */ virtual RecordStore* GetArchiveStore(int32_t category, int32_t* status);
+    // Finishes and destroys every archive store; 0.
+    /* 44 */ virtual int32_t CloseArchiveStores();
+    // The whole application-information block from one store to the other.
+    /* 45 */ virtual int32_t CopyAppInfoToDesktop();
+    /* 46 */ virtual int32_t CopyAppInfoToHandheld();
+    // The first record's Compare with the second: 0 when bytes, category and
+    // private flag agree.
+    /* 47 */ virtual int32_t RecordsDiffer(const SyncRecord& a, const SyncRecord& b);
     // A new ConduitLog for the platform's module instance, or null.
-    virtual ConduitLog* MakeLog(const char* conduitName);
+    /* 48 */ virtual ConduitLog* MakeLog(const char* conduitName);
 
     int32_t GetSyncType() const { return settings.syncType; }
     void SetSyncType(int32_t type) { settings.syncType = type; }
@@ -71,6 +174,28 @@ protected:
     int32_t categoryMapping[32];
     int32_t categoryMappingChanged;
     uint16_t forceCountCheck;
+
+private:
+    // The passes and last steps of a fast (slow false) or slow
+    // synchronization.
+    int32_t RunTwoWaySync(bool slow);
+    // FinishSync of the handheld and desktop stores (a failure is
+    // returned), then of the backup store, whose result is the result.
+    int32_t FinishStores();
+    // The handheld's category table, which the per-category archives are
+    // named from; a store without categories needs none.
+    int32_t LoadHandheldCategories();
+    // A copy's record pass ended with `status`: logged, and returned with
+    // no store finished.
+    int32_t FailCopy(int32_t status);
+    // Saves and destroys every archive store; the first failure.
+    int32_t SaveArchiveStores();
+    // The handheld's deleted records purged; a failure is logged.
+    int32_t PurgeHandheld();
+    // The whole application-information block from `from` to `to`.
+    int32_t CopyAppInfo(RecordStore* from, RecordStore* to);
+    // One action of an action set.
+    int32_t RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc);
 };
 
 }  // namespace zov

@@ -1,8 +1,10 @@
 #include "tests/test_support.h"
 
+#include <cstdio>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -93,6 +95,33 @@ SyncSettings HandheldTest::Settings(int32_t syncType) const {
     std::string folder = desktopDir.hostFolder();
     std::strncpy(settings.userFolder, folder.c_str(), sizeof settings.userFolder - 1);
     return settings;
+}
+
+ScopedLocale::ScopedLocale(const std::vector<const char*>& names) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    previous_ = previous ? previous : "C";
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name)) {
+            name_ = name;
+            break;
+        }
+    }
+}
+
+ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+
+const std::vector<DecimalCommaLocale>& DecimalCommaLocales() {
+    static const std::vector<DecimalCommaLocale> locales = {
+        {"German", {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252"}},
+        {"French", {"fr_FR.UTF-8", "fr_FR.utf8", "fr_FR", "French_France.1252"}},
+    };
+    return locales;
+}
+
+std::string RuntimeDecimal() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", 1.5);
+    return text;
 }
 
 }  // namespace zov::test

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,5 +74,56 @@ private:
     SyncManager* previousManager_;
     HotSyncLog* previousLog_;
 };
+
+// The C runtime's locale set to the first of `names` that it knows, for the
+// object's lifetime; the locale before comes back at the end.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const std::vector<const char*>& names);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+    bool active() const { return !name_.empty(); }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string previous_;
+    std::string name_;
+};
+
+// A locale whose numbers have a decimal comma, by the names glibc and
+// Windows know it under.
+struct DecimalCommaLocale {
+    const char* label;  // "German"
+    std::vector<const char*> names;
+};
+const std::vector<DecimalCommaLocale>& DecimalCommaLocales();
+inline void PrintTo(const DecimalCommaLocale& locale, std::ostream* out) { *out << locale.label; }
+
+// In a test body: a locale that could not be set skips the test where a
+// machine may lack it (POSIX, where locales are generated) and fails it on
+// Windows, where every installation has these.
+#ifdef _WIN32
+#define ZOV_REQUIRE_LOCALE(locale, label) \
+    if (!(locale).active()) FAIL() << "the C runtime does not know a " << (label) << " locale"
+#else
+#define ZOV_REQUIRE_LOCALE(locale, label)                                                               \
+    if (!(locale).active())                                                                             \
+    GTEST_SKIP() << "no " << (label) << " locale on this machine (scripts/test generates de_DE.UTF-8 " \
+                 << "and fr_FR.UTF-8 when it can)"
+#endif
+
+// The C runtime's own "%.2f" of 1.5: "1,50" once a decimal-comma locale is
+// set, so that a test can show that the locale really took effect.
+std::string RuntimeDecimal();
+
+// The parameter's decimal-comma locale set for the rest of a test body of a
+// TestWithParam<DecimalCommaLocale>, checked to make the runtime's own
+// printf write a comma.
+#define ZOV_SET_DECIMAL_COMMA_LOCALE(locale)               \
+    ::zov::test::ScopedLocale locale(GetParam().names);    \
+    ZOV_REQUIRE_LOCALE(locale, GetParam().label);          \
+    ASSERT_EQ(::zov::test::RuntimeDecimal(), "1,50") << "in " << locale.name()
 
 }  // namespace zov::test

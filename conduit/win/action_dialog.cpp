@@ -123,12 +123,12 @@ public:
     }
 };
 
+// Not a function-local static: see cmake/unloadable_module.cmake.
+Win32DialogRunner gDialogRunner;
+
 }  // namespace
 
-DialogRunner* WindowsDialogRunner() {
-    static Win32DialogRunner runner;
-    return &runner;
-}
+DialogRunner* WindowsDialogRunner() { return &gDialogRunner; }
 
 void InstallWindowsDialogRunner() {
     if (!CurrentDialogRunner()) SetCurrentDialogRunner(WindowsDialogRunner());

@@ -4,10 +4,13 @@
 
 #include "fuzz/targets/fuzz_targets.h"
 #include "model/sync_record.h"
+#include "platform/files.h"
+#include "platform/memory_files.h"
 #include "platform/platform.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_reader.h"
 #include "stores/desktop_file_writer.h"
+#include "stores/desktop_store.h"
 #include "stores/store_results.h"
 
 namespace zov {
@@ -61,6 +64,36 @@ std::string CheckStrings(const uint8_t* data, size_t size) {
     return "";
 }
 
+// The image as a desktop file through the store: its load gives the
+// reader's result and records, and a store that loaded completely and is
+// saved writes what the writer makes of the same contents.
+std::string CheckStoreLoad(const uint8_t* data, size_t size, int32_t expected, const DesktopFileContents& contents) {
+    MemoryFileSystem files;
+    Platform platform = DefaultPlatform();
+    platform.files = &files;
+    if (!ReplaceWholeFile(files, "C:\\Fuzz.DAT", std::string(reinterpret_cast<const char*>(data), size)))
+        return "the file layer in memory refused the image";
+    std::vector<uint8_t> written;
+    const int32_t writable = expected == 0 ? WriteDesktopFile(contents, &written) : -1;
+    {
+        DesktopStore store(platform, nullptr, 3, "Fuzz", "Fuzz.DAT", "C:\\", 0);
+        if (store.OpenForSync() != 0) return "the store could not open the file";
+        if (store.LoadForSync() != expected) return "the store loaded with another result than the reader";
+        uint32_t count = 0;
+        if (store.GetRecordCount(&count) != 0 || count != contents.records.size())
+            return "the store holds another number of records than the reader read";
+        if (expected != 0) return "";
+        store.SetDirty(1);
+        const int32_t saved = store.FinishSync();
+        if ((saved == 0) != (writable == 0)) return "the store's save and the writer disagree";
+        if (saved != 0) return "";
+    }
+    std::string bytes;
+    if (!ReadWholeFile(files, "C:\\Fuzz.DAT", &bytes)) return "the saved file cannot be read";
+    if (bytes != std::string(written.begin(), written.end())) return "the store saved other bytes than the writer";
+    return "";
+}
+
 }  // namespace
 
 std::string DesktopFileInput(const uint8_t* data, size_t size) {
@@ -89,6 +122,8 @@ std::string DesktopFileInput(const uint8_t* data, size_t size) {
         saved = WriteDesktopFile(reloaded, &rewritten);
         if (saved != 0 || rewritten != written) return "the written file does not round-trip";
     }
+    const std::string stored = CheckStoreLoad(data, size, result, contents);
+    if (!stored.empty()) return stored;
     return CheckStrings(data, size);
 }
 

@@ -40,8 +40,10 @@ std::string ListLoaderInput(const uint8_t* data, size_t size);
 std::string DietReportInput(const uint8_t* data, size_t size);
 // A desktop database file image: ReadDesktopFile ends with a load result
 // and no more records than announced; what loads is written, reloaded to
-// the same records and rewritten to the same bytes. Length-prefixed
-// strings read from the input arrive terminated.
+// the same records and rewritten to the same bytes. The same image as a
+// file through a DesktopStore loads with the same result and records and
+// saves to the writer's bytes. Length-prefixed strings read from the input
+// arrive terminated.
 std::string DesktopFileInput(const uint8_t* data, size_t size);
 
 extern const FuzzTarget kFuzzTargets[];

@@ -3,19 +3,19 @@
 // for reading the log back (handheld/control_api.h).
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "handheld/control_api.h"
 #include "handheld/sim_log.h"
+#include "platform/c_locale_format.h"
 #include "platform/hslog20_api.h"
 
 namespace {
 
-zov::handheld::SimLog& Log() {
-    static zov::handheld::SimLog log;
-    return log;
-}
+// Not a function-local static: see cmake/unloadable_module.cmake.
+zov::handheld::SimLog gLog;
+
+zov::handheld::SimLog& Log() { return gLog; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ int32_t ZOV_CDECL LogAddFormattedEntry(int32_t activity, int32_t zero, const cha
     if (format) {
         va_list args;
         va_start(args, format);
-        const int written = std::vsnprintf(text, sizeof text, format, args);
+        const int written = zov::FormatCArgs(text, sizeof text, format, args);
         va_end(args);
         if (written < 0) text[0] = '\0';
     }

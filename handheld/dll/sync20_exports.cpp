@@ -12,10 +12,10 @@
 
 namespace {
 
-zov::handheld::SimHandheld& Handheld() {
-    static zov::handheld::SimHandheld handheld;
-    return handheld;
-}
+// Not a function-local static: see cmake/unloadable_module.cmake.
+zov::handheld::SimHandheld gHandheld;
+
+zov::handheld::SimHandheld& Handheld() { return gHandheld; }
 
 }  // namespace
 

@@ -30,6 +30,9 @@ public:
     bool AttachHandheld(const std::string& folder, std::string* error) override {
         handheld_ = std::make_unique<handheld::SimHandheld>(folder);
         SetCurrentSyncManager(handheld_.get());
+        // The log comes with the handheld, for mirror, which loads no
+        // conduit.
+        SetCurrentHotSyncLog(&log_);
         log_.Clear();
         (void)error;
         return true;
@@ -40,6 +43,8 @@ public:
         while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
         return path;
     }
+
+    Platform SystemPlatform() override { return CurrentPlatform(); }
 
     int32_t OpenConduit(void* first, SyncSettings* settings) override { return ::OpenConduit(first, settings); }
     int32_t GetConduitName(char* buffer, int32_t size) override { return ::GetConduitName(buffer, size); }

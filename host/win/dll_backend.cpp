@@ -11,6 +11,8 @@
 #include "host/host_backend.h"
 #include "host/win/dll_symbols.h"
 #include "host/win/standin_control.h"
+#include "platform/current_platform.h"
+#include "platform/win/install.h"
 
 namespace zov::host {
 
@@ -52,7 +54,7 @@ public:
             return false;
         }
         // After the conduit, so that its imports have loaded the modules.
-        if (!control_.Load(error)) {
+        if (!LoadControl(error)) {
             FreeLibrary(conduit);
             return false;
         }
@@ -60,8 +62,10 @@ public:
         return true;
     }
 
+    // The stand-ins alone serve mirror, which runs the system linked into
+    // this program; the conduit is not loaded for it.
     bool AttachHandheld(const std::string& folder, std::string* error) override {
-        if (!conduit_ && !Load(error)) return false;
+        if (!LoadControl(error)) return false;
         if (control_.Attach(folder)) return true;
         *error = "cannot attach the handheld folder '" + folder + "'";
         return false;
@@ -79,6 +83,13 @@ public:
         return path;
     }
 
+    // This program's own platform bindings, which call SYNC20.dll and
+    // HSLOG20.dll through the same imports as the conduit.
+    Platform SystemPlatform() override {
+        InstallWindowsPlatform();
+        return CurrentPlatform();
+    }
+
     int32_t OpenConduit(void* first, SyncSettings* settings) override { return openConduit_(first, settings); }
     int32_t GetConduitName(char* buffer, int32_t size) override { return getConduitName_(buffer, size); }
     int32_t GetConduitVersion() override { return getConduitVersion_(); }
@@ -91,15 +102,21 @@ public:
     }
 
     std::vector<std::pair<std::string, uint32_t>> CalledOperations() override {
-        return conduit_ ? control_.CalledOperations() : std::vector<std::pair<std::string, uint32_t>>();
+        return controlLoaded_ ? control_.CalledOperations() : std::vector<std::pair<std::string, uint32_t>>();
     }
     std::vector<LogEntry> LogEntries() override {
-        return conduit_ ? control_.LogEntries() : std::vector<LogEntry>();
+        return controlLoaded_ ? control_.LogEntries() : std::vector<LogEntry>();
     }
 
 private:
+    bool LoadControl(std::string* error) {
+        if (!controlLoaded_) controlLoaded_ = control_.Load(error);
+        return controlLoaded_;
+    }
+
     HMODULE conduit_ = nullptr;
     StandInControl control_;
+    bool controlLoaded_ = false;
     decltype(&::OpenConduit) openConduit_ = nullptr;
     decltype(&::GetConduitName) getConduitName_ = nullptr;
     decltype(&::GetConduitVersion) getConduitVersion_ = nullptr;

@@ -37,11 +37,11 @@ public:
     }
 };
 
+// Not a function-local static: see cmake/unloadable_module.cmake.
+AnsiCodePage gCodePage;
+
 }  // namespace
 
-CodePage* DefaultCodePage() {
-    static AnsiCodePage codePage;
-    return &codePage;
-}
+CodePage* DefaultCodePage() { return &gCodePage; }
 
 }  // namespace zov

@@ -210,11 +210,11 @@ public:
     }
 };
 
+// Not a function-local static: see cmake/unloadable_module.cmake.
+WindowsFileSystem gFileSystem;
+
 }  // namespace
 
-FileSystem* DefaultFileSystem() {
-    static WindowsFileSystem files;
-    return &files;
-}
+FileSystem* DefaultFileSystem() { return &gFileSystem; }
 
 }  // namespace zov

@@ -20,11 +20,11 @@ public:
     uint16_t GetState() override { return LogTestState(); }
 };
 
+// Not a function-local static: see cmake/unloadable_module.cmake.
+Hslog20HotSyncLog gHotSyncLog;
+
 }  // namespace
 
-HotSyncLog* WindowsHotSyncLog() {
-    static Hslog20HotSyncLog log;
-    return &log;
-}
+HotSyncLog* WindowsHotSyncLog() { return &gHotSyncLog; }
 
 }  // namespace zov

@@ -32,11 +32,11 @@ public:
     }
 };
 
+// Not a function-local static: see cmake/unloadable_module.cmake.
+GlobalMemoryBlocks gMemoryBlocks;
+
 }  // namespace
 
-MemoryBlocks* DefaultMemoryBlocks() {
-    static GlobalMemoryBlocks blocks;
-    return &blocks;
-}
+MemoryBlocks* DefaultMemoryBlocks() { return &gMemoryBlocks; }
 
 }  // namespace zov

@@ -39,11 +39,11 @@ public:
     }
 };
 
+// Not a function-local static: see cmake/unloadable_module.cmake.
+WindowsResources gResources;
+
 }  // namespace
 
-Resources* DefaultResources() {
-    static WindowsResources resources;
-    return &resources;
-}
+Resources* DefaultResources() { return &gResources; }
 
 }  // namespace zov

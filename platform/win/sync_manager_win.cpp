@@ -75,11 +75,11 @@ public:
     uint32_t HostToHHDWord(uint32_t value) override { return SyncHostToHHDWord(value); }
 };
 
+// Not a function-local static: see cmake/unloadable_module.cmake.
+Sync20SyncManager gSyncManager;
+
 }  // namespace
 
-SyncManager* WindowsSyncManager() {
-    static Sync20SyncManager manager;
-    return &manager;
-}
+SyncManager* WindowsSyncManager() { return &gSyncManager; }
 
 }  // namespace zov

@@ -50,6 +50,11 @@ TEST_F(HostCli, UsageErrorsChangeNothing) {
         "configure --action sideways",
         "configure --default",
         "info extra",
+        "mirror",
+        "mirror MemoDB extra",
+        "mirror MemoDB --type x",
+        "mirror MemoDB --side",
+        "mirror ThisDatabaseNameIsLongerThan31Bytes",
     };
     for (const char* args : cases) {
         test::CommandResult run = Zovsync(Folders() + args);
@@ -120,6 +125,9 @@ const CommandCase kCommandCases[] = {
      "                           answered so; without: run CfgConduit with the user's record, which shows\n"
      "                           the real dialog in zovhost.exe and asks the same question in the terminal\n"
      "                           in zovsync, and store what it returns\n"},
+    {"mirror",
+     "  mirror DBNAME [--type N] [--local FILE] [--side S]\n"
+     "                           the generic two-way synchronizer (a plain RecordSyncer) for one handheld database\n"},
     {"dump", "  dump DBNAME              a handheld database as readable text\n"},
     {"info", "  info                     the conduit's name, version and information answers\n"},
     {"sample",

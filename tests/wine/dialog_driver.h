@@ -18,13 +18,16 @@
 
 namespace zov::wine_tests {
 
-// ZOVDietConduit.dll beside this program.
-inline std::string ConduitPathBesideProgram() {
+// A module beside this program ("SYNC20.dll").
+inline std::string ModuleBesideProgram(const char* name) {
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string program(path, length < sizeof path ? length : 0);
-    return program.substr(0, program.find_last_of("\\/") + 1) + "ZOVDietConduit.dll";
+    return program.substr(0, program.find_last_of("\\/") + 1) + name;
 }
+
+// ZOVDietConduit.dll beside this program.
+inline std::string ConduitPathBesideProgram() { return ModuleBesideProgram("ZOVDietConduit.dll"); }
 
 // The conduit loaded as the desktop host loads it, with its two
 // configuration exports. The DLLs it imports are looked for beside it.

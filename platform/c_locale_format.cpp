@@ -1,0 +1,697 @@
+// The "C" locale's printf, written out. Floating values are printed from
+// their exact decimal expansion: a binary value m × 2^e with e < 0 is
+// m × 5^-e / 10^-e, so its digits are those of the integer m × 5^-e, which
+// a small big-number type computes; rounding then works on decimal digits,
+// half to even, which is what glibc gives in the default rounding mode.
+#include "platform/c_locale_format.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace zov {
+
+namespace {
+
+// Where the text goes: every character is counted, those that fit are
+// stored.
+class Sink {
+public:
+    Sink(char* out, size_t size) : out_(out), size_(size) {}
+
+    void Put(char c) {
+        if (count_ + 1 < size_) out_[count_] = c;
+        ++count_;
+    }
+    void Put(const char* text, size_t length) {
+        for (size_t i = 0; i < length; ++i) Put(text[i]);
+    }
+    void Put(const std::string& text) { Put(text.data(), text.size()); }
+    void Repeat(char c, size_t count) {
+        for (size_t i = 0; i < count; ++i) Put(c);
+    }
+    void Terminate() {
+        if (size_ > 0) out_[count_ < size_ ? count_ : size_ - 1] = '\0';
+    }
+    size_t Count() const { return count_; }
+
+private:
+    char* out_;
+    size_t size_;
+    size_t count_ = 0;
+};
+
+// The va_list in a struct, so that it can be handed on by reference on
+// every ABI (on some it is an array).
+struct Args {
+    va_list list;
+};
+
+enum class Size { kDefault, kChar, kShort, kLong, kLongLong, kIntMax, kSize, kPtrDiff, kLongDouble };
+
+struct Conversion {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alternate = false;
+    bool zero = false;
+    int width = 0;
+    int precision = -1;  // none given
+    Size size = Size::kDefault;
+    char letter = 0;  // d, f, s, ...
+};
+
+// `prefix` (sign, "0x") and `body` in a field of the conversion's width: spaces
+// before, zeros between prefix and body (with the '0' flag where
+// `zeroPadding` allows it), or spaces after ('-').
+void PutField(Sink& sink, const Conversion& conversion, const std::string& prefix, const std::string& body,
+              bool zeroPadding) {
+    const size_t length = prefix.size() + body.size();
+    const size_t width = static_cast<size_t>(conversion.width);
+    const size_t padding = width > length ? width - length : 0;
+    if (conversion.left) {
+        sink.Put(prefix);
+        sink.Put(body);
+        sink.Repeat(' ', padding);
+    } else if (conversion.zero && zeroPadding) {
+        sink.Put(prefix);
+        sink.Repeat('0', padding);
+        sink.Put(body);
+    } else {
+        sink.Repeat(' ', padding);
+        sink.Put(prefix);
+        sink.Put(body);
+    }
+}
+
+std::string SignPrefix(const Conversion& conversion, bool negative) {
+    if (negative) return "-";
+    if (conversion.plus) return "+";
+    if (conversion.space) return " ";
+    return std::string();
+}
+
+// --- Integers ----------------------------------------------------------------
+
+void PutInteger(Sink& sink, const Conversion& conversion, uintmax_t magnitude, bool negative) {
+    const char c = conversion.letter;
+    const unsigned base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
+    const char* digitSet = c == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string digits;
+    for (uintmax_t rest = magnitude; rest != 0; rest /= base) digits += digitSet[rest % base];
+    // A precision of 0 prints no digit for 0.
+    if (magnitude == 0 && conversion.precision != 0) digits = "0";
+    if (conversion.precision > 0 && digits.size() < static_cast<size_t>(conversion.precision))
+        digits.append(static_cast<size_t>(conversion.precision) - digits.size(), '0');
+    if (c == 'o' && conversion.alternate && (digits.empty() || digits.back() != '0')) digits += '0';
+    std::string body(digits.rbegin(), digits.rend());
+
+    std::string prefix;
+    if (c == 'd' || c == 'i')
+        prefix = SignPrefix(conversion, negative);
+    else if ((c == 'x' || c == 'X') && conversion.alternate && magnitude != 0)
+        prefix = c == 'x' ? "0x" : "0X";
+    // With a precision the '0' flag is ignored.
+    PutField(sink, conversion, prefix, body, conversion.precision < 0);
+}
+
+intmax_t SignedArg(Args& args, Size size) {
+    switch (size) {
+        case Size::kChar: return static_cast<signed char>(va_arg(args.list, int));
+        case Size::kShort: return static_cast<short>(va_arg(args.list, int));
+        case Size::kLong: return va_arg(args.list, long);
+        case Size::kLongLong:
+        case Size::kLongDouble: return va_arg(args.list, long long);
+        case Size::kIntMax: return va_arg(args.list, intmax_t);
+        case Size::kSize:
+        case Size::kPtrDiff: return va_arg(args.list, ptrdiff_t);
+        case Size::kDefault: break;
+    }
+    return va_arg(args.list, int);
+}
+
+uintmax_t UnsignedArg(Args& args, Size size) {
+    switch (size) {
+        case Size::kChar: return static_cast<unsigned char>(va_arg(args.list, unsigned));
+        case Size::kShort: return static_cast<unsigned short>(va_arg(args.list, unsigned));
+        case Size::kLong: return va_arg(args.list, unsigned long);
+        case Size::kLongLong:
+        case Size::kLongDouble: return va_arg(args.list, unsigned long long);
+        case Size::kIntMax: return va_arg(args.list, uintmax_t);
+        case Size::kSize:
+        case Size::kPtrDiff: return va_arg(args.list, size_t);
+        case Size::kDefault: break;
+    }
+    return va_arg(args.list, unsigned);
+}
+
+void StoreCount(Args& args, Size size, size_t count) {
+    switch (size) {
+        case Size::kChar: *va_arg(args.list, signed char*) = static_cast<signed char>(count); return;
+        case Size::kShort: *va_arg(args.list, short*) = static_cast<short>(count); return;
+        case Size::kLong: *va_arg(args.list, long*) = static_cast<long>(count); return;
+        case Size::kLongLong:
+        case Size::kLongDouble: *va_arg(args.list, long long*) = static_cast<long long>(count); return;
+        case Size::kIntMax: *va_arg(args.list, intmax_t*) = static_cast<intmax_t>(count); return;
+        case Size::kSize: *va_arg(args.list, size_t*) = count; return;
+        case Size::kPtrDiff: *va_arg(args.list, ptrdiff_t*) = static_cast<ptrdiff_t>(count); return;
+        case Size::kDefault: break;
+    }
+    *va_arg(args.list, int*) = static_cast<int>(count);
+}
+
+// --- Exact decimal expansion --------------------------------------------------
+
+// An unsigned integer of any size, little-endian 32-bit words.
+class BigUint {
+public:
+    explicit BigUint(uint64_t value) {
+        for (; value != 0; value >>= 32) words_.push_back(static_cast<uint32_t>(value));
+    }
+
+    void Multiply(uint32_t factor) {
+        uint64_t carry = 0;
+        for (uint32_t& word : words_) {
+            const uint64_t product = static_cast<uint64_t>(word) * factor + carry;
+            word = static_cast<uint32_t>(product);
+            carry = product >> 32;
+        }
+        if (carry != 0) words_.push_back(static_cast<uint32_t>(carry));
+    }
+
+    void MultiplyByPowerOf5(int exponent) {
+        constexpr uint32_t k5To13 = 1220703125;  // the largest power of 5 below 2^32
+        for (; exponent >= 13; exponent -= 13) Multiply(k5To13);
+        uint32_t rest = 1;
+        for (; exponent > 0; --exponent) rest *= 5;
+        Multiply(rest);
+    }
+
+    void ShiftLeft(int bits) {
+        if (words_.empty()) return;
+        words_.insert(words_.begin(), static_cast<size_t>(bits / 32), 0u);
+        const int rest = bits % 32;
+        if (rest == 0) return;
+        uint32_t carry = 0;
+        for (uint32_t& word : words_) {
+            const uint32_t next = word >> (32 - rest);
+            word = word << rest | carry;
+            carry = next;
+        }
+        if (carry != 0) words_.push_back(carry);
+    }
+
+    // Decimal digits, without leading zeros ("0" for zero). Consumes the
+    // value.
+    std::string TakeDecimal() {
+        if (words_.empty()) return "0";
+        std::string reversed;
+        while (!words_.empty()) {
+            uint32_t chunk = DivideBy(1000000000u);
+            for (int i = 0; i < 9; ++i, chunk /= 10) reversed += static_cast<char>('0' + chunk % 10);
+        }
+        while (reversed.size() > 1 && reversed.back() == '0') reversed.pop_back();
+        return std::string(reversed.rbegin(), reversed.rend());
+    }
+
+private:
+    uint32_t DivideBy(uint32_t divisor) {
+        uint64_t rest = 0;
+        for (size_t i = words_.size(); i-- > 0;) {
+            const uint64_t current = rest << 32 | words_[i];
+            words_[i] = static_cast<uint32_t>(current / divisor);
+            rest = current % divisor;
+        }
+        while (!words_.empty() && words_.back() == 0) words_.pop_back();
+        return static_cast<uint32_t>(rest);
+    }
+
+    std::vector<uint32_t> words_;
+};
+
+// A finite non-negative value as decimal digits (no leading zeros; "0" for
+// zero) of which the last `fraction` lie after the decimal point.
+struct Decimal {
+    std::string digits;
+    int fraction = 0;
+};
+
+// The exact value mantissa × 2^exponent.
+Decimal ExactDecimal(uint64_t mantissa, int exponent) {
+    Decimal result;
+    if (mantissa == 0) {
+        result.digits = "0";
+        return result;
+    }
+    for (; (mantissa & 1) == 0; mantissa >>= 1) ++exponent;
+    BigUint value(mantissa);
+    if (exponent >= 0) {
+        value.ShiftLeft(exponent);
+    } else {
+        value.MultiplyByPowerOf5(-exponent);
+        result.fraction = -exponent;
+    }
+    result.digits = value.TakeDecimal();
+    return result;
+}
+
+// Keeps the first `keep` digits, rounding half to even by those dropped.
+// True when rounding up carried into a new first digit ("999" to "1000").
+bool RoundDigits(std::string& digits, size_t keep) {
+    if (keep >= digits.size()) return false;
+    const char first = digits[keep];
+    bool restNonZero = false;
+    for (size_t i = keep + 1; i < digits.size() && !restNonZero; ++i) restNonZero = digits[i] != '0';
+    const bool lastOdd = keep > 0 && (digits[keep - 1] - '0') % 2 == 1;
+    const bool up = first > '5' || (first == '5' && (restNonZero || lastOdd));
+    digits.resize(keep);
+    if (!up) return false;
+    size_t i = keep;
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+        digits.insert(digits.begin(), '1');
+        return true;
+    }
+    ++digits[i - 1];
+    return false;
+}
+
+// The digits of the value with `precision` of them after the point (the
+// last `precision`), at least one before it.
+std::string FixedDigits(const Decimal& value, int precision) {
+    std::string digits = value.digits;
+    if (value.fraction <= precision) {
+        digits.append(static_cast<size_t>(precision - value.fraction), '0');
+    } else {
+        const long long keep = static_cast<long long>(digits.size()) - (value.fraction - precision);
+        if (keep < 0) digits.insert(0, static_cast<size_t>(-keep), '0');
+        RoundDigits(digits, keep < 0 ? 0 : static_cast<size_t>(keep));
+    }
+    if (digits.size() < static_cast<size_t>(precision) + 1)
+        digits.insert(0, static_cast<size_t>(precision) + 1 - digits.size(), '0');
+    return digits;
+}
+
+// `count` significant digits of the value and the decimal exponent of the
+// first of them (0 for zero).
+std::string SignificantDigits(const Decimal& value, int count, int* exponent) {
+    std::string digits = value.digits;
+    if (digits == "0") {
+        *exponent = 0;
+        return std::string(static_cast<size_t>(count), '0');
+    }
+    *exponent = static_cast<int>(digits.size()) - 1 - value.fraction;
+    if (digits.size() > static_cast<size_t>(count)) {
+        if (RoundDigits(digits, static_cast<size_t>(count))) {
+            ++*exponent;
+            digits.pop_back();
+        }
+    } else {
+        digits.append(static_cast<size_t>(count) - digits.size(), '0');
+    }
+    return digits;
+}
+
+// "1234" with 2 after the point gives "12.34"; the point also stands alone
+// when `point` asks for it ('#').
+std::string WithPoint(const std::string& digits, int after, bool point) {
+    const size_t before = digits.size() - static_cast<size_t>(after);
+    std::string text = digits.substr(0, before);
+    if (after > 0 || point) text += '.';
+    text += digits.substr(before);
+    return text;
+}
+
+std::string ExponentText(int exponent, char letter) {
+    std::string text(1, letter);
+    text += exponent < 0 ? '-' : '+';
+    const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() < 2) digits.insert(0, "0");
+    return text + digits;
+}
+
+// Drops the zeros that end the fraction, and the point when nothing is left
+// after it.
+void StripFractionZeros(std::string& text) {
+    if (text.find('.') == std::string::npos) return;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+}
+
+// --- Floating values -----------------------------------------------------------
+
+struct FloatArg {
+    bool isLong = false;
+    double value = 0;
+    long double longValue = 0;
+
+    bool Negative() const { return isLong ? std::signbit(longValue) : std::signbit(value); }
+    bool IsNan() const { return isLong ? std::isnan(longValue) : std::isnan(value); }
+    bool IsInf() const { return isLong ? std::isinf(longValue) : std::isinf(value); }
+
+    // |value| = mantissa × 2^exponent, exactly.
+    void Split(uint64_t* mantissa, int* exponent) const {
+        int binary = 0;
+        if (isLong) {
+            const long double fraction = std::frexp(std::fabs(longValue), &binary);
+            *mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
+            *exponent = binary - 64;
+        } else {
+            const double fraction = std::frexp(std::fabs(value), &binary);
+            *mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+            *exponent = binary - 53;
+        }
+    }
+};
+
+// %a: a leading hexadecimal digit, `nibbles` digits of fraction and a binary
+// exponent, with glibc's leading digit: 1 for a normal double (0 for a
+// subnormal one), the top four bits of the 64-bit mantissa for a long
+// double.
+struct HexForm {
+    uint64_t lead = 0;
+    uint64_t fraction = 0;
+    int nibbles = 0;
+    int exponent = 0;
+};
+
+HexForm HexOf(const FloatArg& arg) {
+    HexForm form;
+    if (arg.isLong) {
+        uint64_t mantissa = 0;
+        int exponent = 0;
+        arg.Split(&mantissa, &exponent);
+        form.nibbles = 15;
+        if (mantissa == 0) return form;
+        while ((mantissa >> 63) == 0) {  // Split gives the top bit set
+            mantissa <<= 1;
+            --exponent;
+        }
+        form.lead = mantissa >> 60;
+        form.fraction = mantissa & ((uint64_t{1} << 60) - 1);
+        form.exponent = exponent + 60;
+        return form;
+    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, &arg.value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    form.fraction = bits & ((uint64_t{1} << 52) - 1);
+    form.nibbles = 13;
+    if (biased == 0) {
+        form.exponent = form.fraction == 0 ? 0 : -1022;
+    } else {
+        form.lead = 1;
+        form.exponent = biased - 1023;
+    }
+    return form;
+}
+
+std::string HexBody(const FloatArg& arg, const Conversion& conversion, bool upper) {
+    HexForm form = HexOf(arg);
+    if (conversion.precision >= 0 && conversion.precision < form.nibbles) {
+        const int dropBits = 4 * (form.nibbles - conversion.precision);
+        const uint64_t whole = form.lead << (4 * form.nibbles) | form.fraction;
+        uint64_t kept = whole >> dropBits;
+        const uint64_t dropped = whole & ((uint64_t{1} << dropBits) - 1);
+        const uint64_t half = uint64_t{1} << (dropBits - 1);
+        if (dropped > half || (dropped == half && (kept & 1))) ++kept;
+        form.nibbles = conversion.precision;
+        form.lead = kept >> (4 * form.nibbles);
+        form.fraction = kept & ((uint64_t{1} << (4 * form.nibbles)) - 1);
+        if (form.lead > 15) {  // 0xf.ff rounded up
+            form.lead = 1;
+            form.exponent += 4;
+        }
+    }
+    const char* digitSet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string fraction;
+    for (int i = form.nibbles - 1; i >= 0; --i) fraction += digitSet[form.fraction >> (4 * i) & 15];
+    if (conversion.precision < 0) {
+        while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    } else {
+        fraction.append(static_cast<size_t>(conversion.precision) - fraction.size(), '0');
+    }
+    std::string body(1, digitSet[form.lead]);
+    if (!fraction.empty() || conversion.alternate) body += '.';
+    body += fraction;
+    body += upper ? 'P' : 'p';
+    body += form.exponent < 0 ? '-' : '+';
+    body += std::to_string(form.exponent < 0 ? -form.exponent : form.exponent);
+    return body;
+}
+
+void PutFloat(Sink& sink, const Conversion& conversion, const FloatArg& arg) {
+    const char c = conversion.letter;
+    const bool upper = c == 'F' || c == 'E' || c == 'G' || c == 'A';
+    std::string prefix = SignPrefix(conversion, arg.Negative());
+    if (arg.IsNan() || arg.IsInf()) {
+        PutField(sink, conversion, prefix, arg.IsNan() ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), false);
+        return;
+    }
+    if (c == 'a' || c == 'A') {
+        prefix += upper ? "0X" : "0x";
+        PutField(sink, conversion, prefix, HexBody(arg, conversion, upper), true);
+        return;
+    }
+    uint64_t mantissa = 0;
+    int binary = 0;
+    arg.Split(&mantissa, &binary);
+    const Decimal value = ExactDecimal(mantissa, binary);
+    const int precision = conversion.precision < 0 ? 6 : conversion.precision;
+    const char letter = upper ? 'E' : 'e';
+    std::string body;
+    if (c == 'f' || c == 'F') {
+        body = WithPoint(FixedDigits(value, precision), precision, conversion.alternate);
+    } else if (c == 'e' || c == 'E') {
+        int exponent = 0;
+        const std::string digits = SignificantDigits(value, precision + 1, &exponent);
+        body = WithPoint(digits, precision, conversion.alternate) + ExponentText(exponent, letter);
+    } else {  // g, G
+        const int significant = precision == 0 ? 1 : precision;
+        int exponent = 0;
+        const std::string digits = SignificantDigits(value, significant, &exponent);
+        std::string exponentText;
+        if (exponent < significant && exponent >= -4) {
+            const int after = significant - 1 - exponent;
+            body = WithPoint(FixedDigits(value, after), after, conversion.alternate);
+        } else {
+            body = WithPoint(digits, significant - 1, conversion.alternate);
+            exponentText = ExponentText(exponent, letter);
+        }
+        if (!conversion.alternate) StripFractionZeros(body);
+        body += exponentText;
+    }
+    PutField(sink, conversion, prefix, body, true);
+}
+
+// --- Left to the C runtime ------------------------------------------------------
+
+// The conversion as the format gives it, for %p, %lc and %ls.
+std::string ConversionText(const Conversion& conversion, const char* size, char letter) {
+    std::string text = "%";
+    if (conversion.left) text += '-';
+    if (conversion.plus) text += '+';
+    if (conversion.space) text += ' ';
+    if (conversion.alternate) text += '#';
+    if (conversion.zero) text += '0';
+    if (conversion.width > 0) text += std::to_string(conversion.width);
+    if (conversion.precision >= 0) text += "." + std::to_string(conversion.precision);
+    return text + size + letter;
+}
+
+template <typename T>
+void PutByRuntime(Sink& sink, const std::string& format, T value) {
+    const int length = std::snprintf(nullptr, 0, format.c_str(), value);
+    if (length <= 0) return;
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(&text[0], text.size(), format.c_str(), value);
+    sink.Put(text.data(), static_cast<size_t>(length));
+}
+
+// --- The format ----------------------------------------------------------------
+
+// Reads a run of decimal digits, capped at INT_MAX.
+int ReadNumber(const char*& p) {
+    long long number = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > INT_MAX) number = INT_MAX;
+    }
+    return static_cast<int>(number);
+}
+
+Size ReadSize(const char*& p) {
+    switch (*p) {
+        case 'h':
+            ++p;
+            if (*p == 'h') {
+                ++p;
+                return Size::kChar;
+            }
+            return Size::kShort;
+        case 'l':
+            ++p;
+            if (*p == 'l') {
+                ++p;
+                return Size::kLongLong;
+            }
+            return Size::kLong;
+        case 'q': ++p; return Size::kLongLong;
+        case 'L': ++p; return Size::kLongDouble;
+        case 'j': ++p; return Size::kIntMax;
+        case 'z': ++p; return Size::kSize;
+        case 't': ++p; return Size::kPtrDiff;
+        default: return Size::kDefault;
+    }
+}
+
+}  // namespace
+
+int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
+    if (!format) {
+        if (out && size > 0) out[0] = '\0';
+        return -1;
+    }
+    Sink sink(out, size);
+    Args args;
+    va_copy(args.list, list);
+    bool supported = true;
+    const char* p = format;
+    while (*p && supported) {
+        if (*p != '%') {
+            sink.Put(*p++);
+            continue;
+        }
+        const char* start = p++;
+        Conversion conversion;
+        for (;; ++p) {
+            if (*p == '-')
+                conversion.left = true;
+            else if (*p == '+')
+                conversion.plus = true;
+            else if (*p == ' ')
+                conversion.space = true;
+            else if (*p == '#')
+                conversion.alternate = true;
+            else if (*p == '0')
+                conversion.zero = true;
+            else
+                break;
+        }
+        if (*p == '*') {
+            ++p;
+            const int width = va_arg(args.list, int);
+            if (width < 0) conversion.left = true;
+            conversion.width = width < 0 ? (width == INT_MIN ? INT_MAX : -width) : width;
+        } else {
+            conversion.width = ReadNumber(p);
+        }
+        if (*p == '$') {
+            supported = false;
+            break;
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                ++p;
+                const int precision = va_arg(args.list, int);
+                conversion.precision = precision < 0 ? -1 : precision;
+            } else {
+                conversion.precision = ReadNumber(p);
+            }
+        }
+        conversion.size = ReadSize(p);
+        conversion.letter = *p;
+        if (*p == '\0') {
+            sink.Put(start, static_cast<size_t>(p - start));
+            break;
+        }
+        ++p;
+        switch (conversion.letter) {
+            case '%': sink.Put('%'); break;
+            case 'd':
+            case 'i': {
+                const intmax_t value = SignedArg(args, conversion.size);
+                const uintmax_t magnitude =
+                    value < 0 ? uintmax_t{0} - static_cast<uintmax_t>(value) : static_cast<uintmax_t>(value);
+                PutInteger(sink, conversion, magnitude, value < 0);
+                break;
+            }
+            case 'u':
+            case 'o':
+            case 'x':
+            case 'X': PutInteger(sink, conversion, UnsignedArg(args, conversion.size), false); break;
+            case 'c':
+                if (conversion.size == Size::kLong) {
+                    PutByRuntime(sink, ConversionText(conversion, "l", 'c'),
+                                 static_cast<wint_t>(va_arg(args.list, unsigned)));
+                } else {
+                    const char c = static_cast<char>(va_arg(args.list, int));
+                    PutField(sink, conversion, std::string(), std::string(1, c), false);
+                }
+                break;
+            case 'C':
+                PutByRuntime(sink, ConversionText(conversion, "l", 'c'),
+                             static_cast<wint_t>(va_arg(args.list, unsigned)));
+                break;
+            case 's':
+                if (conversion.size == Size::kLong) {
+                    PutByRuntime(sink, ConversionText(conversion, "l", 's'), va_arg(args.list, const wchar_t*));
+                } else {
+                    const char* text = va_arg(args.list, const char*);
+                    if (!text) text = conversion.precision < 0 || conversion.precision >= 6 ? "(null)" : "";
+                    size_t length = 0;
+                    while (text[length] &&
+                           (conversion.precision < 0 || length < static_cast<size_t>(conversion.precision)))
+                        ++length;
+                    PutField(sink, conversion, std::string(), std::string(text, length), false);
+                }
+                break;
+            case 'S':
+                PutByRuntime(sink, ConversionText(conversion, "l", 's'), va_arg(args.list, const wchar_t*));
+                break;
+            case 'p': PutByRuntime(sink, ConversionText(conversion, "", 'p'), va_arg(args.list, void*)); break;
+            case 'n': StoreCount(args, conversion.size, sink.Count()); break;
+            case 'f':
+            case 'F':
+            case 'e':
+            case 'E':
+            case 'g':
+            case 'G':
+            case 'a':
+            case 'A': {
+                FloatArg arg;
+                arg.isLong = conversion.size == Size::kLongDouble;
+                if (arg.isLong)
+                    arg.longValue = va_arg(args.list, long double);
+                else
+                    arg.value = va_arg(args.list, double);
+                PutFloat(sink, conversion, arg);
+                break;
+            }
+            default:  // not a conversion: the text stands as it is
+                sink.Put(start, static_cast<size_t>(p - start));
+                break;
+        }
+    }
+    va_end(args.list);
+    sink.Terminate();
+    if (!supported || sink.Count() > static_cast<size_t>(INT_MAX)) return -1;
+    return static_cast<int>(sink.Count());
+}
+
+int FormatC(char* out, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int length = FormatCArgs(out, size, format, args);
+    va_end(args);
+    return length;
+}
+
+}  // namespace zov

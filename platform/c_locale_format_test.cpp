@@ -1,0 +1,202 @@
+// FormatC: printf's text in the "C" locale, on both builds and whatever
+// locale the process has set; and every formatter of the system (the
+// report's lines and file, the log's formatted entries, TextBuffer) going
+// through it, while the lists' parser keeps reading a full stop.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/c_locale_format.h"
+#include "platform/files.h"
+#include "tests/test_support.h"
+
+namespace zov {
+namespace {
+
+std::string F(const char* format, ...) ZOV_PRINTF(1, 2);
+std::string F(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = FormatCArgs(text, sizeof text, format, args);
+    va_end(args);
+    return length < 0 ? "<error>" : std::string(text);
+}
+
+// Formats that a format check would refuse: they are given here on purpose.
+std::string Unchecked(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = FormatCArgs(text, sizeof text, format, args);
+    va_end(args);
+    return length < 0 ? "<error>" : std::string(text);
+}
+
+// The C runtime's own text, for comparison in the "C" locale.
+std::string Runtime(const char* format, ...) ZOV_PRINTF(1, 2);
+std::string Runtime(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return length < 0 ? "<error>" : std::string(text);
+}
+
+TEST(FormatC, ReportNumbers) {
+    EXPECT_EQ(F("%7.2f,%7.2f", 1900.0, 63.0), "1900.00,  63.00");
+    EXPECT_EQ(F("%6.3f", 1.5), " 1.500");
+    EXPECT_EQ(F("%6.2f/%6.2f", 101.0, 101.0 * 0.39292730844793716), "101.00/ 39.69");
+    EXPECT_EQ(F("%02d:%02d,%ld'%02ld", 7, 5, 12L, 9L), "07:05,12'09");
+}
+
+TEST(FormatC, RoundsTheExactValueHalfToEven) {
+    // Exact ties (0.125 is one; 1.005 lies below its decimal form).
+    EXPECT_EQ(F("%7.2f|%7.2f|%.2f", 0.125, 0.375, 1.005), "   0.12|   0.38|1.00");
+    EXPECT_EQ(F("%.0f %.0f %.0f %.0f", 0.5, 1.5, 2.5, 3.5), "0 2 2 4");
+    EXPECT_EQ(F("%.17g|%f", 6.810000000000001, 6.810000000000001), "6.8100000000000014|6.810000");
+    EXPECT_EQ(F("%.3f", 999.9995), "1000.000") << "a carry into a new digit";
+    EXPECT_EQ(F("%.1f", 5e-324), "0.0");
+    EXPECT_EQ(F("%.0f", 1.7976931348623157e308).size(), 309u);
+}
+
+TEST(FormatC, ExponentAndGeneralForms) {
+    EXPECT_EQ(F("%e|%.0e|%E|%.3e|%#.0e", 1234.5678, 15.0, 1e-300, 9.9995, 3.0),
+              "1.234568e+03|2e+01|1.000000E-300|9.999e+00|3.e+00");
+    EXPECT_EQ(F("%e|%e", 0.0, 5e-324), "0.000000e+00|4.940656e-324");
+    EXPECT_EQ(F("%g|%g|%g|%g|%g", 100000.0, 1000000.0, 0.0001, 0.00001, 9.9999995), "100000|1e+06|0.0001|1e-05|10");
+    EXPECT_EQ(F("%#g|%.3g|%G|%.0g|%g", 1.0, 1234.5, 1e-10, 0.5, -0.0), "1.00000|1.23e+03|1E-10|0.5|-0");
+    EXPECT_EQ(F("%Lf|%Le|%.20Lf", 1.5L, 123.456L, 0.1L), "1.500000|1.234560e+02|0.10000000000000000000");
+}
+
+TEST(FormatC, HexadecimalForms) {
+    EXPECT_EQ(F("%a|%.1a|%A|%a", 1.0, 1.75, 255.5, 0.0), "0x1p+0|0x1.cp+0|0X1.FFP+7|0x0p+0");
+    EXPECT_EQ(F("%a|%.0a|%a", 5e-324, 1.5, -0.1), "0x0.0000000000001p-1022|0x2p+0|-0x1.999999999999ap-4");
+    EXPECT_EQ(F("%La|%.3La", 1.0L, 1.0L), "0x8p-3|0x8.000p-3");
+}
+
+TEST(FormatC, SpecialValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(F("%f|%F|%e|%5.1f|%-6f|%+f|%010f", inf, -inf, nan, inf, nan, inf, -inf),
+              "inf|-INF|nan|  inf|nan   |+inf|      -inf");
+}
+
+TEST(FormatC, IntegersWithFlags) {
+    EXPECT_EQ(F("%5d|%-5d|%05d|%+d|% d|%.3d|%.0d|", 42, 42, -42, 7, 7, 5, 0), "   42|42   |-0042|+7| 7|005||");
+    EXPECT_EQ(F("%#x|%#o|%X|%#.0o|%#08x", 255u, 8u, 48879u, 0u, 26u), "0xff|010|BEEF|0|0x00001a");
+    EXPECT_EQ(Unchecked("%08.3x", 26u), "     01a") << "a precision turns zero padding off";
+    EXPECT_EQ(F("%lu|%lld|%zu", 4294967295UL, -9000000000LL, size_t{12}), "4294967295|-9000000000|12");
+    EXPECT_EQ(Unchecked("%hhd|%hd", 300, 70000), "44|4464") << "cut to char and short";
+    EXPECT_EQ(F("%d|%i", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), "-2147483648|2147483647");
+    EXPECT_EQ(F("%*d|%-*d|%.*f|%*.*f|%*d", 5, 1, 5, 2, 3, 1.23456, 8, 2, 3.14159, -4, 7),
+              "    1|2    |1.235|    3.14|7   ");
+}
+
+TEST(FormatC, TextAndCharacters) {
+    EXPECT_EQ(F("%s|%5s|%-5s|%.2s|%c|%3c|%%", "abc", "ab", "ab", "abcdef", 'x', 'y'), "abc|   ab|ab   |ab|x|  y|%");
+    EXPECT_EQ(Unchecked("%s|%.3s", static_cast<const char*>(nullptr), static_cast<const char*>(nullptr)), "(null)|");
+    EXPECT_EQ(Unchecked("%y and %"), "%y and %") << "what is not a conversion stands as it is";
+}
+
+TEST(FormatC, CountsWhatDoesNotFit) {
+    char small[5];
+    EXPECT_EQ(FormatC(small, sizeof small, "%d", 123456), 6);
+    EXPECT_STREQ(small, "1234");
+    EXPECT_EQ(FormatC(nullptr, 0, "%7.2f", 1900.0), 7);
+    char one[1] = {'x'};
+    EXPECT_EQ(FormatC(one, sizeof one, "abc"), 3);
+    EXPECT_EQ(one[0], '\0');
+    int count = -1;
+    char text[32];
+    EXPECT_EQ(FormatC(text, sizeof text, "abc%n def", &count), 7);
+    EXPECT_EQ(count, 3);
+}
+
+TEST(FormatC, RefusesWhatItCannotFormat) {
+    char text[16] = "unchanged";
+    EXPECT_EQ(FormatCArgs(text, sizeof text, nullptr, nullptr), -1);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(FormatC(text, sizeof text, "%1$d", 5), -1) << "argument positions";
+}
+
+// The runtime's printf in the "C" locale gives the reference text: mingw's
+// own printf on the windows build, glibc natively.
+TEST(FormatC, AgreesWithTheRuntimeInTheCLocale) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    std::mt19937_64 random(20240101);
+    std::vector<double> values = {0.0, -0.0, 0.5, 2.5, 0.125, 1e-300, 5e-324, 1.7976931348623157e308, 9.9999995, 1e21};
+    for (int i = 0; i < 400; ++i) {
+        uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        if (!std::isnan(any)) values.push_back(any);
+        // Values as the report has them: Fixed4 quantities and their
+        // conversions.
+        const double fixed = static_cast<double>(random() % 100000000) / 10000.0;
+        values.push_back(fixed);
+        values.push_back(fixed * 2.202643171806167);
+        values.push_back(std::ldexp(static_cast<double>(random() % 1000000), -static_cast<int>(random() % 40)));
+    }
+    const char* formats[] = {"%f",    "%.0f",  "%.1f", "%7.2f", "%6.3f",  "%-9.3f|",  "%+010.2f", "%#.0f",
+                             "%.20f", "%e",    "%.0e", "%.3E",  "%#.0e",  "%-14.4e|", "%g",       "%.0g",
+                             "%.3g",  "%.10g", "%#g",  "%G",    "%12.4g", "%.17g"};
+    int differences = 0;
+    for (const char* format : formats) {
+        for (double value : values) {
+            const std::string ours = F(format, value);
+            const std::string runtime = Runtime(format, value);
+            if (ours != runtime && ++differences <= 10)
+                ADD_FAILURE() << format << " of " << F("%a", value) << ": " << ours << " against " << runtime;
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// --- In a decimal-comma locale --------------------------------------------------
+
+class InDecimalCommaLocale : public ::testing::TestWithParam<test::DecimalCommaLocale> {};
+
+TEST_P(InDecimalCommaLocale, FormatCKeepsTheFullStop) {
+    ZOV_SET_DECIMAL_COMMA_LOCALE(locale);
+    EXPECT_EQ(F("%7.2f|%6.3f|%e|%g|%a", 1900.0, 1.5, 1234.5678, 0.0001, 1.75),
+              "1900.00| 1.500|1.234568e+03|0.0001|0x1.cp+0");
+    EXPECT_EQ(Unchecked("%d|%'d", 1234567, 1234567), "1234567|%'d") << "no grouping";
+}
+
+TEST_P(InDecimalCommaLocale, LogAndTextFilesKeepTheFullStop) {
+    ZOV_SET_DECIMAL_COMMA_LOCALE(locale);
+
+    test::HandheldTest env;
+    env.log.AddFormattedEntry(22, "%.1f kg", 81.3);
+    ASSERT_EQ(env.log.Entries().size(), 1u);
+    EXPECT_EQ(env.log.Entries()[0].text, "81.3 kg");
+
+    const std::string path = env.desktopDir.hostFolder() + "numbers.txt";
+    {
+        std::unique_ptr<TextFile> file = env.platform.files->OpenText(path.c_str(), TextMode::kWrite);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->Printf("%6.2f\n", 39.69), 7);
+        ASSERT_TRUE(file->Close());
+    }
+    EXPECT_EQ(test::ReadFile(env.platform.files->MapPath(path.c_str())), " 39.69\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, InDecimalCommaLocale, ::testing::ValuesIn(test::DecimalCommaLocales()),
+                         [](const ::testing::TestParamInfo<test::DecimalCommaLocale>& info) {
+                             return std::string(info.param.label);
+                         });
+
+}  // namespace
+}  // namespace zov

@@ -1,0 +1,200 @@
+// The record reconciliation rules in action: each record a pass visits and
+// its counterpart on the other side become a key (sync/sync_rules.h), the
+// key an action set, and the set's actions run in bit order.
+#include "model/conduit_log.h"
+#include "model/sync_record.h"
+#include "stores/record_store.h"
+#include "sync/record_syncer.h"
+#include "sync/sync_results.h"
+#include "sync/sync_rules.h"
+
+namespace zov {
+
+namespace {
+
+// A failure of the link to the handheld, as opposed to an answer about the
+// record.
+bool IsCommunicationError(int32_t result) { return result != -1 && (result & 0x2000) != 0; }
+
+}  // namespace
+
+int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
+    SyncRecord pc(*platform_);
+    const SyncRecord* counterpart = desktopStore->ReadRecordById(hh.GetId(), pc, 0) == 0 ? &pc : nullptr;
+    uint32_t actions;
+    if (settings.syncType == kSlowSync) {
+        int32_t differ = 0;
+        if (SlowPassCompares(hh, counterpart)) {
+            differ = RecordsDiffer(hh, pc);
+            // A change on the handheld whose modified flag was lost shows as
+            // a difference from the desktop's state after the last run.
+            if (!hh.IsModified()) {
+                SyncRecord backup(*platform_);
+                if (backupStore->ReadRecordById(hh.GetId(), backup, 1) != 0 || RecordsDiffer(hh, backup) != 0)
+                    hh.SetModified(1);
+            }
+        }
+        actions = SlowHandheldActions(SlowHandheldKey(hh, counterpart, differ));
+    } else {
+        actions = FastHandheldActions(FastHandheldKey(hh, counterpart));
+    }
+    return ExecuteActions(actions, hh, pc);
+}
+
+int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
+    SyncRecord hh(*platform_);
+    const int32_t read = handheldStore->ReadRecordById(pc.GetId(), hh, 0);
+    if (read == kSyncErrNotFound) {
+        pc.SetAdded(1);
+    } else if (read != 0) {
+        return read;
+    }
+    const uint32_t key = DesktopKey(pc);
+    const uint32_t actions = settings.syncType == kSlowSync ? SlowDesktopActions(key) : FastDesktopActions(key);
+    return ExecuteActions(actions, hh, pc);
+}
+
+int32_t RecordSyncer::ExecuteActions(uint32_t actions, SyncRecord& hh, SyncRecord& pc) {
+    int32_t status = 0;
+    for (uint32_t bit = 1; bit != 0 && status == 0; bit <<= 1) {
+        if (actions & bit) status = RunAction(bit, hh, pc);
+    }
+    return status;
+}
+
+int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc) {
+    int32_t status = 0;
+    switch (action) {
+        case ActionBit::DeleteOnDesktop:
+            return desktopStore->DeleteRecord(pc);
+        case ActionBit::ArchiveOnDesktop:
+            status = ArchiveRecord(pc);
+            return status != 0 ? status : desktopStore->DeleteRecord(pc);
+        case ActionBit::ArchiveOnHandheld:
+            status = ArchiveRecord(hh);
+            if (status != 0) return status;
+            [[fallthrough]];
+        case ActionBit::DeleteOnHandheld:
+            // A record the handheld already flags deleted or archived is
+            // left to the purge at the end, after its archive copy.
+            if (hh.IsArchived() || hh.IsDeleted()) return 0;
+            return handheldStore->DeleteRecord(hh);
+        case ActionBit::AddToHandheld: {
+            const uint32_t id = pc.GetId();
+            const int32_t index = static_cast<int32_t>(pc.GetIndex());
+            status = handheldStore->AddCleanRecord(pc);
+            if (status != 0) {
+                log->ReportAddFailed(status, &pc, 1);
+                return status;
+            }
+            // The handheld gave it a new id: the desktop copy takes it.
+            return pc.GetId() != id ? desktopStore->ReplaceRecordAt(index, pc) : 0;
+        }
+        case ActionBit::AddToDesktop:
+            status = desktopStore->AddCleanRecord(hh);
+            if (status != 0) log->ReportAddFailed(status, &hh, 0);
+            return status;
+        case ActionBit::ReplaceOnDesktop:
+            return desktopStore->ReplaceRecordAt(static_cast<int32_t>(pc.GetIndex()), hh);
+        case ActionBit::ReplaceOnHandheld:
+            return handheldStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), pc);
+        case ActionBit::ResolveBothModified:
+            return ResolveBothModified(hh, pc);
+        case ActionBit::ResolveArchivedVersusModified:
+            return ResolveArchivedVersusModified(hh, pc);
+        case ActionBit::ResolveModifiedVersusArchived:
+            return ResolveModifiedVersusArchived(hh, pc);
+        case ActionBit::ResolveBothArchived:
+            return ResolveBothArchived(hh, pc);
+        case ActionBit::DuplicateRecord:
+            return DuplicateRecord(hh, pc);
+        case ActionBit::RemoveFromHandheld:
+            // The handheld may no longer have it; only a broken link counts.
+            status = handheldStore->DeleteRecord(pc);
+            return IsCommunicationError(status) ? status : 0;
+        case ActionBit::LogModifyDelete:
+            log->ReportModifyDelete(&hh);
+            return 0;
+        default:
+            return 0;  // a bit without an action
+    }
+}
+
+int32_t RecordSyncer::ArchiveRecord(SyncRecord& record) {
+    int32_t status = 0;
+    RecordStore* archive = GetArchiveStore(record.GetCategory(), &status);
+    if (status != 0) return status;
+    if (!archive) return kResultNoMemory;
+    // The add clears the record's status and gives it the archive's index;
+    // the actions after this one still need both.
+    const uint32_t index = record.GetIndex();
+    const uint32_t recordStatus = record.GetStatus();
+    status = archive->AddCleanRecord(record);
+    record.SetIndex(index);
+    record.SetStatus(recordStatus);
+    return status;
+}
+
+int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
+    // The pair's id keeps the handheld version on the desktop...
+    hh.SetIndex(pc.GetIndex());
+    hh.ClearStatusAndMarks();
+    int32_t status = desktopStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), hh);
+    if (status != 0) return status;
+    // ...and the desktop version becomes a new record on both sides.
+    pc.SetId(0);
+    status = handheldStore->AddCleanRecord(pc);
+    if (status != 0) {
+        log->ReportAddFailed(status, &pc, 1);
+        return status;
+    }
+    status = desktopStore->AddCleanRecord(pc);
+    if (status != 0) {
+        log->ReportAddFailed(status, &pc, 0);
+        return status;
+    }
+    log->ReportDoubleModify(&hh);
+    return 0;
+}
+
+int32_t RecordSyncer::ResolveBothModified(SyncRecord& hh, SyncRecord& pc) {
+    return RecordsDiffer(hh, pc) != 0 ? DuplicateRecord(hh, pc) : 0;
+}
+
+int32_t RecordSyncer::ResolveModifiedVersusArchived(SyncRecord& hh, SyncRecord& pc) {
+    if (RecordsDiffer(hh, pc) != 0) return DuplicateRecord(hh, pc);
+    int32_t status = ArchiveRecord(pc);
+    return status != 0 ? status : desktopStore->DeleteRecord(hh);
+}
+
+int32_t RecordSyncer::ResolveArchivedVersusModified(SyncRecord& hh, SyncRecord& pc) {
+    if (RecordsDiffer(hh, pc) == 0) {
+        int32_t status = ArchiveRecord(pc);
+        return status != 0 ? status : desktopStore->DeleteRecord(hh);
+    }
+    // The handheld version comes back without its archive and delete flags
+    // before both versions are kept.
+    hh.ClearStatusAndMarks();
+    handheldStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), hh);
+    return DuplicateRecord(hh, pc);
+}
+
+int32_t RecordSyncer::ResolveBothArchived(SyncRecord& hh, SyncRecord& pc) {
+    int32_t status = ArchiveRecord(pc);
+    if (status != 0) return status;
+    if (RecordsDiffer(hh, pc) == 0) return desktopStore->DeleteRecord(hh);
+    // Different versions are both archived.
+    status = ArchiveRecord(hh);
+    return status != 0 ? status : desktopStore->DeleteRecord(pc);
+}
+
+uint32_t RecordSyncer::SlowHandheldActions(uint32_t key) { return LookUpActions(SlowHandheldTable, key); }
+uint32_t RecordSyncer::FastHandheldActions(uint32_t key) { return LookUpActions(FastHandheldTable, key); }
+uint32_t RecordSyncer::FastDesktopActions(uint32_t key) { return LookUpActions(FastDesktopTable, key); }
+uint32_t RecordSyncer::SlowDesktopActions(uint32_t key) { return LookUpActions(SlowDesktopTable, key); }
+uint32_t RecordSyncer::CopyToHandheldActions(uint32_t key) { return LookUpActions(CopyToHandheldTable, key); }
+uint32_t RecordSyncer::CopyToDesktopActions(uint32_t key) { return LookUpActions(CopyToDesktopTable, key); }
+
+int32_t RecordSyncer::RecordsDiffer(const SyncRecord& a, const SyncRecord& b) { return a.Compare(b); }
+
+}  // namespace zov
