@@ -27,11 +27,20 @@ bool SameDay(const DiaryDate& a, const DiaryDate& b) {
     return a.day == b.day && a.month == b.month && a.year == b.year;
 }
 
-DiaryDate DateOf(uint32_t seconds) {
-    DiaryDate date;
-    SecondsToDate(seconds, date);
-    return date;
-}
+// The days after the first and before the last one the diary's seconds
+// reach, broken down once for a pass.
+class ShownDietDays {
+public:
+    ShownDietDays() {
+        SecondsToDate(kDietDaysAfter, after_);
+        SecondsToDate(kDietDaysBefore, before_);
+    }
+    bool Shows(const DiaryDate& day) const { return day.CompareDay(after_) > 0 && day.CompareDay(before_) < 0; }
+
+private:
+    DiaryDate after_;
+    DiaryDate before_;
+};
 
 struct FoodKey {
     uint32_t day;
@@ -71,15 +80,12 @@ uint32_t DiaryRecordKindOf(SyncManager& manager, const uint8_t* area) {
     return ReadDiaryDWord(manager, area, kRecordKind);
 }
 
-bool IsShownDietDay(const DiaryDate& day) {
-    static const DiaryDate after = DateOf(kDietDaysAfter);
-    static const DiaryDate before = DateOf(kDietDaysBefore);
-    return day.CompareDay(after) > 0 && day.CompareDay(before) < 0;
-}
+bool IsShownDietDay(const DiaryDate& day) { return ShownDietDays().Shows(day); }
 
 DiarySections FileDiaryRecords(SyncManager& manager, uint8_t handle, uint16_t count, const uint8_t* profileArea,
                                uint8_t* recordArea, DiaryRecordSink& sink) {
     DiarySections sections;
+    const ShownDietDays shownDays;
     std::vector<FoodKey> foods;
     uint32_t exercises = 0;
     // The day the exercise runs start from: a first exercise on it opens a
@@ -96,7 +102,7 @@ DiarySections FileDiaryRecords(SyncManager& manager, uint8_t handle, uint16_t co
         switch (DiaryRecordKindOf(manager, recordArea)) {
         case FoodRecordKind:
             DiaryFoodEntry(manager, profileArea, recordArea).GetDate(date);
-            if (!IsShownDietDay(date)) break;
+            if (!shownDays.Shows(date)) break;
             foods.push_back(FoodKey{DayKey(date), static_cast<uint32_t>(foods.size()), date});
             sink.Food(recordArea, date);
             break;
