@@ -10,7 +10,7 @@
 #include "platform/sync_manager.h"
 #include "report/diary_entries.h"
 #include "report/diary_numbers.h"
-#include "report/diary_records.h"
+#include "report/diary_reader.h"
 
 namespace zov {
 
@@ -78,7 +78,7 @@ ChartReadResult ReadChartData(SyncManager& manager, ChartData* data) {
 
     std::map<uint32_t, ChartFoodDay> foodDays;
     std::map<uint32_t, ChartExerciseDay> exerciseDays;
-    std::unique_ptr<uint8_t[]> area(new uint8_t[kRecordReadCapacity]);
+    std::unique_ptr<uint8_t[]> area(new uint8_t[kRecordAreaSize]);
     uint8_t* const record = area.get();
     ChartReadResult result = ChartReadResult::kRead;
     for (uint32_t index = 0; index < count; ++index) {
