@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "report/decimal_format.h"
+#include "platform/c_locale_format.h"
 
 namespace zov {
 
@@ -56,7 +56,7 @@ void LineBuilder::Pad(const char* fill, size_t count) {
 
 LineBuilder& LineBuilder::Decimal(double value, int width, int decimals) {
     const size_t room = size_ - length_;
-    const int length = FormatDecimal(out_ + length_, room, value, width, decimals);
+    const int length = FormatFixedPoint(out_ + length_, room, value, width, decimals);
     if (length > 0) length_ += static_cast<size_t>(length) < room ? static_cast<size_t>(length) : room - 1;
     return *this;
 }

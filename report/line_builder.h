@@ -20,7 +20,7 @@ public:
     // "%d" / "%ld" at least `width` wide, padded on the left with spaces or,
     // with zeroPad, with zeros behind the sign ("%02d").
     LineBuilder& Number(long value, int width = 0, bool zeroPad = false);
-    // "%<width>.<decimals>f" (FormatDecimal).
+    // "%<width>.<decimals>f" (FormatFixedPoint, platform/c_locale_format.h).
     LineBuilder& Decimal(double value, int width, int decimals);
 
 private:

@@ -170,6 +170,31 @@ TEST(LineBuilderText, MatchesPrintfAndCutsToTheBuffer) {
     EXPECT_STREQ(one, "");
 }
 
+// The lines' decimals are printf's for every value the report shows:
+// Fixed4 quantities through FixedToReal, their inches, at the widths and
+// precisions of the fields, every value ending in 5 or 50 ten-thousandths
+// among them (under Wine against the windows build's printf).
+TEST(LineBuilderText, DecimalsOfEveryFixed4TheReportShows) {
+    const auto ExpectAsPrintf = [](double value, int width, int decimals) {
+        char expected[64], built[64];
+        std::snprintf(expected, sizeof expected, "%*.*f", width, decimals, value);
+        LineBuilder line(built, sizeof built);
+        line.Decimal(value, width, decimals);
+        EXPECT_STREQ(built, expected) << "%" << width << "." << decimals << "f";
+    };
+    uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t fixed = i < 100000 ? static_cast<uint32_t>(i) * 5u : state;
+        const double value = FixedToReal(fixed);
+        ExpectAsPrintf(value, 7, 2);
+        ExpectAsPrintf(value, 6, 3);
+        ExpectAsPrintf(value * CmToInches, 6, 2);
+        if (HasFailure()) return;
+    }
+    ExpectAsPrintf(FixedToReal(4294967295u), 7, 2);
+}
+
 // The entry lines, with the simulated handheld doing the byte-order
 // conversions.
 class EntryLines : public ::testing::Test {
