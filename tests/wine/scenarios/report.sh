@@ -17,7 +17,7 @@ expect_changed report-slow-twice 2 "changed: desktop/ZOVDiet.csv (34 lines)"
 # Quotes and commas in every text field, behind a profile block of 512
 # bytes (checked in like the example).
 compare_native_wine report-quotes "$ROOT/tests/wine/fixtures/report-quotes" sync --type 0 --stats
-expect_changed report-quotes 1 "changed: desktop/ZOVDiet.csv ($(tr -cd '\n' <"$WORK/compare/report-quotes/native/desktop/ZOVDiet.csv" | wc -c) lines)"
+expect_changed report-quotes 1 "changed: desktop/ZOVDiet.csv (30 lines)"
 
 # A year, ten years, and the 65535 records a handheld database holds, of
 # sample diary.
