@@ -1,9 +1,8 @@
 // The chart page of the largest diary a handheld holds, 65535 records (the
-// sample's ten years of food, exercise and weights, repeated day by day
-// until the database is full), from the simulated handheld: reading the
-// diary, drawing the page, and the whole command's work with the page
-// written to a file layer in memory. The aim is well under a second of CPU
-// for the whole.
+// sample's longest diary of food, exercise and weights, which fills the
+// database), from the simulated handheld: reading the diary, drawing the
+// page, and the whole command's work with the page written to a file layer
+// in memory. The aim is well under a second of CPU for the whole.
 //
 //   zov_bench --benchmark_filter=Chart
 // Counters: records, food_days, page_bytes.

@@ -1,49 +1,56 @@
-// The report of a generated 365-day diary with the simulated handheld: its
-// wall time and the records read from the handheld per report, through the
-// exports as the host runs it (with the run's record read cache) and with
-// the report writer alone (every pass read from the handheld).
+// The report of the sample diary (365 days, ten years, and the 65535 records
+// a handheld database holds) through the exports, as the host runs it:
+// the simulated handheld loading the diary file, the run's record read
+// cache, the report written to the desktop folder.
 //
-//   zov_bench [--benchmark_filter=Report]
-// Counters: records (N), diet_days (D), handheld_reads per report (the aim
-// is N plus a small constant; without the cache (2 * D + 3) * N).
+//   zov_bench [--benchmark_filter=Report] [--benchmark_repetitions=N]
+//
+// Counters:
+//   records             N, the diary's records
+//   records_read        handheld record reads per report (N when each record
+//                       crosses the link once)
+//   us_per_record       the report's time divided by N; flat when the report
+//                       grows linearly with the diary
+//   floor_ratio         the report's time over the floor's, measured in the
+//                       same run: reading the diary's file and writing a file
+//                       of the report's size, the least any report must do
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "conduit/exports.h"
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
 #include "host/sample.h"
 #include "platform/current_platform.h"
-#include "report/report_writer.h"
 
 namespace {
 
 using namespace zov;
+using Clock = std::chrono::steady_clock;
 
 // A handheld folder with the sample diary and a desktop folder, removed at
-// the end.
+// the end; the exports find the handheld and the log installed.
 class Fixture {
 public:
     explicit Fixture(int days) {
         root_ = std::filesystem::temp_directory_path() /
-                ("zovbench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+                ("zovbench-" + std::to_string(Clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(root_ / "handheld");
         std::filesystem::create_directories(root_ / "desktop");
         std::string error;
         ok_ = host::WriteSampleDiary((root_ / "handheld").string(), days, &records_, &error);
         handheld_ = std::make_unique<handheld::SimHandheld>((root_ / "handheld").string());
-        // The exports find the handheld installed; the writer alone is
-        // handed it.
         SetCurrentSyncManager(handheld_.get());
         SetCurrentHotSyncLog(&log_);
-        platform_.syncManager = handheld_.get();
-        platform_.log = &log_;
         std::memset(&settings_, 0, sizeof settings_);
-        std::string folder = (root_ / "desktop").string() + "/";
+        const std::string folder = (root_ / "desktop").string() + "/";
         std::strncpy(settings_.userFolder, folder.c_str(), sizeof settings_.userFolder - 1);
     }
     ~Fixture() {
@@ -57,7 +64,10 @@ public:
     size_t records() const { return records_; }
     SyncSettings& settings() { return settings_; }
     handheld::SimHandheld& handheld() { return *handheld_; }
-    const Platform& platform() const { return platform_; }
+    handheld::SimLog& log() { return log_; }
+    std::string diaryPath() const { return (root_ / "handheld" / "ZOVDietDb.pdb").string(); }
+    std::string reportPath() const { return (root_ / "desktop" / "ZOVDiet.csv").string(); }
+    std::string floorPath() const { return (root_ / "desktop" / "floor.csv").string(); }
 
 private:
     std::filesystem::path root_;
@@ -66,42 +76,79 @@ private:
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;
     SyncSettings settings_;
-    Platform platform_ = DefaultPlatform();
 };
 
-constexpr int kDays = 365;
+// The floor: the diary's file read whole and a file of `size` bytes
+// written and closed. False when a step failed.
+bool Floor(const std::string& diary, const std::string& out, size_t size, std::vector<char>& buffer) {
+    std::FILE* in = std::fopen(diary.c_str(), "rb");
+    if (!in) return false;
+    size_t got = 0;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) got += n;
+    std::fclose(in);
+    std::FILE* file = std::fopen(out.c_str(), "wb");
+    if (!file) return false;
+    buffer.resize(size, ',');
+    const bool written = std::fwrite(buffer.data(), 1, size, file) == size;
+    return std::fclose(file) == 0 && written && got > 0;
+}
 
-void Report(benchmark::State& state, bool throughExports) {
-    Fixture fixture(kDays);
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_Report(benchmark::State& state) {
+    const int days = static_cast<int>(state.range(0));
+    Fixture fixture(days);
     if (!fixture.ok()) {
         state.SkipWithError("cannot write the sample diary");
         return;
     }
+    std::vector<char> floorBuffer;
     uint64_t reads = 0;
     uint64_t reports = 0;
+    double reportSeconds = 0;
+    double floorSeconds = 0;
     for (auto _ : state) {
         fixture.handheld().ResetCounters();
-        if (throughExports) {
-            int host = 0;
-            benchmark::DoNotOptimize(OpenConduit(&host, &fixture.settings()));
-        } else {
-            auto writer = std::make_unique<ReportWriter>(fixture.platform());
-            benchmark::DoNotOptimize(writer->CopyReportToDesktop(fixture.settings()));
-        }
+        Clock::time_point start = Clock::now();
+        int host = 0;
+        benchmark::DoNotOptimize(OpenConduit(&host, &fixture.settings()));
+        const double report = SecondsSince(start);
+        state.SetIterationTime(report);
+        reportSeconds += report;
         reads += fixture.handheld().CallCount(handheld::SimOp::ReadRecordByIndex);
         ++reports;
-        fixture.handheld().ClearFailures();
+        if (!fixture.log().Entries().empty()) {
+            state.SkipWithError("the report logged a failure");
+            return;
+        }
+
+        // The floor, paired with each report.
+        start = Clock::now();
+        const bool floorDone = Floor(fixture.diaryPath(), fixture.floorPath(),
+                                     static_cast<size_t>(std::filesystem::file_size(fixture.reportPath())), floorBuffer);
+        floorSeconds += SecondsSince(start);
+        if (!floorDone) {
+            state.SkipWithError("the floor's file operations failed");
+            return;
+        }
     }
-    state.counters["records"] = static_cast<double>(fixture.records());
-    state.counters["diet_days"] = kDays;
-    state.counters["handheld_reads"] = reports ? static_cast<double>(reads) / static_cast<double>(reports) : 0;
+    const double records = static_cast<double>(fixture.records());
+    state.counters["records"] = records;
+    state.counters["records_read"] = reports ? static_cast<double>(reads) / static_cast<double>(reports) : 0;
+    state.counters["us_per_record"] = reports && records ? reportSeconds / static_cast<double>(reports) / records * 1e6 : 0;
+    state.counters["floor_ratio"] = floorSeconds > 0 ? reportSeconds / floorSeconds : 0;
 }
 
-void BM_ReportWithReadCache(benchmark::State& state) { Report(state, true); }
-void BM_ReportWithoutReadCache(benchmark::State& state) { Report(state, false); }
-
-BENCHMARK(BM_ReportWithReadCache)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReportWithoutReadCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Report)
+    ->Arg(365)
+    ->Arg(3650)
+    ->Arg(host::kMaxSampleDays)
+    ->ArgName("days")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,8 +20,13 @@ set(ZOV_SYSTEM_SOURCES
 
 add_library(zov_test_support STATIC ${ZOV_TEST_SUPPORT_SOURCES})
 target_link_libraries(zov_test_support PUBLIC zov_handheld)
+# The report's day-by-day sections, the reference the report is compared
+# with (tests and the report's fuzz target).
+set(ZOV_REPORT_REFERENCE_SOURCES ${PROJECT_SOURCE_DIR}/tests/report_reference.cpp)
+add_library(zov_report_reference STATIC ${ZOV_REPORT_REFERENCE_SOURCES})
+target_link_libraries(zov_report_reference PUBLIC zov_report zov_test_support)
 add_library(zov_report_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/report_support.cpp)
-target_link_libraries(zov_report_test_support PUBLIC zov_report zov_test_support GTest::gtest)
+target_link_libraries(zov_report_test_support PUBLIC zov_report zov_report_reference zov_test_support GTest::gtest)
 add_library(zov_loaders_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/loaders_support.cpp)
 target_link_libraries(zov_loaders_test_support PUBLIC zov_test_support)
 

@@ -1,5 +1,7 @@
 #include "host/sample.h"
 
+#include <algorithm>
+
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
 #include "platform/files.h"
@@ -76,6 +78,9 @@ const SampleExercise kExercises[] = {
 
 const char kSampleDiaryName[] = "ZOVDietDb";
 
+// The days of the slow weight loss.
+constexpr int kSlowLossDays = 3650;
+
 template <size_t N>
 const SampleFood& Pick(const SampleFood (&table)[N], SampleRandom& random) {
     return table[random.Below(static_cast<int>(N))];
@@ -110,14 +115,20 @@ SampleDiary MakeSampleDiary(int days) {
     const double targets[kNutrientCount] = {1900, 63, 300, 2300, 240, 28, 45, 75};
     for (size_t i = 0; i < kNutrientCount; ++i) profile.targetNutrients[i] = ToFixed4(targets[i]);
 
-    const uint32_t start = DiarySecondsOf(2024, 1, 1);
+    // Long diaries end on 2039-12-31 at the latest.
+    const uint32_t latestStart = DiarySecondsOf(2040, 1, 1) - static_cast<uint32_t>(days) * 86400u;
+    const uint32_t start = std::min(DiarySecondsOf(2024, 1, 1), latestStart);
     double weight = 72.4;
     for (int day = 0; day < days; ++day) {
         SampleRandom random(static_cast<uint32_t>(day) + 1u);
         const uint32_t midnight = start + static_cast<uint32_t>(day) * 86400u;
         auto at = [&](int hour, int minute) { return midnight + static_cast<uint32_t>(hour * 3600 + minute * 60); };
 
-        weight += (random.Below(41) - 21) / 100.0;  // a slow loss with day-to-day noise
+        // A slow loss with day-to-day noise for ten years, then held near
+        // the goal weight, so that a diary of decades keeps weights a body
+        // can have.
+        weight += (random.Below(41) - 21) / 100.0;
+        if (day >= kSlowLossDays) weight += (profile.goalWeight / 10000.0 - weight) * 0.01;
         if (day % 7 == 0) {
             WeightValues reading;
             reading.weight = ToFixed4(weight);
@@ -145,6 +156,7 @@ SampleDiary MakeSampleDiary(int days) {
         diary.records.push_back(FoodRecord(Pick(kDinners, random), 4, at(19, random.Below(60))));
         if (random.Below(4) == 0) diary.records.push_back(FoodRecord(Pick(kSnacks, random), 5, at(21, random.Below(60))));
     }
+    if (diary.records.size() > kMaxSampleRecords) diary.records.resize(kMaxSampleRecords);
     return diary;
 }
 

@@ -13,8 +13,10 @@
 namespace zov::host {
 
 constexpr int kDefaultSampleDays = 28;
-// Ten years; at most 8 records a day keeps far below 65535 records.
-constexpr int kMaxSampleDays = 3650;
+// A handheld database holds at most 65535 records; the sample reaches them
+// in this many days (about 36 years), its last day cut short.
+constexpr size_t kMaxSampleRecords = 65535;
+constexpr int kMaxSampleDays = 13225;
 
 struct SampleDiary {
     DiaryProfileValues profile;
@@ -22,9 +24,12 @@ struct SampleDiary {
     int days = 0;
 };
 
-// `days` days (0 to kMaxSampleDays) from 2024-01-01: three to five meals a
-// day, an exercise on most days, a weight reading every week (and on the
-// first day), each day's entries in the order of their times.
+// `days` days (0 to kMaxSampleDays): three to five meals a day, an exercise
+// on most days, a weight reading every week (and on the first day), each
+// day's entries in the order of their times, and never more than
+// kMaxSampleRecords records. The diary starts on 2024-01-01, or earlier when
+// it would run past 2039 (the handheld's dates end in February 2040); a day
+// has the same entries wherever the diary starts.
 SampleDiary MakeSampleDiary(int days);
 
 // The file of the sample diary in `handheldFolder` when the folder already

@@ -3,6 +3,13 @@
 // m × 5^-e / 10^-e, so its digits are those of the integer m × 5^-e, which
 // a small big-number type computes; rounding then works on decimal digits,
 // half to even, which is what glibc gives in the default rounding mode.
+//
+// A fixed-point conversion (%f) of an ordinary magnitude takes a shorter
+// way to the same digits: m × 2^e × 10^P is m × 5^P × 2^(e + P), and while
+// m × 5^P fits in 128 bits and the result in 64, one multiplication and one
+// shift give the rounded integer, the bits shifted out deciding the
+// rounding. The whole expansion costs about as much as the rest of a long
+// report together, whose every number goes through here.
 #include "platform/c_locale_format.h"
 
 #include <climits>
@@ -344,6 +351,147 @@ void StripFractionZeros(std::string& text) {
     if (!text.empty() && text.back() == '.') text.pop_back();
 }
 
+// --- Fixed-point values of ordinary magnitude ---------------------------------
+
+// An unsigned 128-bit integer, as far as the fixed-point way needs one.
+struct Uint128 {
+    uint64_t high;
+    uint64_t low;
+
+    // Bit `n` (0 to 127).
+    bool Bit(int n) const { return n >= 64 ? (high >> (n - 64) & 1) != 0 : (low >> n & 1) != 0; }
+    // Whether any of the bits below bit `n` (0 to 127) is set.
+    bool AnyBelow(int n) const {
+        if (n >= 64) return low != 0 || (n > 64 && (high & ((uint64_t{1} << (n - 64)) - 1)) != 0);
+        return n > 0 && (low & ((uint64_t{1} << n) - 1)) != 0;
+    }
+    // The value shifted right by `n` (1 to 127).
+    Uint128 ShiftedRight(int n) const {
+        if (n >= 64) return Uint128{0, high >> (n - 64)};
+        return Uint128{high >> n, low >> n | high << (64 - n)};
+    }
+};
+
+Uint128 Multiply(uint64_t a, uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return Uint128{static_cast<uint64_t>(product >> 64), static_cast<uint64_t>(product)};
+#else
+    // Four 32-bit products (the 32-bit build has no 128-bit type).
+    const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32, bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+    const uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
+    return Uint128{highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), middle << 32 | (lowLow & 0xFFFFFFFFu)};
+#endif
+}
+
+// 5^0 to 5^27, the powers below 2^63.
+constexpr uint64_t kPowersOfFive[] = {1ull,
+                                      5ull,
+                                      25ull,
+                                      125ull,
+                                      625ull,
+                                      3125ull,
+                                      15625ull,
+                                      78125ull,
+                                      390625ull,
+                                      1953125ull,
+                                      9765625ull,
+                                      48828125ull,
+                                      244140625ull,
+                                      1220703125ull,
+                                      6103515625ull,
+                                      30517578125ull,
+                                      152587890625ull,
+                                      762939453125ull,
+                                      3814697265625ull,
+                                      19073486328125ull,
+                                      95367431640625ull,
+                                      476837158203125ull,
+                                      2384185791015625ull,
+                                      11920928955078125ull,
+                                      59604644775390625ull,
+                                      298023223876953125ull,
+                                      1490116119384765625ull,
+                                      7450580596923828125ull};
+constexpr int kMaxFixedPrecision = static_cast<int>(sizeof kPowersOfFive / sizeof kPowersOfFive[0]) - 1;
+
+// ScaledAndRounded for `scaled` × 2^shift beyond one 64-bit word.
+bool WideScaledAndRounded(const Uint128& scaled, int shift, uint64_t* rounded) {
+    if (shift >= 0) {
+        if (scaled.high != 0 || shift >= 64 || scaled.low > (UINT64_MAX >> shift)) return false;
+        *rounded = scaled.low << shift;
+        return true;
+    }
+    const int drop = -shift;
+    if (drop >= 128) {  // below 2^127, so below half of one
+        *rounded = 0;
+        return true;
+    }
+    const Uint128 whole = scaled.ShiftedRight(drop);
+    if (whole.high != 0) return false;
+    const bool half = scaled.Bit(drop - 1);
+    const bool up = half && (scaled.AnyBelow(drop - 1) || (whole.low & 1) != 0);
+    if (up && whole.low == UINT64_MAX) return false;
+    *rounded = whole.low + (up ? 1 : 0);
+    return true;
+}
+
+// mantissa × 2^exponent × 10^precision rounded to an integer, an exact tie
+// to the even one, into *rounded; false when that does not fit in 64 bits
+// (or the precision is beyond kMaxFixedPrecision), for the exact expansion
+// to take.
+inline bool ScaledAndRounded(uint64_t mantissa, int exponent, int precision, uint64_t* rounded) {
+    if (precision < 0 || precision > kMaxFixedPrecision) return false;
+    // Below 2^64 × 2^63: the product's top bit is clear.
+    const Uint128 scaled = Multiply(mantissa, kPowersOfFive[precision]);
+    const int shift = exponent + precision;
+    if (shift >= 0 || shift <= -64 || scaled.high != 0) return WideScaledAndRounded(scaled, shift, rounded);
+    // The common case: a fraction of one word dropped.
+    const int drop = -shift;
+    const uint64_t whole = scaled.low >> drop;
+    const uint64_t rest = scaled.low & ((uint64_t{1} << drop) - 1);
+    const uint64_t half = uint64_t{1} << (drop - 1);
+    *rounded = rest > half || (rest == half && (whole & 1) != 0) ? whole + 1 : whole;
+    return true;
+}
+
+// Room for the text of a 64-bit integer with up to kMaxFixedPrecision
+// digits behind a point, and a sign.
+constexpr size_t kFixedTextSize = 32;
+
+template <typename Integer>
+char* FixedPointDigits(char* end, Integer value, int precision, bool point) {
+    char* at = end;
+    for (int i = 0; i < precision; ++i, value /= 10) *--at = static_cast<char>('0' + value % 10);
+    if (precision > 0 || point) *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    return at;
+}
+
+// `rounded` as digits with the last `precision` of them behind a point (the
+// point also stands alone when `point` asks for it), at least one digit
+// before it, written backwards so that it ends just before `end`; returns
+// where it starts. Ordinary values fit in 32 bits, where a 32-bit build
+// divides without a library call.
+inline char* FixedPointText(char* end, uint64_t rounded, int precision, bool point) {
+    if (rounded <= UINT32_MAX) return FixedPointDigits(end, static_cast<uint32_t>(rounded), precision, point);
+    return FixedPointDigits(end, rounded, precision, point);
+}
+
+// |value| = mantissa × 2^exponent, exactly, from the double's bits.
+void SplitDouble(double value, uint64_t* mantissa, int* exponent) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    *mantissa = biased ? fraction | uint64_t{1} << 52 : fraction;
+    *exponent = (biased ? biased : 1) - 1075;
+}
+
 // --- Floating values -----------------------------------------------------------
 
 struct FloatArg {
@@ -462,8 +610,16 @@ void PutFloat(Sink& sink, const Conversion& conversion, const FloatArg& arg) {
     uint64_t mantissa = 0;
     int binary = 0;
     arg.Split(&mantissa, &binary);
-    const Decimal value = ExactDecimal(mantissa, binary);
     const int precision = conversion.precision < 0 ? 6 : conversion.precision;
+    uint64_t rounded = 0;
+    if ((c == 'f' || c == 'F') && ScaledAndRounded(mantissa, binary, precision, &rounded)) {
+        char text[kFixedTextSize];
+        char* const end = text + sizeof text;
+        PutField(sink, conversion, prefix, std::string(FixedPointText(end, rounded, precision, conversion.alternate), end),
+                 true);
+        return;
+    }
+    const Decimal value = ExactDecimal(mantissa, binary);
     const char letter = upper ? 'E' : 'e';
     std::string body;
     if (c == 'f' || c == 'F') {
@@ -684,6 +840,29 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
     sink.Terminate();
     if (!supported || sink.Count() > static_cast<size_t>(INT_MAX)) return -1;
     return static_cast<int>(sink.Count());
+}
+
+int FormatFixedPoint(char* out, size_t size, double value, int width, int precision) {
+    uint64_t mantissa = 0;
+    int exponent = 0;
+    uint64_t rounded = 0;
+    if (std::isfinite(value) && width >= 0) SplitDouble(value, &mantissa, &exponent);
+    if (!std::isfinite(value) || width < 0 || !ScaledAndRounded(mantissa, exponent, precision, &rounded))
+        return FormatC(out, size, "%*.*f", width, precision, value);
+    char text[kFixedTextSize];
+    char* const end = text + sizeof text;
+    char* start = FixedPointText(end, rounded, precision, false);
+    if (std::signbit(value)) *--start = '-';
+    const size_t length = static_cast<size_t>(end - start);
+    const size_t total = static_cast<size_t>(width) > length ? static_cast<size_t>(width) : length;
+    if (size > 0) {
+        const size_t kept = total < size ? total : size - 1;
+        size_t at = 0;
+        for (; at + length < total && at < kept; ++at) out[at] = ' ';
+        for (; at < kept; ++at) out[at] = *start++;
+        out[at] = '\0';
+    }
+    return static_cast<int>(total);
 }
 
 int FormatC(char* out, size_t size, const char* format, ...) {

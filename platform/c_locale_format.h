@@ -38,4 +38,9 @@ namespace zov {
 int FormatCArgs(char* out, size_t size, const char* format, va_list args);
 int FormatC(char* out, size_t size, const char* format, ...) ZOV_PRINTF(3, 4);
 
+// FormatC(out, size, "%*.*f", width, precision, value) without a format to
+// read, for callers that format many numbers (the report's lines): the same
+// text and the same result.
+int FormatFixedPoint(char* out, size_t size, double value, int width, int precision);
+
 }  // namespace zov

@@ -164,6 +164,132 @@ TEST(FormatC, AgreesWithTheRuntimeInTheCLocale) {
     EXPECT_EQ(differences, 0);
 }
 
+// --- Fixed-point conversions ------------------------------------------------------
+//
+// "%f" of ordinary magnitudes takes the short way (one 128-bit product and
+// a shift) and FormatFixedPoint is that way without a format; everything
+// else takes the exact expansion. All three texts must be the runtime's.
+
+std::string FixedPoint(double value, int width, int precision) {
+    char text[512];
+    const int length = FormatFixedPoint(text, sizeof text, value, width, precision);
+    EXPECT_EQ(static_cast<size_t>(length), std::strlen(text));
+    return text;
+}
+
+::testing::AssertionResult AgreeWithTheRuntime(double value, int width, int precision) {
+    const std::string runtime = Runtime("%*.*f", width, precision, value);
+    const std::string formatC = F("%*.*f", width, precision, value);
+    const std::string fixedPoint = FixedPoint(value, width, precision);
+    if (formatC == runtime && fixedPoint == runtime) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "%" << width << "." << precision << "f of " << F("%a", value)
+                                         << ": FormatC " << formatC << ", FormatFixedPoint " << fixedPoint
+                                         << ", the runtime " << runtime;
+}
+
+TEST(FormatFixedPoint, ReportFieldsAndTies) {
+    EXPECT_EQ(FixedPoint(1900.0, 7, 2), "1900.00");
+    EXPECT_EQ(FixedPoint(1.5, 6, 3), " 1.500");
+    EXPECT_EQ(FixedPoint(101.0 * 0.39292730844793716, 6, 2), " 39.69");
+    EXPECT_EQ(FixedPoint(0.125, 7, 2), "   0.12") << "an exact tie goes to the even digit";
+    EXPECT_EQ(FixedPoint(0.375, 7, 2), "   0.38");
+    EXPECT_EQ(FixedPoint(2.5, 1, 0), "2");
+    EXPECT_EQ(FixedPoint(999.9995, 0, 3), "1000.000") << "a carry into a new digit";
+    EXPECT_EQ(FixedPoint(-1.25, 6, 1), "  -1.2");
+    EXPECT_EQ(FixedPoint(-0.0, 5, 2), "-0.00");
+    EXPECT_EQ(FixedPoint(1234567.891, 3, 2), "1234567.89") << "a width too small widens the field";
+}
+
+// Values at the edges of the short way: ties, carries, the largest and
+// smallest magnitudes, products and results at the limits of 64 and 128
+// bits, and the precisions around the last power of five it holds (27).
+TEST(FormatFixedPoint, EdgesOfTheShortWayAgreeWithTheRuntime) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    const double values[] = {0.0,
+                             5e-324,
+                             2.2250738585072014e-308,
+                             1e-30,
+                             4.5e-28,
+                             5e-28,
+                             1e-20,
+                             std::ldexp(1.0, -64),
+                             std::ldexp(3.0, -66),
+                             0.004999999999999999,
+                             0.005,
+                             0.0625,
+                             0.125,
+                             0.3125,
+                             0.5,
+                             0.5000000000000001,
+                             0.9999999999999999,
+                             1.005,
+                             1.5,
+                             2.5,
+                             2.675,
+                             9.995,
+                             999.9995,
+                             99999.995,
+                             562949953421311.9,
+                             562949953421312.0,
+                             9007199254740993.0,
+                             std::ldexp(1.0, 63),
+                             std::ldexp(1.0, 63) + 2048.0,
+                             18446744073709549568.0,  // the largest double below 2^64
+                             std::ldexp(1.0, 64),
+                             1e21,
+                             1e300,
+                             1.7976931348623157e308};
+    for (double value : values)
+        for (int precision = 0; precision <= 30; ++precision)
+            for (double signed_value : {value, -value}) EXPECT_TRUE(AgreeWithTheRuntime(signed_value, 7, precision));
+}
+
+// Random doubles: below 2^49 at the report's precisions, and of every
+// magnitude at every precision up to 30.
+TEST(FormatFixedPoint, AnyDoubleAgreesWithTheRuntime) {
+    ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    uint64_t state = 88172645463325252ull;
+    const auto Next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = Next() & 0x42FFFFFFFFFFFFFFull;  // exponents up to 2^48, subnormals included
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        for (int precision = 0; precision <= 4; ++precision)
+            ASSERT_TRUE(AgreeWithTheRuntime(value, 1 + i % 12, precision));
+    }
+    for (int i = 0; i < 4000; ++i) {
+        // Exponents from 2^-128 to 2^80 around the short way's limits.
+        const uint64_t exponent = 1023 - 128 + Next() % 208;
+        const uint64_t bits = (Next() & 0x800FFFFFFFFFFFFFull) | exponent << 52;
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        for (int precision = 0; precision <= 30; ++precision) ASSERT_TRUE(AgreeWithTheRuntime(value, 9, precision));
+    }
+}
+
+TEST(FormatFixedPoint, CutsToTheBufferAndLeavesTheRestToFormatC) {
+    char small[5];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(FormatFixedPoint(small, sizeof small, 1234.5678, 9, 2), 9);
+    EXPECT_STREQ(small, "  12");
+    EXPECT_EQ(FormatFixedPoint(small, sizeof small, -1.5, 0, 3), 6);
+    EXPECT_STREQ(small, "-1.5");
+    EXPECT_EQ(FormatFixedPoint(nullptr, 0, 1.5, 6, 3), 6);
+
+    // What the short way does not take comes out as FormatC's "%*.*f".
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(FixedPoint(inf, 6, 2), "   inf");
+    EXPECT_EQ(FixedPoint(-std::numeric_limits<double>::quiet_NaN(), 0, 2), "-nan");
+    EXPECT_EQ(FixedPoint(2.5, -6, 1), "2.5   ") << "a negative width pads on the right";
+    EXPECT_EQ(FixedPoint(2.5, 0, -1), "2.500000") << "a negative precision is the default";
+    EXPECT_EQ(FixedPoint(1e22, 0, 0), "10000000000000000000000");
+}
+
 // --- In a decimal-comma locale --------------------------------------------------
 
 class InDecimalCommaLocale : public ::testing::TestWithParam<test::DecimalCommaLocale> {};

@@ -1,16 +1,16 @@
-// One pass over the diary, filing each record by kind and day. Only the
-// per-day sums and the readings are kept, not the records.
+// The report's one pass over the diary (FileDiaryRecords) with a sink that
+// files each record by kind and day. Only the per-day sums and the readings
+// are kept, not the records.
 #include "report/chart_data.h"
 
 #include <algorithm>
 #include <map>
-#include <memory>
+#include <vector>
 
 #include "platform/c_locale_format.h"
 #include "platform/sync_manager.h"
-#include "report/diary_entries.h"
 #include "report/diary_numbers.h"
-#include "report/diary_records.h"
+#include "report/diary_reader.h"
 
 namespace zov {
 
@@ -45,6 +45,45 @@ std::vector<Day> InDayOrder(const std::map<uint32_t, Day>& days) {
     return ordered;
 }
 
+// Sums what the report's one pass hands over (report/diary_reader.h) by
+// day, and keeps every weight reading. The pass gives food only on the days
+// the report writes, and every exercise and weight.
+class ChartSink : public DiaryRecordSink {
+public:
+    ChartSink(SyncManager& manager, const uint8_t* profile, ChartData* data)
+        : manager_(manager), profileWeight_(ReadDiaryDWord(manager, profile, profile_layout::kWeight)), data_(data) {}
+
+    void Food(const uint8_t* record, const DiaryDate& date) override {
+        ChartFoodDay& day = EntryFor(foodDays, date, ReadDiaryDWord(manager_, record, food_layout::kTime));
+        for (size_t i = 0; i < kNutrientCount; ++i)
+            day.nutrients[i] += FixedToReal(ReadDiaryDWord(manager_, record, food_layout::kNutrients + 4 * i));
+        ++day.entries;
+    }
+    void Exercise(const uint8_t* record, const DiaryDate& date) override {
+        const uint16_t duration = ReadDiaryWord(manager_, record, exercise_layout::kDuration);
+        ChartExerciseDay& day = EntryFor(exerciseDays, date, ReadDiaryDWord(manager_, record, exercise_layout::kTime));
+        day.minutes += duration;
+        day.caloriesBurned +=
+            ExerciseCalories(ReadDiaryDWord(manager_, record, exercise_layout::kIntensity), profileWeight_, duration);
+        ++day.entries;
+    }
+    void Weight(const uint8_t* record, const DiaryDate& date) override {
+        ChartWeight weight;
+        weight.date = date;
+        weight.time = ReadDiaryDWord(manager_, record, weight_layout::kTime);
+        weight.kilograms = FixedToReal(ReadDiaryDWord(manager_, record, weight_layout::kWeight));
+        data_->weights.push_back(weight);
+    }
+
+    std::map<uint32_t, ChartFoodDay> foodDays;
+    std::map<uint32_t, ChartExerciseDay> exerciseDays;
+
+private:
+    SyncManager& manager_;
+    const uint32_t profileWeight_;
+    ChartData* data_;
+};
+
 }  // namespace
 
 std::string ChartDateText(const DiaryDate& date) {
@@ -64,73 +103,23 @@ ChartReadResult ReadChartData(SyncManager& manager, ChartData* data) {
     data->goalWeight = FixedToReal(ReadDiaryDWord(manager, profile, profile_layout::kGoalWeight));
     for (size_t i = 0; i < kNutrientCount; ++i)
         data->targets[i] = FixedToReal(ReadDiaryDWord(manager, profile, profile_layout::kTargetNutrients + 4 * i));
-    const uint32_t profileWeight = ReadDiaryDWord(manager, profile, profile_layout::kWeight);
 
     uint16_t count = 0;
     manager.GetDBRecordCount(handle, &count);
 
-    // The days the report writes food sections for: after its starting
-    // "last day written" and before its starting "earliest day".
-    DiaryDate firstBound;
-    DiaryDate lastBound;
-    SecondsToDate(1, firstBound);
-    SecondsToDate(4294967294u, lastBound);
-
-    std::map<uint32_t, ChartFoodDay> foodDays;
-    std::map<uint32_t, ChartExerciseDay> exerciseDays;
-    std::unique_ptr<uint8_t[]> area(new uint8_t[kRecordReadCapacity]);
-    uint8_t* const record = area.get();
-    ChartReadResult result = ChartReadResult::kRead;
-    for (uint32_t index = 0; index < count; ++index) {
-        if (!ReadDiaryRecord(manager, handle, static_cast<uint16_t>(index), record)) {
-            result = ChartReadResult::kCannotRead;
-            break;
-        }
-        DiaryDate date;
-        switch (DiaryRecordKindOf(manager, record)) {
-            case FoodRecordKind: {
-                DiaryFoodEntry(manager, profile, record).GetDate(date);
-                if (date.CompareDay(firstBound) <= 0 || date.CompareDay(lastBound) >= 0) break;
-                const uint32_t time = ReadDiaryDWord(manager, record, food_layout::kTime);
-                ChartFoodDay& day = EntryFor(foodDays, date, time);
-                for (size_t i = 0; i < kNutrientCount; ++i)
-                    day.nutrients[i] += FixedToReal(ReadDiaryDWord(manager, record, food_layout::kNutrients + 4 * i));
-                ++day.entries;
-                break;
-            }
-            case ExerciseRecordKind: {
-                DiaryExerciseEntry(manager, profile, record).GetDate(date);
-                const uint32_t time = ReadDiaryDWord(manager, record, exercise_layout::kTime);
-                const uint16_t duration = ReadDiaryWord(manager, record, exercise_layout::kDuration);
-                ChartExerciseDay& day = EntryFor(exerciseDays, date, time);
-                day.minutes += duration;
-                day.caloriesBurned += ExerciseCalories(ReadDiaryDWord(manager, record, exercise_layout::kIntensity),
-                                                       profileWeight, duration);
-                ++day.entries;
-                break;
-            }
-            case WeightRecordKind: {
-                ChartWeight weight;
-                WeightEntry(manager, profile, record).GetDate(weight.date);
-                weight.time = ReadDiaryDWord(manager, record, weight_layout::kTime);
-                weight.kilograms = FixedToReal(ReadDiaryDWord(manager, record, weight_layout::kWeight));
-                data->weights.push_back(weight);
-                break;
-            }
-            default:
-                break;  // belongs to no chart
-        }
-    }
+    std::vector<uint8_t> area(kRecordAreaSize);
+    ChartSink sink(manager, profile, data);
+    const DiarySections sections = FileDiaryRecords(manager, handle, count, profile, area.data(), sink);
     manager.CloseDatabase(handle);
-    if (result != ChartReadResult::kRead) {
+    if (!sections.complete) {
         *data = ChartData();
-        return result;
+        return ChartReadResult::kCannotRead;
     }
     std::stable_sort(data->weights.begin(), data->weights.end(),
                      [](const ChartWeight& a, const ChartWeight& b) { return a.time < b.time; });
-    data->foodDays = InDayOrder(foodDays);
-    data->exerciseDays = InDayOrder(exerciseDays);
-    return result;
+    data->foodDays = InDayOrder(sink.foodDays);
+    data->exerciseDays = InDayOrder(sink.exerciseDays);
+    return ChartReadResult::kRead;
 }
 
 }  // namespace zov

@@ -1,9 +1,9 @@
 // The diary as the chart page draws it: the profile's goal weight and daily
 // targets, every weight reading, and per calendar day the nutrients eaten
-// and the exercise done. Collected in one read of ZOVDietDb through the
-// report's own record decoding (report/diary_records.h, the layouts and the
-// number conversions), so that the chart and ZOVDiet.csv show the same
-// values.
+// and the exercise done. Collected in the report's own pass over ZOVDietDb
+// (FileDiaryRecords, report/diary_reader.h) with its decoding (the layouts
+// and the number conversions), so that the chart and ZOVDiet.csv show the
+// same records with the same values.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "report/diary_entries.h"
 
-#include "platform/c_locale_format.h"
+#include "report/line_builder.h"
 #include "report/diet_layouts.h"
 #include "report/diary_numbers.h"
 #include "report/name_tables.h"
@@ -19,61 +19,64 @@ void DiaryFoodEntry::GetDate(DiaryDate& date) const {
     SecondsToDate(ReadDiaryDWord(manager, record, food_layout::kTime), date);
 }
 
+// "%02d:%02d,%s,\"%s\",\"%s\",%6.3f,%s,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n"
 void DiaryFoodEntry::FormatLine(char* out, size_t size) const {
     using namespace food_layout;
     DiaryDate date;
     GetDate(date);
-    const auto name = ReadDiaryText<kTextWidth>(record, kName);
-    const auto type = ReadDiaryText<kTextWidth>(record, kType);
-    FormatC(out, size,
-                  "%02d:%02d,%s,\"%s\",\"%s\",%6.3f,%s,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n",
-                  date.hour, date.minute, MealName(ReadDiaryWord(manager, record, kMeal)), name.text, type.text,
-                  FixedToReal(ReadDiaryDWord(manager, record, kServingSize)),
-                  ServingUnitName(ReadDiaryDWord(manager, record, kServingUnit)), Nutrient(manager, record, kNutrients, 0),
-                  Nutrient(manager, record, kNutrients, 1), Nutrient(manager, record, kNutrients, 2), Nutrient(manager, record, kNutrients, 3),
-                  Nutrient(manager, record, kNutrients, 4), Nutrient(manager, record, kNutrients, 5), Nutrient(manager, record, kNutrients, 6),
-                  Nutrient(manager, record, kNutrients, 7));
+    const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
+    const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
+    LineBuilder line(out, size);
+    line.Number(date.hour, 2, true).Char(':').Number(date.minute, 2, true).Char(',');
+    line.Text(MealName(ReadDiaryWord(manager, record, kMeal))).Text(",\"").Text(name.text).Text("\",\"");
+    line.Text(type.text).Text("\",").Decimal(FixedToReal(ReadDiaryDWord(manager, record, kServingSize)), 6, 3);
+    line.Char(',').Text(ServingUnitName(ReadDiaryDWord(manager, record, kServingUnit)));
+    for (size_t i = 0; i < kNutrientCount; ++i) line.Char(',').Decimal(Nutrient(manager, record, kNutrients, i), 7, 2);
+    line.Char('\n');
 }
 
 void DiaryExerciseEntry::GetDate(DiaryDate& date) const {
     SecondsToDate(ReadDiaryDWord(manager, record, exercise_layout::kTime), date);
 }
 
+// "%02d:%02d,\"%s\",\"%s\",%02d:%02d,%ld\n"
 void DiaryExerciseEntry::FormatLine(char* out, size_t size) const {
     using namespace exercise_layout;
     DiaryDate date;
     GetDate(date);
-    const auto name = ReadDiaryText<kTextWidth>(record, kName);
-    const auto type = ReadDiaryText<kTextWidth>(record, kType);
+    const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
+    const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
     const uint16_t duration = ReadDiaryWord(manager, record, kDuration);
     const long calories =
         ExerciseCalories(ReadDiaryDWord(manager, record, kIntensity), ReadDiaryDWord(manager, profile, profile_layout::kWeight), duration);
-    FormatC(out, size, "%02d:%02d,\"%s\",\"%s\",%02d:%02d,%ld\n", date.hour, date.minute, name.text, type.text,
-                  duration / 60, duration % 60, calories);
+    LineBuilder line(out, size);
+    line.Number(date.hour, 2, true).Char(':').Number(date.minute, 2, true).Text(",\"").Text(name.text);
+    line.Text("\",\"").Text(type.text).Text("\",").Number(duration / 60, 2, true).Char(':');
+    line.Number(duration % 60, 2, true).Char(',').Number(calories).Char('\n');
 }
 
 void WeightEntry::GetDate(DiaryDate& date) const {
     SecondsToDate(ReadDiaryDWord(manager, record, weight_layout::kTime), date);
 }
 
+// "%02d/%02d/%04d,%02d:%02d,%ld,%ld,%ld'%02ld," seven "%6.2f/%6.2f," and "%d\n"
 void WeightEntry::FormatLine(char* out, size_t size) const {
     using namespace weight_layout;
     DiaryDate date;
     GetDate(date);
     const double kilograms = FixedToReal(ReadDiaryDWord(manager, record, kWeight));
     const long pounds = TruncateToLong(kilograms * KgToPounds);
-    double cm[kMeasurementCount];
-    double in[kMeasurementCount];
+    LineBuilder line(out, size);
+    line.Number(date.month, 2, true).Char('/').Number(date.day, 2, true).Char('/').Number(date.year, 4, true);
+    line.Char(',').Number(date.hour, 2, true).Char(':').Number(date.minute, 2, true).Char(',');
+    line.Number(TruncateToLong(kilograms)).Char(',').Number(pounds).Char(',').Number(pounds / 14).Char('\'');
+    line.Number(pounds % 14, 2, true);
+    // Each measurement in centimetres, then in inches (not truncated).
     for (size_t i = 0; i < kMeasurementCount; ++i) {
-        cm[i] = FixedToReal(ReadDiaryDWord(manager, record, kMeasurements + 4 * i));
-        in[i] = cm[i] * CmToInches;
+        const double cm = FixedToReal(ReadDiaryDWord(manager, record, kMeasurements + 4 * i));
+        line.Char(',').Decimal(cm, 6, 2).Char('/').Decimal(cm * CmToInches, 6, 2);
     }
-    FormatC(out, size,
-                  "%02d/%02d/%04d,%02d:%02d,%ld,%ld,%ld'%02ld,%6.2f/%6.2f,%6.2f/%6.2f,%6.2f/%6.2f,%6.2f/%6.2f,"
-                  "%6.2f/%6.2f,%6.2f/%6.2f,%6.2f/%6.2f,%d\n",
-                  date.month, date.day, date.year, date.hour, date.minute, TruncateToLong(kilograms), pounds,
-                  pounds / 14, pounds % 14, cm[0], in[0], cm[1], in[1], cm[2], in[2], cm[3], in[3], cm[4], in[4], cm[5],
-                  in[5], cm[6], in[6], FixedToNearestWord(ReadDiaryDWord(manager, record, kBodyFat)));
+    line.Char(',').Number(FixedToNearestWord(ReadDiaryDWord(manager, record, kBodyFat))).Char('\n');
 }
 
 }  // namespace zov

@@ -5,7 +5,8 @@
 // and copies nothing: every field is read, and converted to host order,
 // when FormatLine runs, so the record area must still hold the entry's
 // record then. The Sync Manager the entry is given does the conversions.
-// Texts go in as stored, with no escaping.
+// Names and types go in between double quotes with every quote inside
+// them doubled, as CSV readers expect; nothing else is escaped.
 #pragma once
 
 #include <cstddef>

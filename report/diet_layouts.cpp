@@ -29,4 +29,14 @@ void CopyDiaryText(const uint8_t* area, size_t offset, size_t width, char* out) 
     out[length] = '\0';
 }
 
+void CopyQuotedDiaryText(const uint8_t* area, size_t offset, size_t width, char* out) {
+    size_t written = 0;
+    for (size_t i = 0; i < width && area[offset + i] != 0; ++i) {
+        const char c = static_cast<char>(area[offset + i]);
+        if (c == '"') out[written++] = '"';
+        out[written++] = c;
+    }
+    out[written] = '\0';
+}
+
 }  // namespace zov

@@ -96,4 +96,20 @@ DiaryText<Width> ReadDiaryText(const uint8_t* area, size_t offset) {
     return field;
 }
 
+// A text field for the report's quoted fields ("..."): as ReadDiaryText,
+// with every double quote doubled, so that a CSV reader takes the text back
+// as one field. A quote byte is never part of a double-byte character in
+// the code pages the handheld uses, so the bytes are doubled one by one.
+template <size_t Width>
+struct QuotedDiaryText {
+    char text[2 * Width + 1];
+};
+void CopyQuotedDiaryText(const uint8_t* area, size_t offset, size_t width, char* out);
+template <size_t Width>
+QuotedDiaryText<Width> ReadQuotedDiaryText(const uint8_t* area, size_t offset) {
+    QuotedDiaryText<Width> field;
+    CopyQuotedDiaryText(area, offset, Width, field.text);
+    return field;
+}
+
 }  // namespace zov

@@ -9,6 +9,7 @@
 #include "report/diary_entries.h"
 #include "report/diary_image.h"
 #include "report/diary_numbers.h"
+#include "report/line_builder.h"
 #include "report/name_tables.h"
 #include "tests/param_names.h"
 #include "tests/test_support.h"
@@ -147,6 +148,53 @@ TEST(NameTablesTest, TextsAndOutOfRange) {
     EXPECT_STREQ(ActivityLevelName(5), "");
 }
 
+// The line builder gives printf's bytes for the conversions the lines use,
+// and cuts the line to its buffer as snprintf does.
+TEST(LineBuilderText, MatchesPrintfAndCutsToTheBuffer) {
+    for (long value : {0L, 5L, 42L, 1092L, -7L, -123456L, 2147483647L, -2147483647L - 1}) {
+        for (int width : {0, 2, 4, 12}) {
+            char expected[64], built[64];
+            std::snprintf(expected, sizeof expected, "%*ld|%0*ld", width, value, width, value);
+            LineBuilder line(built, sizeof built);
+            line.Number(value, width).Char('|').Number(value, width, true);
+            EXPECT_STREQ(built, expected) << value << " width " << width;
+        }
+    }
+    char out[8];
+    LineBuilder line(out, sizeof out);
+    line.Text("12:").Number(5, 2, true).Decimal(1.5, 6, 3).Text("more");
+    EXPECT_STREQ(out, "12:05 1");
+    char one[1];
+    LineBuilder empty(one, sizeof one);
+    empty.Text("x").Number(7).Decimal(2.25, 7, 2).Char('\n');
+    EXPECT_STREQ(one, "");
+}
+
+// The lines' decimals are printf's for every value the report shows:
+// Fixed4 quantities through FixedToReal, their inches, at the widths and
+// precisions of the fields, every value ending in 5 or 50 ten-thousandths
+// among them (under Wine against the windows build's printf).
+TEST(LineBuilderText, DecimalsOfEveryFixed4TheReportShows) {
+    const auto ExpectAsPrintf = [](double value, int width, int decimals) {
+        char expected[64], built[64];
+        std::snprintf(expected, sizeof expected, "%*.*f", width, decimals, value);
+        LineBuilder line(built, sizeof built);
+        line.Decimal(value, width, decimals);
+        EXPECT_STREQ(built, expected) << "%" << width << "." << decimals << "f";
+    };
+    uint32_t state = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t fixed = i < 100000 ? static_cast<uint32_t>(i) * 5u : state;
+        const double value = FixedToReal(fixed);
+        ExpectAsPrintf(value, 7, 2);
+        ExpectAsPrintf(value, 6, 3);
+        ExpectAsPrintf(value * CmToInches, 6, 2);
+        if (HasFailure()) return;
+    }
+    ExpectAsPrintf(FixedToReal(4294967295u), 7, 2);
+}
+
 // The entry lines, with the simulated handheld doing the byte-order
 // conversions.
 class EntryLines : public ::testing::Test {
@@ -180,8 +228,9 @@ TEST_F(EntryLines, Food) {
     food.name = "Ham, \"smoked\"";
     food.type = "Deli";
     food.time = DiarySecondsOf(2002, 7, 10, 0, 5, 59);
+    // Quotes inside a quoted field are doubled, commas stay as they are.
     EXPECT_EQ(Line<DiaryFoodEntry>(EncodeFoodRecord(food)),
-              "00:05,Launch,\"Ham, \"smoked\"\",\"Deli\", 1.500,cup, 180.00,   0.00,   0.00,   0.00,   0.00,"
+              "00:05,Launch,\"Ham, \"\"smoked\"\"\",\"Deli\", 1.500,cup, 180.00,   0.00,   0.00,   0.00,   0.00,"
               "   0.00,   0.00,429496.73\n");
 
     food.meal = 6;
@@ -190,6 +239,13 @@ TEST_F(EntryLines, Food) {
     food.type = "";
     EXPECT_EQ(Line<DiaryFoodEntry>(EncodeFoodRecord(food)),
               "00:05,,\"" + std::string(32, 'N') + "\",\"\", 1.500,, 180.00,   0.00,   0.00,   0.00,   0.00,"
+              "   0.00,   0.00,429496.73\n");
+
+    // A field of nothing but quotes, without a NUL: every one doubled.
+    food.name = std::string(32, '"');
+    food.type = "12\"";
+    EXPECT_EQ(Line<DiaryFoodEntry>(EncodeFoodRecord(food)),
+              "00:05,,\"" + std::string(64, '"') + "\",\"12\"\"\", 1.500,, 180.00,   0.00,   0.00,   0.00,   0.00,"
               "   0.00,   0.00,429496.73\n");
 }
 
@@ -206,6 +262,10 @@ TEST_F(EntryLines, Exercise) {
     walk.duration = 65535;
     walk.intensity = 0;
     EXPECT_EQ(Line<DiaryExerciseEntry>(EncodeExerciseRecord(walk)), "18:00,\"Walking\",\"Outdoor\",1092:15,0\n");
+    walk.name = "\"Power\" walk";
+    walk.type = "Out\"door";
+    EXPECT_EQ(Line<DiaryExerciseEntry>(EncodeExerciseRecord(walk)),
+              "18:00,\"\"\"Power\"\" walk\",\"Out\"\"door\",1092:15,0\n");
 }
 
 TEST_F(EntryLines, Weight) {

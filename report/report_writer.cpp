@@ -1,11 +1,8 @@
 // The report writer (report/report_writer.h).
 //
-// Memory stays fixed whatever the size of the diary: the records are read
-// again by index for every pass (two per diet day, a final diet scan, one
-// exercise and one weight pass) and nothing is sorted or held in memory.
-// The run's record read cache (platform/record_read_cache.h), handed in as
-// the platform's Sync Manager, keeps those passes from going to the
-// handheld more than once per record.
+// The record sections come from one pass over the diary that reads each
+// record once and files it by section (report/report_sections.h); the
+// profile blocks are written here.
 #include "report/report_writer.h"
 
 #include <cstdint>
@@ -14,13 +11,13 @@
 
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
+#include "platform/resources.h"
 #include "platform/sync_manager.h"
 #include "report/diary_date.h"
-#include "report/diary_entries.h"
 #include "report/diary_numbers.h"
-#include "report/diary_records.h"
 #include "report/diet_layouts.h"
 #include "report/name_tables.h"
+#include "resources/string_ids.h"
 
 namespace zov {
 
@@ -30,7 +27,6 @@ constexpr const char kReportFileName[] = "ZOVDiet.csv";
 constexpr size_t kReportPathSize = 256;
 
 constexpr const char kCannotOpenFile[] = "ZOVDiet: Cannot open file '%s'.";
-constexpr const char kCannotReadRecord[] = "ZOVDiet: Cannot read record.";
 
 // Builds userFolder followed directly by "ZOVDiet.csv" into path; false
 // when it does not fit, with as much of it as fits in path.
@@ -48,7 +44,8 @@ bool BuildReportPath(const char (&userFolder)[256], char (&path)[kReportPathSize
 
 }  // namespace
 
-ReportWriter::ReportWriter(const Platform& platform) : platform_(&platform) {}
+ReportWriter::ReportWriter(const Platform& platform, RecordSectionsWriter sections)
+    : platform_(&platform), sections_(sections) {}
 
 int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     SyncManager* manager = platform_->syncManager;
@@ -65,11 +62,10 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
         return 1;
     }
 
-    // The report file. A path that does not fit is refused like a file
-    // that cannot be opened.
+    // The report goes to a temporary file beside ZOVDiet.csv, which replaces
+    // the previous report only once it is written and closed. A path that
+    // does not fit is refused like a file that cannot be opened.
     char path[kReportPathSize];
-    // The report goes to a temporary file beside ZOVDiet.csv, which
-    // replaces the previous report only once it is written whole.
     std::unique_ptr<AtomicTextFile> report;
     if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenAtomicText(path);
     if (!report) {
@@ -78,15 +74,16 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
         return 1;
     }
 
-    // The profile (zero-filled when it cannot be read).
+    // The profile: what the block's read delivered, zeros behind it; a read
+    // that failed without filling the area is logged, and the report goes on.
     if (!ReadDiaryProfile(*manager, handle, profileArea) && log)
         log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
 
     // Profile lines.
     {
         using namespace profile_layout;
-        const auto userName = ReadDiaryText<kUserNameWidth>(profileArea, kUserName);
-        const auto notes = ReadDiaryText<kNotesWidth>(profileArea, kNotes);
+        const auto userName = ReadQuotedDiaryText<kUserNameWidth>(profileArea, kUserName);
+        const auto notes = ReadQuotedDiaryText<kNotesWidth>(profileArea, kNotes);
         DiaryDate birth;
         SecondsToDate(ReadDiaryDWord(*manager, profileArea, kBirthDate), birth);
         const double height = FixedToReal(ReadDiaryDWord(*manager, profileArea, kHeight));
@@ -125,96 +122,22 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
         if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
     }
 
-    char line[kLineBufferSize];
-    char weightLine[kLineBufferSize];
-
-    // One pass: every record from index 0 read in turn into recordArea, and
-    // `visit` called for those of `kind`. A record that cannot be read is
-    // logged and ends the pass.
-    const auto EachRecordOf = [&](uint32_t kind, const auto& visit) {
-        for (uint32_t index = 0; index < count; ++index) {
-            if (!ReadDiaryRecord(*manager, handle, static_cast<uint16_t>(index), recordArea)) {
-                if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
-                return;
-            }
-            if (DiaryRecordKindOf(*manager, recordArea) == kind) visit();
-        }
-    };
-
-    // Diet sections: each pass finds the earliest food day after the
-    // last one written, then prints that day's entries in record order.
-    // 1904-01-01 and 2040-02-06 bound the search and are never written.
-    DiaryDate lastWritten;
-    SecondsToDate(1, lastWritten);
-    for (;;) {
-        DiaryDate earliest;
-        SecondsToDate(4294967294u, earliest);
-        bool found = false;
-        EachRecordOf(FoodRecordKind, [&] {
-            DiaryFoodEntry entry(*manager, profileArea, recordArea);
-            DiaryDate date;
-            entry.GetDate(date);
-            if (date.CompareDay(earliest) < 0 && date.CompareDay(lastWritten) > 0) {
-                earliest.Assign(date);
-                found = true;
-            }
-        });
-        if (!found) break;
-
-        report->Printf("\nDiet:,%02d/%02d/%04d\n", earliest.month, earliest.day, earliest.year);
-        report->Printf(
-            "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,"
-            "Protein\n");
-        EachRecordOf(FoodRecordKind, [&] {
-            DiaryFoodEntry entry(*manager, profileArea, recordArea);
-            DiaryDate date;
-            entry.GetDate(date);
-            if (date.CompareDay(earliest) != 0) return;
-            line[0] = '\0';
-            entry.FormatLine(line, sizeof line);
-            report->Printf("%s", line);
-        });
-        lastWritten.Assign(earliest);
-    }
-
-    // Exercise sections: a new section whenever an exercise's day differs
-    // from the exercise record's before it (the first compares against
-    // 1904-01-01).
-    DiaryDate group;
-    SecondsToDate(1, group);
-    EachRecordOf(ExerciseRecordKind, [&] {
-        DiaryExerciseEntry entry(*manager, profileArea, recordArea);
-        DiaryDate date;
-        entry.GetDate(date);
-        if (date.day != group.day || date.month != group.month || date.year != group.year) {
-            group.day = date.day;
-            group.month = date.month;
-            group.year = date.year;
-            report->Printf("\nExercises:,%02d/%02d/%04d\n", date.month, date.day, date.year);
-            report->Printf("Time,Name,Type,Exers. time,Calories burned\n");
-        }
-        line[0] = '\0';
-        entry.FormatLine(line, sizeof line);
-        report->Printf("%s", line);
-    });
-
-    // Weight sections: the heading before every reading.
-    EachRecordOf(WeightRecordKind, [&] {
-        WeightEntry entry(*manager, profileArea, recordArea);
-        report->Printf("\nWeight:\n");
-        report->Printf(
-            "Date,Time,Weight(kg),Weight(lb),Weight(st'lb),Chest(cm/in),Waist(cm/in),Hips(cm/in),Bicep(cm/in),"
-            "Forearm(cm/in),Thigh(cm/in),Calf(cm/in),BodyFat(%%)\n");
-        weightLine[0] = '\0';
-        entry.FormatLine(weightLine, sizeof weightLine);
-        report->Printf("%s", weightLine);
-    });
-
-    // A report that cannot be written whole leaves the previous one.
-    if (!report->Commit() && log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
+    // What a record that cannot be read leaves is a report all the same; a
+    // report that cannot be written whole leaves the previous one.
+    const DiarySource diary{manager, handle, count, profileArea, recordArea};
+    const bool filed = sections_(diary, log, *report);
+    if (!filed || !report->Commit()) LogCannotWrite(path);
     report.reset();
+
     manager->CloseDatabase(handle);
     return 1;
+}
+
+void ReportWriter::LogCannotWrite(const char* path) {
+    HotSyncLog* log = platform_->log;
+    char format[128];
+    if (log && platform_->resources->LoadString(kStrCannotWriteReport, format, sizeof format) > 0)
+        log->AddFormattedEntry(kActivityFailure, format, path);
 }
 
 }  // namespace zov

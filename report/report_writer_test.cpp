@@ -10,9 +10,9 @@
 
 #include "platform/files.h"
 #include "platform/record_read_cache.h"
-#include "platform/sync_manager_wrapper.h"
 #include "report/report_writer.h"
 #include "tests/param_names.h"
+#include "tests/report_reference.h"
 #include "tests/report_support.h"
 
 namespace zov {
@@ -98,8 +98,68 @@ TEST_F(ReportWriter, ProfileValues) {
         const std::string report = test::ReportOf(env);
         const std::string start = "User:,\"" + std::string(44, 'U') + "\"\r\nGender:,\"Female\"\r\nDate of birth:";
         EXPECT_EQ(report.substr(0, start.size()), start) << gender;
-        EXPECT_NE(report.find("\r\nActivity level:,\r\nNotes:,\"a, \"quoted\" note\"\r\n"), std::string::npos);
+        EXPECT_NE(report.find("\r\nActivity level:,\r\nNotes:,\"a, \"\"quoted\"\" note\"\r\n"), std::string::npos);
     }
+    // Quotes in the user name are doubled too; the fields around stay.
+    diary.profile.userName = "Pat \"the cat\"";
+    diary.profile.notes = std::string(256, '"');  // fills its width
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunWriter(), 1);
+    const std::string report = test::ReportOf(env);
+    const std::string start = "User:,\"Pat \"\"the cat\"\"\"\r\nGender:,\"Female\"\r\n";
+    EXPECT_EQ(report.substr(0, start.size()), start);
+    EXPECT_NE(report.find("\r\nNotes:,\"" + std::string(512, '"') + "\"\r\n\r\nGoal weight:"), std::string::npos);
+}
+
+// The profile is the first 410 bytes of the block whatever its length: a
+// longer block reports that it did not fit, and what it delivered is used.
+// Bytes behind 410 play no part; a block cut short reads zeros behind its
+// end.
+struct ProfileBlockCase {
+    size_t size;
+    bool fullProfile;  // the example's profile lines, else all zero
+};
+
+class ProfileBlockSizes : public ReportWriter, public ::testing::WithParamInterface<ProfileBlockCase> {};
+
+TEST_P(ProfileBlockSizes, GiveTheFirst410Bytes) {
+    const ProfileBlockCase& c = GetParam();
+    test::Diary diary = test::ExampleDiary();
+    diary.hasProfile = c.size > 0;
+    diary.profileBlock = EncodeProfileBlock(diary.profile);
+    diary.profileBlock.resize(c.size, 0xFF);  // what lies behind 410 bytes is never read
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunCached(), 1);
+    const std::string report = test::ReportOf(env);
+    EXPECT_TRUE(env.log.Entries().empty());
+    if (c.fullProfile) {
+        EXPECT_EQ(report, test::kExampleReport);
+    } else {
+        EXPECT_EQ(report.substr(0, 33), "User:,\"\"\r\nGender:,\"Male\"\r\nDate of");
+        EXPECT_NE(report.find("\r\n,,,,,,   0.00,   0.00,   0.00,   0.00,   0.00,   0.00,   0.00,   0.00\r\n"),
+                  std::string::npos);
+        // Exercise calories come from the profile's weight: 0 without it.
+        EXPECT_NE(report.find("18:00,\"Walking\",\"Outdoor\",00:45,0\r\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProfileBlockSizes,
+                         ::testing::Values(ProfileBlockCase{0, false}, ProfileBlockCase{409, true},
+                                           ProfileBlockCase{410, true}, ProfileBlockCase{411, true},
+                                           ProfileBlockCase{512, true}),
+                         [](const ::testing::TestParamInfo<ProfileBlockCase>& info) {
+                             return "Bytes" + std::to_string(info.param.size);
+                         });
+
+TEST_F(ReportWriter, AProfileBlockCutShortReadsZerosBehindItsEnd) {
+    test::Diary diary;
+    diary.profile = test::ExampleProfile();
+    diary.profileBlock = EncodeProfileBlock(diary.profile);
+    diary.profileBlock.resize(profile_layout::kTargetNutrients + 4 * 3);  // calories, fat and cholesterol
+    diary.WriteTo(env.handheldDir.str());
+    EXPECT_EQ(RunWriter(), 1);
+    EXPECT_NE(test::ReportOf(env).find("\r\n,,,,,,2200.00,  70.00, 300.00,   0.00,   0.00,   0.00,   0.00,   0.00\r\n"),
+              std::string::npos);
 }
 
 TEST_F(ReportWriter, UnreadableOrMissingProfileReadsAsZeros) {
@@ -234,7 +294,7 @@ TEST_F(ReportWriter, UnknownKindsAndShortRecordsAreReadButNotShown) {
                                        "Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein\r\n"
                                        "08:00,Breakfast,\"Full\",\"Test\", 1.000,serving,   0.00,   0.00,   0.00,"
                                        "   0.00,   0.00,   0.00,   0.00,   0.00\r\n");
-    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), (2u * 1u + 3u) * 5u) << "every record read in every pass";
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), 5u) << "every record read once";
     EXPECT_TRUE(env.log.Entries().empty());
 }
 
@@ -308,20 +368,18 @@ TEST_F(ReportWriter, FolderWithoutSeparatorAndASecondRun) {
     EXPECT_EQ(test::ReportOf(env), test::kExampleReport) << "the file is emptied when opened";
 }
 
-// Read failures, pass by pass, in a diary of four records: foods on 07/10
-// and 07/09, an exercise on 07/09, a weight on 07/10. The writer reads
-// records 0-3 for each of its seven passes: scan (calls 1-4), 07/09 (5-8),
-// scan (9-12), 07/10 (13-16), final scan (17-20), exercises (21-24),
-// weights (25-28).
+// Read failures in a diary of four records: foods on 07/10 and 07/09, an
+// exercise on 07/09, a weight on 07/10. A record that cannot be read ends
+// the reading at it: every section holds the records before it, and the
+// log has one entry for each pass of the day-by-day form that it ended (two
+// per diet day written, the final search, the exercises, the weights), the
+// same as the day-by-day reference gives.
 struct ReadFailureCase {
     const char* what;
-    uint32_t nth;
-    bool persistent;
+    uint32_t unreadable;                // index of the record that cannot be read
     std::vector<const char*> sections;  // markers of the sections left, in order
     size_t entries;
 };
-
-class ReportReadFailures : public ReportWriter, public ::testing::WithParamInterface<ReadFailureCase> {};
 
 const char kDiet0709[] = "\r\nDiet:,07/09/2002\r\n";
 const char kDiet0710[] = "\r\nDiet:,07/10/2002\r\n";
@@ -330,89 +388,89 @@ const char kFoodB[] = "19:30,Dinner,\"B\"";
 const char kExercise[] = "\r\nExercises:,07/09/2002\r\n";
 const char kWeight[] = "\r\nWeight:\r\n";
 
-TEST_P(ReportReadFailures, LeaveTheRestOfTheReport) {
-    const ReadFailureCase& c = GetParam();
-    test::Diary diary;
-    diary.profile = test::ExampleProfile();
-    FoodValues a = test::FoodOn(7, 10, 8, 15, "A");
-    FoodValues b = test::FoodOn(7, 9, 19, 30, "B");
-    b.meal = 4;
-    diary.Food(a).Food(b).Exercise(test::ExerciseOn(7, 9, 18, 0, "Walk")).Weight(test::WeightOn(7, 10, 7, 5, 80));
-    diary.WriteTo(env.handheldDir.str());
-    env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, c.nth, 0x4005, c.persistent);
-
-    EXPECT_EQ(RunWriter(), 1);
-    EXPECT_EQ(env.log.Entries(), Failures(c.entries));
-    ExpectDatabaseClosed();
-
-    const std::string report = test::ReportOf(env);
-    EXPECT_EQ(report.substr(0, ExampleHead().size()), ExampleHead());
-    std::vector<std::string> found;
-    size_t from = 0;
-    for (const char* marker : {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}) {
-        const size_t at = report.find(marker);
-        if (at == std::string::npos) continue;
-        EXPECT_GE(at, from) << marker << " out of order";
-        from = at;
-        found.push_back(marker);
+class ReportReadFailures : public ReportWriter, public ::testing::WithParamInterface<ReadFailureCase> {
+protected:
+    void SetUp() override {
+        test::Diary diary;
+        diary.profile = test::ExampleProfile();
+        FoodValues a = test::FoodOn(7, 10, 8, 15, "A");
+        FoodValues b = test::FoodOn(7, 9, 19, 30, "B");
+        b.meal = 4;
+        diary.Food(a).Food(b).Exercise(test::ExerciseOn(7, 9, 18, 0, "Walk")).Weight(test::WeightOn(7, 10, 7, 5, 80));
+        diary.WriteTo(env.handheldDir.str());
     }
-    EXPECT_EQ(found, std::vector<std::string>(c.sections.begin(), c.sections.end()));
+    void ExpectSections(const ReadFailureCase& c) {
+        EXPECT_EQ(env.log.Entries(), Failures(c.entries));
+        ExpectDatabaseClosed();
+        const std::string report = test::ReportOf(env);
+        EXPECT_EQ(report.substr(0, ExampleHead().size()), ExampleHead());
+        std::vector<std::string> found;
+        size_t from = 0;
+        for (const char* marker : {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}) {
+            const size_t at = report.find(marker);
+            if (at == std::string::npos) continue;
+            EXPECT_GE(at, from) << marker << " out of order";
+            from = at;
+            found.push_back(marker);
+        }
+        EXPECT_EQ(found, std::vector<std::string>(c.sections.begin(), c.sections.end()));
+    }
+
+};
+
+TEST_P(ReportReadFailures, LeaveTheSectionsOfTheRecordsBefore) {
+    const ReadFailureCase& c = GetParam();
+    test::UnreadableRecord unreadable(env.handheld.get(), c.unreadable);
+    EXPECT_EQ(Write(&unreadable, env.Settings(0)), 1);
+    ExpectSections(c);
+    EXPECT_EQ(test::CompareWithDayByDay(env, &unreadable), "");
+}
+
+TEST_P(ReportReadFailures, AReadThatFailsOnceEndsTheReadingAsAnUnreadableRecord) {
+    const ReadFailureCase& c = GetParam();
+    env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, c.unreadable + 1, 0x4005, false);
+    EXPECT_EQ(RunCached(), 1);
+    ExpectSections(c);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), std::min<uint32_t>(c.unreadable + 1, 4))
+        << "nothing is read again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Passes, ReportReadFailures,
+    Records, ReportReadFailures,
     ::testing::Values(
-        ReadFailureCase{"none", 1000, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}, 0},
-        // The first scan sees only 07/10: that day is written and 07/09,
-        // not later than it, never is.
-        ReadFailureCase{"first scan", 2, false, {kDiet0710, kFoodA, kExercise, kWeight}, 1},
-        ReadFailureCase{"07/09 print pass", 6, false, {kDiet0709, kDiet0710, kFoodA, kExercise, kWeight}, 1},
-        ReadFailureCase{"final scan", 17, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}, 1},
-        ReadFailureCase{"exercise pass", 23, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kWeight}, 1},
-        ReadFailureCase{"weight pass", 28, false, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise}, 1},
-        // From the third read on nothing can be read: one entry for every
-        // pass that follows.
-        ReadFailureCase{"every read from the third", 3, true, {kDiet0709}, 5}),
+        ReadFailureCase{"none", 1000, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise, kWeight}, 0},
+        // Nothing read: the final search, the exercises and the weights
+        // each meet the failure.
+        ReadFailureCase{"first record", 0, {}, 3},
+        // Only 07/10 seen: that day is written and 07/09 never is.
+        ReadFailureCase{"second record", 1, {kDiet0710, kFoodA}, 2 * 1 + 3},
+        ReadFailureCase{"the exercise", 2, {kDiet0709, kFoodB, kDiet0710, kFoodA}, 2 * 2 + 3},
+        ReadFailureCase{"the weight", 3, {kDiet0709, kFoodB, kDiet0710, kFoodA, kExercise}, 2 * 2 + 3}),
     [](const ::testing::TestParamInfo<ReadFailureCase>& info) { return test::WordsName(info.param.what); });
 
-// A record that can never be read: a decorator below the writer fails every
-// read of one index.
-class FailingIndex : public SyncManagerWrapper {
-public:
-    FailingIndex(SyncManager* target, uint16_t index) : SyncManagerWrapper(target), index_(index) {}
-    int32_t ReadRecordByIndex(RecordDescriptor* record) override {
-        if (record->recordIndex == index_) return 0x4005;
-        return SyncManagerWrapper::ReadRecordByIndex(record);
-    }
-
-private:
-    uint16_t index_;
-};
-
-TEST_F(ReportWriter, AnUnreadableRecordIsLoggedInEveryPassWithOrWithoutTheCache) {
+TEST_F(ReportWriter, AnUnreadableRecordIsLoggedForEveryPassWithOrWithoutTheCache) {
     test::ExampleDiary().WriteTo(env.handheldDir.str());
-    FailingIndex failing(env.handheld.get(), 3);  // the weight reading
+    test::UnreadableRecord failing(env.handheld.get(), 3);  // the weight reading
 
     EXPECT_EQ(Write(&failing, env.Settings(0)), 1);
     const std::string uncached = test::ReportOf(env);
     const auto uncachedLog = env.log.Entries();
-    EXPECT_EQ(uncachedLog, Failures(2 * 2 + 1 + 1 + 1)) << "two per diet day, the final scan, exercises, weights";
+    EXPECT_EQ(uncachedLog, Failures(2 * 2 + 1 + 1 + 1)) << "two per diet day, the final search, exercises, weights";
 
     env.log.Clear();
     EXPECT_EQ(RunCached(&failing), 1);
     EXPECT_EQ(test::ReportOf(env), uncached);
     EXPECT_EQ(env.log.Entries(), uncachedLog);
     EXPECT_EQ(uncached.find("\r\nWeight:\r\n"), std::string::npos);
-    EXPECT_EQ(uncached.find("Bread roll"), std::string::npos) << "behind the failed read of its pass";
+    EXPECT_EQ(uncached.find("Bread roll"), std::string::npos) << "behind the unreadable record";
     EXPECT_NE(uncached.find("\"Walking\""), std::string::npos);
 }
 
-TEST_F(ReportWriter, TheCacheReadsEachRecordOnce) {
+TEST_F(ReportWriter, EachRecordIsReadOnceWithOrWithoutTheCache) {
     test::ExampleDiary().WriteTo(env.handheldDir.str());
     const uint32_t records = 5;
-    const uint32_t days = 2;
     EXPECT_EQ(RunWriter(), 1);
-    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), (2 * days + 3) * records);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), records);
     const std::string uncached = test::ReportOf(env);
 
     env.handheld->ResetCounters();

@@ -39,5 +39,7 @@ constexpr unsigned kStrActionToHandheld = 8006;
 constexpr unsigned kStrActionToDesktop = 8007;
 constexpr unsigned kStrActionNothing = 8008;
 constexpr unsigned kStrActionGroup = 8009;
+// The report's log entry for a report that could not be written.
+constexpr unsigned kStrCannotWriteReport = 8010;
 }  // namespace zov
 #endif

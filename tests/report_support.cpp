@@ -25,7 +25,7 @@ handheld::PdbFile Diary::Image() const {
     file.name = "ZOVDietDb";
     file.type = handheld::FourCharCode("DATA");
     file.creator = handheld::FourCharCode("ZOV4");
-    if (hasProfile) file.appInfo = EncodeProfileBlock(profile);
+    if (hasProfile) file.appInfo = profileBlock.empty() ? EncodeProfileBlock(profile) : profileBlock;
     uint32_t id = 1;
     for (const auto& bytes : records) {
         handheld::PdbRecord record;
@@ -109,6 +109,23 @@ Diary ExampleDiary() {
         .Food(ExampleFood(9, 19, 30, 4, "Chicken curry", "Dinner", 1.0, 12, {520, 18.5, 95, 880, 48, 6, 7, 38}))
         .Weight(weight)
         .Food(ExampleFood(10, 12, 40, 2, "Bread roll", "Bakery", 2.0, 11, {130, 1, 0, 250, 26, 2, 3, 5}));
+    return diary;
+}
+
+Diary QuotesDiary() {
+    Diary diary;
+    diary.profile = ExampleProfile();
+    diary.profile.userName = "Pat \"the cat\"";
+    diary.profile.notes = "less \"sugar\", more \"greens\"";
+    diary.profileBlock = EncodeProfileBlock(diary.profile);
+    diary.profileBlock.resize(512, 0xEE);
+    FoodValues pizza = FoodOn(7, 10, 19, 0, "Pizza 12\"");
+    pizza.type = "\"Deli\", fresh";
+    pizza.nutrients[0] = ToFixed4(285.5);
+    FoodValues quotes = FoodOn(7, 10, 20, 0, std::string(32, '"'));
+    ExerciseValues walk = ExerciseOn(7, 10, 18, 0, "\"Brisk\" walk");
+    walk.type = "Out, \"door\"";
+    diary.Food(pizza).Food(quotes).Exercise(walk).Weight(WeightOn(7, 10, 7, 0, 80));
     return diary;
 }
 

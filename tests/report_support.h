@@ -16,6 +16,9 @@ namespace zov::test {
 struct Diary {
     bool hasProfile = true;
     DiaryProfileValues profile;
+    // When not empty, the application-information block as stored, in place
+    // of the encoded profile.
+    std::vector<uint8_t> profileBlock;
     std::vector<std::vector<uint8_t>> records;
 
     Diary& Food(const FoodValues& values);
@@ -37,6 +40,11 @@ DiaryProfileValues ExampleProfile();
 Diary ExampleDiary();
 // The report the example diary gives, CR LF line ends.
 extern const char kExampleReport[];
+
+// A diary of texts with quotes and commas (user name, notes, food and
+// exercise names and types) behind a profile block of 512 bytes, of which
+// the report reads the first 410.
+Diary QuotesDiary();
 
 // Records of 2002-month-day at hour:minute with plain values.
 FoodValues FoodOn(int month, int day, int hour, int minute, const std::string& name);

@@ -1,7 +1,13 @@
-// Input layout: byte 0 holds flags (bit 0: the diary has a profile block);
-// then chunks, each a 16-bit big-endian length and that many bytes (the
-// last one cut at the end of the input). With the flag the first chunk is
-// the application-information block; every other chunk is one record.
+// Input layout: byte 0 holds flags (bit 0: the diary has a profile block;
+// bits 1 to 7, when not all zero, the index plus one of a record that the
+// handheld cannot deliver); then chunks, each a 16-bit big-endian length
+// and that many bytes (the last one cut at the end of the input). With the
+// flag the first chunk is the application-information block; every other
+// chunk is one record.
+//
+// The report must also be the day-by-day reference's, byte for byte, with
+// the same log (tests/report_reference.h), and the chart page of the same
+// diary must show the report's days and readings.
 #include <cstring>
 #include <memory>
 #include <set>
@@ -14,6 +20,7 @@
 #include "report/chart_page.h"
 #include "report/diet_layouts.h"
 #include "report/report_writer.h"
+#include "tests/report_reference.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -72,30 +79,35 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
     }
     diary.uniqueIdSeed = id;
 
-    // In memory: the handheld and the desktop folder of one input.
-    test::MemoryHandheldTest env;
+    test::HandheldTest env;
     std::string error;
-    if (!handheld::WriteDatabaseFile(env.memory, env.kHandheldFolder, diary, &error))
-        return "cannot write the diary: " + error;
+    if (!handheld::WriteDatabaseFile(env.handheldDir.str(), diary, &error)) return "cannot write the diary: " + error;
+
+    const uint32_t unreadableIndex = data[0] >> 1;  // 0: none
+    test::UnreadableRecord unreadable(env.handheld.get(), unreadableIndex - 1);
+    SyncManager* manager = unreadableIndex ? static_cast<SyncManager*>(&unreadable) : env.handheld.get();
 
     const SyncSettings settings = env.Settings(0);
-    auto writer = std::make_unique<ReportWriter>(env.platform);
+    const Platform platform = env.With(manager);
+    auto writer = std::make_unique<ReportWriter>(platform);
     if (writer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
-    if (env.handheld.OpenDatabaseCount() != 0) return "the diary was left open";
-    if (!env.Has("desktop/ZOVDiet.csv")) return "no report file";
-    const std::string report = env.Get("desktop/ZOVDiet.csv");
+    if (env.handheld->OpenDatabaseCount() != 0) return "the diary was left open";
+    const auto path = env.desktopDir.path() / "ZOVDiet.csv";
+    if (!std::filesystem::is_regular_file(path)) return "no report file";
+    const std::string report = test::ReadFile(path);
     if (report.rfind("User:,\"", 0) != 0 || report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0)
         return "the report does not start with the profile or end with a line end";
 
-    // A record too large to read is logged and ends the pass; anything
-    // else is read, so the log stays empty.
+    // A record too large to read, or the one made unreadable, is logged and
+    // ends the pass; anything else is read, so the log stays empty.
     bool allReadable = true;
     bool lineEndInText = !diary.appInfo.empty() && std::memchr(diary.appInfo.data(), '\n',
                                                                std::min(diary.appInfo.size(), profile_layout::kSize)) != nullptr;
     std::set<uint32_t> foodDays;
     size_t weights = 0;
-    for (const handheld::PdbRecord& record : diary.records) {
-        if (record.data.size() > kReadableRecord) {
+    for (size_t index = 0; index < diary.records.size(); ++index) {
+        const handheld::PdbRecord& record = diary.records[index];
+        if (record.data.size() > kReadableRecord || index + 1 == unreadableIndex) {
             allReadable = false;
             break;
         }
@@ -121,13 +133,16 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
         if (CountOf(report, "\r\nWeight:\r\n") != weights) return "weight sections are not one per reading";
     }
 
+    const std::string difference = test::CompareWithDayByDay(env, manager);
+    if (!difference.empty()) return "the report and the day-by-day form differ: " + difference;
+
     // The chart page of the same diary: the same days and readings as the
     // report, a mark for each, or no page when a record cannot be read.
     ChartData chart;
-    const ChartReadResult read = ReadChartData(env.handheld, &chart);
+    const ChartReadResult read = ReadChartData(*manager, &chart);
     if (read != (allReadable ? ChartReadResult::kRead : ChartReadResult::kCannotRead))
         return "the chart read the diary otherwise than the report";
-    if (env.handheld.OpenDatabaseCount() != 0) return "the chart left the diary open";
+    if (env.handheld->OpenDatabaseCount() != 0) return "the chart left the diary open";
     if (!allReadable) return "";
     if (chart.foodDays.size() != foodDays.size()) return "the chart's food days are not the report's";
     if (chart.weights.size() != weights) return "the chart's weights are not the report's";

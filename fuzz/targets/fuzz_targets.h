@@ -35,8 +35,9 @@ std::string CategoryBlockInput(const uint8_t* data, size_t size);
 // loaders against the simulated handheld.
 std::string ListLoaderInput(const uint8_t* data, size_t size);
 // A diary database built from the input (layout in diet_report.cpp)
-// through the report writer and the chart page against the simulated
-// handheld.
+// through the report writer against the simulated handheld, and through
+// the day-by-day reference form, which must agree byte for byte; and
+// through the chart page.
 std::string DietReportInput(const uint8_t* data, size_t size);
 // A desktop database file image: ReadDesktopFile ends with a load result
 // and no more records than announced; what loads is written, reloaded to

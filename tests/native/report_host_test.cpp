@@ -7,8 +7,10 @@
 #include <string>
 
 #include "conduit/exports.h"
+#include "host/sample.h"
 #include "sync/diet_syncer.h"
 #include "tests/native/command_runner.h"
+#include "tests/report_reference.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -51,13 +53,49 @@ TEST_F(ReportHost, AYearOfDiaryReadsEachRecordOnce) {
     EXPECT_EQ(Stat(sync.output, "SyncGetDBRecordCount"), 1);
     const std::string hostReport = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
 
-    // The same report without the cache: every pass goes to the handheld.
+    // The same report without the cache: still one read per record.
     SyncSettings settings = env.Settings(0);
     DietSyncer syncer(env.platform, &settings, 3);
     syncer.CopyReportToDesktop(settings);
-    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), static_cast<uint32_t>((2 * 365 + 3) * records));
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::ReadRecordByIndex), static_cast<uint32_t>(records));
     EXPECT_EQ(test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv"), hostReport);
 }
+
+// The longest sample fills a handheld database: 65535 records, each read
+// once by the report.
+TEST_F(ReportHost, TheRecordLimitIsReadOnceRecordByRecord) {
+    test::CommandResult sample = Zovsync("sample --days " + std::to_string(host::kMaxSampleDays));
+    ASSERT_EQ(sample.status, 0) << sample.output;
+    EXPECT_EQ(SampleRecords(sample.output), 65535);
+    test::CommandResult sync = Zovsync("sync --type 0 --stats");
+    ASSERT_EQ(sync.status, 0) << sync.output;
+    EXPECT_EQ(sync.output.find("log "), std::string::npos);
+    EXPECT_EQ(Stat(sync.output, "ordinal-36"), 65535);
+    const std::string report = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
+    EXPECT_NE(report.find("\r\nDiet:,10/17/2003\r\n"), std::string::npos) << "a long diary starts early";
+    EXPECT_NE(report.find("\r\nDiet:,12/31/2039\r\n"), std::string::npos) << "and ends before 2040";
+}
+
+// The sample diary of the demo, a year and ten years: the report zovsync
+// writes is the day-by-day form's, byte for byte.
+class SampleReports : public ReportHost, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SampleReports, AreTheDayByDayFormsBytes) {
+    const int days = GetParam();
+    const std::string daysOption = days ? " --days " + std::to_string(days) : "";
+    ASSERT_EQ(Zovsync("sample" + daysOption).status, 0);
+    ASSERT_EQ(Zovsync("sync --type 0").status, 0);
+    const std::string hostReport = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
+    const test::ReportOutcome reference = test::RunReport(env, env.handheld.get(), test::WriteDayByDaySections);
+    EXPECT_TRUE(reference.log.empty());
+    EXPECT_TRUE(reference.report == hostReport) << "the reports differ (" << hostReport.size() << " and "
+                                                << reference.report.size() << " bytes)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, SampleReports, ::testing::Values(0, 365, 3650),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? std::to_string(info.param) + "Days" : std::string("Default");
+                         });
 
 TEST_F(ReportHost, SampleDaysAndItsUsageErrors) {
     test::CommandResult sample = Zovsync("sample");
@@ -80,8 +118,10 @@ TEST_F(ReportHost, SampleDaysAndItsUsageErrors) {
 
     std::filesystem::remove(env.handheldDir.path() / "ZOVDietDb.pdb");
     const std::vector<std::string> before = test::ListFiles(env.handheldDir.path());
-    for (const char* bad : {"--days -1", "--days 3651", "--days x", "--days", "--weeks 2", "--force=yes"}) {
-        test::CommandResult run = Zovsync(std::string("sample ") + bad);
+    const std::string pastTheLimit = "--days " + std::to_string(host::kMaxSampleDays + 1);
+    for (const std::string& bad : {std::string("--days -1"), pastTheLimit, std::string("--days x"),
+                                   std::string("--days"), std::string("--weeks 2"), std::string("--force=yes")}) {
+        test::CommandResult run = Zovsync("sample " + bad);
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_NE(run.output.find("zovsync: "), std::string::npos) << bad;
         EXPECT_EQ(test::ListFiles(env.handheldDir.path()), before) << bad;

@@ -14,15 +14,35 @@ compare_native_wine report-slow-twice "$ROOT/tests/wine/fixtures/report-example"
 expect_changed report-slow-twice 1 "changed: desktop/ZOVDiet.csv (34 lines)"
 expect_changed report-slow-twice 2 "changed: desktop/ZOVDiet.csv (34 lines)"
 
-# A year of sample diary.
-if make_fixture "$WORK/fixtures/report-year" --days 365 >"$WORK/logs/fixture-report-year.log" 2>&1; then
-    compare_native_wine report-365-days "$WORK/fixtures/report-year" sync --type 0 --stats
-    expect_changed report-365-days 1 "changed: desktop/ZOVDiet.csv ($(tr -cd '\n' <"$WORK/compare/report-365-days/native/desktop/ZOVDiet.csv" | wc -c) lines)"
-else
-    fail "report-365-days fixture"
-    sed 's/^/    /' "$WORK/logs/fixture-report-year.log" | tail -n 20
-fi
+# Quotes and commas in every text field, behind a profile block of 512
+# bytes (checked in like the example).
+compare_native_wine report-quotes "$ROOT/tests/wine/fixtures/report-quotes" sync --type 0 --stats
+expect_changed report-quotes 1 "changed: desktop/ZOVDiet.csv (30 lines)"
+
+# A year, ten years, and the 65535 records a handheld database holds, of
+# sample diary.
+for days in 365 3650 13225; do
+    name=report-$days-days
+    if make_fixture "$WORK/fixtures/$name" --days $days >"$WORK/logs/fixture-$name.log" 2>&1; then
+        compare_native_wine $name "$WORK/fixtures/$name" sync --type 0 --stats
+        expect_changed $name 1 "changed: desktop/ZOVDiet.csv ($(tr -cd '\n' <"$WORK/compare/$name/native/desktop/ZOVDiet.csv" | wc -c) lines)"
+    else
+        fail "$name fixture"
+        sed 's/^/    /' "$WORK/logs/fixture-$name.log" | tail -n 20
+    fi
+done
 
 # No diary on the handheld: no file, no log entry.
 compare_native_wine report-no-diary - sync --type 0 --stats
 expect_changed report-no-diary 1 "changed: nothing"
+
+# A report that cannot replace ZOVDiet.csv (a folder of that name stands
+# there): the folder stays, no temporary file is left, and the log says the
+# file cannot be written. The run changes no file.
+fixture=$WORK/fixtures/report-cannot-replace
+rm -rf "$fixture"
+mkdir -p "$fixture/desktop/ZOVDiet.csv/kept"
+cp -a "$ROOT/tests/wine/fixtures/report-example/handheld" "$fixture/"
+echo "an earlier file in the folder" >"$fixture/desktop/ZOVDiet.csv/kept/note.txt"
+compare_native_wine report-cannot-replace "$fixture" sync --type 0
+expect_changed report-cannot-replace 1 "changed: nothing"

@@ -1,0 +1,80 @@
+// The report on a real full file system: the user's folder on a tmpfs of
+// 16 KB, mounted for the test (which needs root; elsewhere the test is
+// skipped, and the fault decorator's full-disk cases in
+// report/report_write_failure_test.cpp still run).
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report/report_writer.h"
+#include "tests/report_support.h"
+
+namespace zov {
+namespace {
+
+using handheld::SimLogEntry;
+
+// A tmpfs of `size` mounted on a fresh folder while it exists.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const char* size) : folder_(dir_.path() / "small") {
+        std::filesystem::create_directory(folder_);
+        const std::string options = std::string("size=") + size;
+        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!mounted_) error_ = std::strerror(errno);
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& error() const { return error_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    test::TempDir dir_;
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
+TEST(ReportFullDisk, LeavesThePreviousReportAndLogsIt) {
+    SmallFileSystem small("16k");
+    if (!small.mounted())
+        GTEST_SKIP() << "cannot mount a 16 KB tmpfs here (" << small.error()
+                     << "; it needs root): the full disk is tested through the fault decorator only";
+
+    test::HandheldTest env;
+    test::Diary diary = test::ExampleDiary();
+    for (int i = 0; i < 400; ++i) diary.Food(test::FoodOn(8, 1 + i % 28, 8 + i % 12, i % 60, "Food " + std::to_string(i)));
+    diary.WriteTo(env.handheldDir.str());
+    const std::filesystem::path report = small.folder() / "ZOVDiet.csv";
+    test::WriteFile(report, "the previous report\r\n");
+
+    SyncSettings settings = env.Settings(0);
+    std::string folder = small.folder().string() + "/";
+    for (char& c : folder)
+        if (c == '/') c = '\\';
+    std::snprintf(settings.userFolder, sizeof settings.userFolder, "%s", folder.c_str());
+
+    EXPECT_EQ(ReportWriter(env.platform).CopyReportToDesktop(settings), 1);
+    EXPECT_EQ(test::ReadFile(report), "the previous report\r\n");
+    EXPECT_EQ(test::ListFiles(small.folder()), std::vector<std::string>{"ZOVDiet.csv"});
+    EXPECT_EQ(env.log.Entries(),
+              (std::vector<SimLogEntry>{{"ZOVDiet: Cannot write file '" + folder + "ZOVDiet.csv'.", kActivityFailure}}));
+
+    // A report that fits replaces it.
+    test::ExampleDiary().WriteTo(env.handheldDir.str());
+    env.log.Clear();
+    EXPECT_EQ(ReportWriter(env.platform).CopyReportToDesktop(settings), 1);
+    EXPECT_EQ(test::ReadFile(report), test::kExampleReport);
+    EXPECT_TRUE(env.log.Entries().empty());
+}
+
+}  // namespace
+}  // namespace zov
