@@ -392,7 +392,7 @@ std::vector<WatchedPlace> Host::Watched(const ParsedOptions& args) const {
 // and whether the run ends with the changed line (every command that may
 // write files; not those that only read and answer).
 struct HostCommand {
-    CommandSpec spec;
+    CommandSpec syntax;
     int (Host::*run)(const ParsedOptions&);
     bool reportsChanges = true;
 };
@@ -456,7 +456,7 @@ const std::vector<OptionSpec>& GlobalOptionSpecs() {
 // Writes --help (the whole list, or one command's entry) to stdout.
 int Help(const CommandSpec* only) {
     std::vector<const CommandSpec*> specs;
-    for (const HostCommand& command : Commands()) specs.push_back(&command.spec);
+    for (const HostCommand& command : Commands()) specs.push_back(&command.syntax);
     std::fputs(HelpText("zovsync", GlobalOptionSpecs(), specs, only).c_str(), stdout);
     return 0;
 }
@@ -487,7 +487,7 @@ std::string HostManPage(const std::string& version) {
         "the HotSync user whose actions are stored and used (default " + defaults.user + ")",
     };
     for (size_t i = 0; i < GlobalOptionSpecs().size(); ++i) text.globals.emplace_back(&GlobalOptionSpecs()[i], what[i]);
-    for (const HostCommand& command : Commands()) text.commands.push_back(&command.spec);
+    for (const HostCommand& command : Commands()) text.commands.push_back(&command.syntax);
     text.sections = {
         {"EXIT STATUS",
          {"0 when the conduit returned 0 (and for --help), 1 when it returned anything else or the command failed, "
@@ -522,18 +522,18 @@ int RunHost(const std::vector<std::string>& args) {
         return Usage("bad user name '" + options.user + "'");
     if (next >= args.size()) {
         std::string names;
-        for (const HostCommand& command : Commands()) names += (names.empty() ? "" : ", ") + command.spec.name;
+        for (const HostCommand& command : Commands()) names += (names.empty() ? "" : ", ") + command.syntax.name;
         return Usage("no command (" + names + ")");
     }
 
     const std::string& name = args[next];
     std::vector<std::string> rest(args.begin() + static_cast<long>(next) + 1, args.end());
     for (const HostCommand& command : Commands()) {
-        if (name != command.spec.name) continue;
+        if (name != command.syntax.name) continue;
         ParsedOptions parsed;
-        switch (CommandLineParser::ParseCommand(command.spec, rest, &parsed, &error)) {
+        switch (CommandLineParser::ParseCommand(command.syntax, rest, &parsed, &error)) {
             case ParseOutcome::kUsageError: return Usage(error);
-            case ParseOutcome::kHelp: return Help(&command.spec);
+            case ParseOutcome::kHelp: return Help(&command.syntax);
             case ParseOutcome::kParsed: break;
         }
         Host host(options, MakeHostBackend());
