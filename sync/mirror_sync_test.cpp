@@ -32,7 +32,7 @@ using handheld::PdbRecord;
 using Texts = std::vector<std::string>;
 
 using test::AppInfo;
-using test::Category;
+using Category = test::MemoCategory;
 using test::kArchive;
 using test::kDeleted;
 using test::kDirty;

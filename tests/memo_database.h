@@ -27,7 +27,7 @@ constexpr uint8_t kSecret = 0x10;
 constexpr uint8_t kDeleted = 0x80;
 constexpr uint8_t kArchive = 0x08;
 
-struct Category {
+struct MemoCategory {
     int index;
     int id;
     std::string name;
@@ -35,12 +35,12 @@ struct Category {
 
 // A 276-byte category block, with `edited` as its edited bits, followed by
 // the application's own data.
-inline std::vector<uint8_t> AppInfo(const std::vector<Category>& categories, uint16_t edited = 0,
+inline std::vector<uint8_t> AppInfo(const std::vector<MemoCategory>& categories, uint16_t edited = 0,
                                     const std::vector<uint8_t>& appData = {}) {
     std::vector<uint8_t> block(276);
     block[0] = static_cast<uint8_t>(edited >> 8);
     block[1] = static_cast<uint8_t>(edited);
-    for (const Category& c : categories) {
+    for (const MemoCategory& c : categories) {
         std::memcpy(&block[2 + 16 * c.index], c.name.c_str(), std::min<size_t>(c.name.size(), 15));
         block[258 + c.index] = static_cast<uint8_t>(c.id);
     }
@@ -48,7 +48,7 @@ inline std::vector<uint8_t> AppInfo(const std::vector<Category>& categories, uin
     return block;
 }
 
-inline const std::vector<Category> kMemoCategories = {{0, 0, "Unfiled"}, {1, 1, "Business"}, {2, 2, "Personal"}};
+const std::vector<MemoCategory> kMemoCategories = {{0, 0, "Unfiled"}, {1, 1, "Business"}, {2, 2, "Personal"}};
 
 inline handheld::PdbRecord Memo(uint32_t id, uint8_t attributes, const std::string& text) {
     handheld::PdbRecord record;
