@@ -15,10 +15,11 @@
 //
 // A new scenario is one entry of kScenarios: the SyncType (or a run of its
 // own), what it starts from, and how its files are judged. The mirror
-// synchronizer's fast, slow and copy runs join as entries whose `run` makes
-// a plain RecordSyncer and whose `check` loads the desktop database file.
+// synchronizer's fast, slow and copy runs are entries whose `run` makes a
+// plain RecordSyncer and whose `check` loads every database file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -29,7 +30,10 @@
 #include "platform/hotsync_log.h"
 #include "platform/memory_files.h"
 #include "platform/platform.h"
+#include "stores/desktop_file_reader.h"
 #include "sync/diet_syncer.h"
+#include "sync/record_syncer.h"
+#include "tests/memo_database.h"
 #include "tests/report_support.h"
 #include "tests/test_support.h"  // the simulated handheld and its log
 
@@ -192,16 +196,206 @@ std::string CheckLists(const Files& before, const Files& after, const Files& cle
     return StrayFiles(before, after, clean);
 }
 
+// --- The mirror synchronizer ------------------------------------------------
+
+constexpr char kMemoHandheld[] = "handheld/MemoDB.pdb";
+constexpr char kMemoDesktop[] = "desktop/Memo.DAT";
+
+int32_t RunMirror(World& world, int32_t syncType) {
+    SyncSettings settings = world.Settings(syncType);
+    std::strcpy(settings.localName, "Memo.DAT");
+    settings.remoteNames[0] = test::kMemoDatabase;
+    settings.remoteCount = 1;
+    settings.remoteWord1 = test::kMemoCreator;
+    settings.remoteWord2 = test::kMemoType;
+    // Archives and the backup file, as the mirror runs keep them.
+    RecordSyncer syncer(world.platform, &settings, 3);
+    return syncer.Perform();
+}
+
+void PutMemoFile(World& world, const handheld::PdbFile& file) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(handheld::SerializePdb(file, &image, &error)) << error;
+    world.Put(kMemoHandheld, std::string(image.begin(), image.end()));
+}
+
+// "" when `bytes` is a handheld database file, with its records in `file`.
+std::string LoadHandheld(const std::string& bytes, handheld::PdbFile* file) {
+    std::string error;
+    if (!handheld::ParsePdb(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), file, &error))
+        return error.empty() ? "does not load" : error;
+    return "";
+}
+
+// "" when `bytes` is a desktop database file, with its records in `contents`.
+std::string LoadDesktop(const std::string& bytes, DesktopFileContents* contents) {
+    static const Platform platform = DefaultPlatform();
+    const int32_t result =
+        ReadDesktopFile(platform, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), contents);
+    return result == 0 ? "" : "does not load (" + std::to_string(result) + ")";
+}
+
+// A memo database in two categories and its desktop copy, backup included,
+// from an earlier fast synchronization; then changes on both sides since:
+// on the handheld one memo edited, one deleted with the archive request and
+// one new, on the desktop one memo edited and one new.
+void SeedMirror(World& world) {
+    using test::kDirty;
+    using test::Memo;
+    PutMemoFile(world, test::MemoFile({Memo(1, kDirty | 0, "Shopping list"), Memo(2, kDirty | 1, "Call the bank"),
+                                       Memo(3, kDirty | 1, "Quarterly report"), Memo(4, kDirty | 2, "Door code 4711"),
+                                       Memo(5, kDirty | 2, "Old note")}));
+    ASSERT_EQ(RunMirror(world, kFastSync), 0);
+    ASSERT_TRUE(world.handheld.EndSession().empty());
+    ASSERT_TRUE(world.Has("desktop/Memo.BAK"));
+
+    handheld::PdbFile file;
+    ASSERT_EQ(LoadHandheld(world.Get(kMemoHandheld), &file), "");
+    for (handheld::PdbRecord& record : file.records) {
+        if (test::TextOf(record.data) == "Shopping list") {
+            record.data.push_back('+');
+            record.attributes |= kDirty;
+        }
+        if (test::TextOf(record.data) == "Old note") record.attributes = test::kDeleted | test::kArchive | kDirty | 2;
+    }
+    file.records.push_back(Memo(0, kDirty | 2, "New on the handheld"));
+    PutMemoFile(world, file);
+
+    DesktopFileContents contents;
+    ASSERT_EQ(LoadDesktop(world.Get(kMemoDesktop), &contents), "");
+    for (SyncRecord& record : contents.records)
+        if (test::TextOf(record) == "Quarterly report") record.SetData(10, "Q3 report!");
+    SyncRecord added(world.platform);
+    added.SetId(0);
+    added.SetCategory(1);
+    added.SetData(18, "New on the desktop");
+    contents.records.push_back(added);
+    std::vector<uint8_t> image;
+    ASSERT_EQ(test::DesktopImageWithStatus(
+                  contents, {{"Q3 report!", kDesktopModified}, {"New on the desktop", kDesktopModified}}, &image),
+              0);
+    world.Put(kMemoDesktop, std::string(image.begin(), image.end()));
+}
+
+bool IsDatabaseFile(const std::string& path) {
+    for (const char* suffix : {".DAT", ".BAK", ".ARC", ".pdb"})
+        if (path.size() > std::strlen(suffix) && path.compare(path.size() - std::strlen(suffix), std::string::npos,
+                                                              suffix) == 0)
+            return true;
+    return false;
+}
+
+// The record texts of a database file (every handheld record, deleted ones
+// too: they reach their archive in a later run); "" when it loads.
+std::string TextsOf(const std::string& path, const std::string& bytes, std::vector<std::string>* texts) {
+    if (path.compare(path.size() - 4, 4, ".pdb") == 0) {
+        handheld::PdbFile file;
+        const std::string problem = LoadHandheld(bytes, &file);
+        for (const handheld::PdbRecord& record : file.records) texts->push_back(test::TextOf(record.data));
+        return problem;
+    }
+    DesktopFileContents contents;
+    const std::string problem = LoadDesktop(bytes, &contents);
+    for (const SyncRecord& record : contents.records) texts->push_back(test::TextOf(record));
+    return problem;
+}
+
+// The handheld is written record by record, so a run that fails half-way
+// leaves some records updated and some not: "" when its category block is
+// the one before or after a run without faults (or none yet, in a
+// database a failed copy to the handheld created anew), and each record (its id,
+// text, category and deleted, archive and private bits; the dirty bit
+// tells only what is still to be synchronized) is one of either file.
+std::string HandheldRecordsAreWhole(const std::string& bytes, const std::string& before, const std::string& clean) {
+    handheld::PdbFile after, old, made;
+    LoadHandheld(bytes, &after);
+    LoadHandheld(before, &old);
+    LoadHandheld(clean, &made);
+    if (!after.appInfo.empty() && after.appInfo != old.appInfo && after.appInfo != made.appInfo)
+        return "the category block is neither";
+    const auto same = [](const handheld::PdbRecord& a, const handheld::PdbRecord& b) {
+        return a.uniqueId == b.uniqueId && a.data == b.data &&
+               (a.attributes & ~test::kDirty) == (b.attributes & ~test::kDirty);
+    };
+    for (const handheld::PdbRecord& record : after.records) {
+        const auto matches = [&](const handheld::PdbRecord& other) { return same(record, other); };
+        if (std::none_of(old.records.begin(), old.records.end(), matches) &&
+            std::none_of(made.records.begin(), made.records.end(), matches))
+            return "record " + std::to_string(record.uniqueId) + " \"" + test::TextOf(record.data) + "\" is neither";
+    }
+    return "";
+}
+
+// Every database file loads and is either as it was before the run or as a
+// run without faults leaves it; a run that said no failure left every file
+// as a run without faults does; and no record is lost: every text a run
+// without faults keeps is still on one side or in an archive (the backup
+// is no place to keep a record in).
+std::string CheckMirror(const Files& before, const Files& after, const Files& clean, bool failureSaid) {
+    std::vector<std::string> kept;
+    for (const auto& [path, bytes] : after) {
+        if (!IsDatabaseFile(path)) continue;
+        std::vector<std::string> texts;
+        const std::string problem = TextsOf(path, bytes, &texts);
+        if (!problem.empty()) return path + " " + problem;
+        const auto old = before.find(path);
+        const auto made = clean.find(path);
+        const bool asBefore = old != before.end() && old->second == bytes;
+        const bool asClean = made != clean.end() && made->second == bytes;
+        if (!asBefore && !asClean && path != kMemoHandheld)
+            return path + " is neither as it was nor as a run without faults leaves it";
+        if (!asBefore && !asClean) {
+            const std::string records = HandheldRecordsAreWhole(bytes, old == before.end() ? "" : old->second,
+                                                                made == clean.end() ? "" : made->second);
+            if (!records.empty()) return path + ": " + records;
+        }
+        if (path.compare(path.size() - 4, 4, ".BAK") != 0) kept.insert(kept.end(), texts.begin(), texts.end());
+    }
+    // A copy to the handheld deletes the database before it creates it
+    // anew: a create that fails leaves none, which the next copy makes
+    // from the desktop file (the check for lost records below holds).
+    for (const auto& [path, bytes] : clean)
+        if (IsDatabaseFile(path) && !after.count(path) && before.count(path) &&
+            !(path == kMemoHandheld && failureSaid))
+            return path + " is gone";
+    if (!failureSaid)
+        for (const auto& [path, bytes] : after)
+            if (!clean.count(path) || clean.at(path) != bytes)
+                return path + " is not as a run without faults leaves it and no failure was said";
+    for (const auto& [path, bytes] : clean) {
+        if (!IsDatabaseFile(path) || path.compare(path.size() - 4, 4, ".BAK") == 0) continue;
+        std::vector<std::string> texts;
+        TextsOf(path, bytes, &texts);
+        for (const std::string& text : texts)
+            if (std::find(kept.begin(), kept.end(), text) == kept.end()) return "\"" + text + "\" is lost";
+    }
+    return StrayFiles(before, after, clean);
+}
+
+int32_t RunMirrorFast(World& world) { return RunMirror(world, kFastSync); }
+int32_t RunMirrorSlow(World& world) { return RunMirror(world, kSlowSync); }
+int32_t RunMirrorCopyToDesktop(World& world) { return RunMirror(world, kCopyToDesktop); }
+int32_t RunMirrorCopyToHandheld(World& world) { return RunMirror(world, kCopyToHandheld); }
+
 struct Scenario {
     const char* name;
     void (*seed)(World&);
     int32_t (*run)(World&);
     std::string (*check)(const Files& before, const Files& after, const Files& clean, bool failureSaid);
+    // The run ends with a failure status when it met one (the mirror
+    // synchronizer); otherwise it returns 0 and says its failures in the
+    // log only (the diet conduit).
+    bool returnsFailures;
 };
 
 const Scenario kScenarios[] = {
-    {"Report", SeedReport, [](World& world) { return RunDietSyncer(world, kFastSync); }, CheckReport},
-    {"ListLoad", SeedLists, [](World& world) { return RunDietSyncer(world, kCopyToHandheld); }, CheckLists},
+    {"Report", SeedReport, [](World& world) { return RunDietSyncer(world, kFastSync); }, CheckReport, false},
+    {"ListLoad", SeedLists, [](World& world) { return RunDietSyncer(world, kCopyToHandheld); }, CheckLists, false},
+    {"MirrorFast", SeedMirror, RunMirrorFast, CheckMirror, true},
+    {"MirrorSlow", SeedMirror, RunMirrorSlow, CheckMirror, true},
+    {"MirrorCopyToDesktop", SeedMirror, RunMirrorCopyToDesktop, CheckMirror, true},
+    {"MirrorCopyToHandheld", SeedMirror, RunMirrorCopyToHandheld, CheckMirror, true},
 };
 
 // --- The loop ---------------------------------------------------------------
@@ -230,10 +424,34 @@ constexpr int32_t kInjectedFailure = handheld::kSimErrIo;
 struct Outcome {
     Files before;
     Files after;
+    int32_t result = 0;
     bool faultMet = false;
-    bool failureSaid = false;
+    // The failing call was the run's last: the link's close, which comes
+    // after the run's end is logged.
+    bool faultAtLinkClose = false;
+    // The handheld's report of what it could not write back.
+    bool writeBackFailed = false;
+    std::vector<handheld::SimLogEntry> entries;
     std::string problem;  // a run that did not end cleanly
 };
+
+// The entries that only mark a run's start and end, or count what it did.
+bool SaysNothingFailed(const handheld::SimLogEntry& entry) {
+    return entry.activity == kActivityRunMarker || entry.activity == kActivityRunSucceeded ||
+           (entry.activity == kActivityRunFailed && entry.text == "ZOVDiet");
+}
+
+// The run said what failed: the handheld reported a failed write-back, a
+// run that returns its failures returned one, or the log has an entry that
+// a run without faults does not write.
+bool FailureSaid(const Scenario& scenario, const Outcome& outcome, const Outcome& clean) {
+    if (outcome.writeBackFailed || (scenario.returnsFailures && outcome.result != 0)) return true;
+    for (const handheld::SimLogEntry& entry : outcome.entries)
+        if (!SaysNothingFailed(entry) &&
+            std::find(clean.entries.begin(), clean.entries.end(), entry) == clean.entries.end())
+            return true;
+    return false;
+}
 
 // One run of `scenario`, with the fault at `n` (0: none).
 Outcome RunOnce(const Scenario& scenario, const FaultMode& mode, int n) {
@@ -250,17 +468,18 @@ Outcome RunOnce(const Scenario& scenario, const FaultMode& mode, int n) {
     if (n > 0 && mode.place == FaultPlace::kFile)
         world.files.FailCall(mode.operation, n, mode.fromThenOn ? FaultRepeat::kFromThenOn : FaultRepeat::kOnce);
 
-    const int32_t result = scenario.run(world);
-    const std::vector<handheld::CardFailure> failures = world.handheld.EndSession();
-    if (result != 0) outcome.problem = "the run returned " + std::to_string(result);
+    outcome.result = scenario.run(world);
+    outcome.writeBackFailed = !world.handheld.EndSession().empty();
+    if (outcome.result != 0 && !scenario.returnsFailures)
+        outcome.problem = "the run returned " + std::to_string(outcome.result);
     if (world.handheld.OpenDatabaseCount() != 0) outcome.problem = "a database is left open";
 
     outcome.faultMet = n > 0 && (mode.place == FaultPlace::kHandheldCall
                                      ? world.handheld.TotalCallCount() >= static_cast<uint32_t>(n)
                                      : world.files.FaultsInjected() > 0);
-    outcome.failureSaid = !failures.empty();
-    for (const handheld::SimLogEntry& entry : world.log.Entries())
-        if (entry.activity == kActivityFailure) outcome.failureSaid = true;
+    outcome.faultAtLinkClose = n > 0 && mode.place == FaultPlace::kHandheldCall &&
+                               world.handheld.TotalCallCount() == static_cast<uint32_t>(n);
+    outcome.entries = world.log.Entries();
     world.files.ClearFaults();
     world.handheld.ClearFailures();
     outcome.after = world.Snapshot();
@@ -275,7 +494,11 @@ TEST_P(ConduitFaultLoop, EveryRunLeavesWholeFilesAndSaysWhatFailed) {
 
     const Outcome clean = RunOnce(scenario, mode, 0);
     ASSERT_EQ(clean.problem, "");
-    ASSERT_FALSE(clean.failureSaid) << "the scenario fails without a fault";
+    ASSERT_EQ(clean.result, 0);
+    ASSERT_FALSE(clean.writeBackFailed) << "the scenario fails without a fault";
+    for (const handheld::SimLogEntry& entry : clean.entries)
+        ASSERT_TRUE(entry.activity != kActivityFailure && entry.activity != kActivityRunFailed)
+            << "the scenario fails without a fault: " << entry.text;
     ASSERT_NE(clean.after, clean.before) << "the scenario changes nothing";
 
     // Far more than any scenario makes calls or writes: a loop that does
@@ -286,9 +509,19 @@ TEST_P(ConduitFaultLoop, EveryRunLeavesWholeFilesAndSaysWhatFailed) {
         const Outcome outcome = RunOnce(scenario, mode, n);
         ++runs;
         if (!outcome.faultMet) break;
+        const bool failureSaid = FailureSaid(scenario, outcome, clean);
+        std::string said;
+        for (const handheld::SimLogEntry& entry : outcome.entries)
+            said += "\n  " + std::to_string(entry.activity) + " " + entry.text;
         EXPECT_EQ(outcome.problem, "") << "fault at " << n;
-        EXPECT_EQ(scenario.check(outcome.before, outcome.after, clean.after, outcome.failureSaid), "")
-            << "fault at " << n;
+        // A failed run that reached the log ends its entries as failed (a
+        // run that could not open the link has no entries at all, one that
+        // could not close it has logged its end already).
+        if (outcome.result != 0 && !outcome.entries.empty() && !outcome.faultAtLinkClose) {
+            EXPECT_EQ(outcome.entries.back().activity, kActivityRunFailed) << "fault at " << n << "; the log:" << said;
+        }
+        EXPECT_EQ(scenario.check(outcome.before, outcome.after, clean.after, failureSaid), "")
+            << "fault at " << n << "; the log:" << said;
         if (HasFailure()) break;
         ASSERT_LT(n, kMostRuns) << "the loop did not end";
     }

@@ -20,6 +20,7 @@
 #include "stores/desktop_file_writer.h"
 #include "sync/record_syncer.h"
 #include "sync/sync_results.h"
+#include "tests/memo_database.h"
 #include "tests/param_names.h"
 #include "tests/test_support.h"
 
@@ -30,51 +31,19 @@ using handheld::PdbFile;
 using handheld::PdbRecord;
 using Texts = std::vector<std::string>;
 
-constexpr char kDatabase[] = "MemoDB";
-constexpr uint32_t kCreator = 0x6D656D6F;  // "memo"
-constexpr uint32_t kType = 0x44415441;     // "DATA"
+using test::AppInfo;
+using Category = test::MemoCategory;
+using test::kArchive;
+using test::kDeleted;
+using test::kDirty;
+using test::kMemoCategories;
+using test::kSecret;
+using test::Memo;
+using test::TextOf;
 
-// Handheld record attribute bytes.
-constexpr uint8_t kDirty = 0x40;
-constexpr uint8_t kSecret = 0x10;
-constexpr uint8_t kDeleted = 0x80;
-constexpr uint8_t kArchive = 0x08;
-
-struct Category {
-    int index;
-    int id;
-    std::string name;
-};
-
-// A 276-byte category block, with `edited` as its edited bits, followed by
-// the application's own data.
-std::vector<uint8_t> AppInfo(const std::vector<Category>& categories, uint16_t edited = 0,
-                             const std::vector<uint8_t>& appData = {}) {
-    std::vector<uint8_t> block(276);
-    block[0] = static_cast<uint8_t>(edited >> 8);
-    block[1] = static_cast<uint8_t>(edited);
-    for (const Category& c : categories) {
-        std::memcpy(&block[2 + 16 * c.index], c.name.c_str(), std::min<size_t>(c.name.size(), 15));
-        block[258 + c.index] = static_cast<uint8_t>(c.id);
-    }
-    block.insert(block.end(), appData.begin(), appData.end());
-    return block;
-}
-
-const std::vector<Category> kMemoCategories = {{0, 0, "Unfiled"}, {1, 1, "Business"}, {2, 2, "Personal"}};
-
-PdbRecord Memo(uint32_t id, uint8_t attributes, const std::string& text) {
-    PdbRecord record;
-    record.uniqueId = id;
-    record.attributes = attributes;
-    record.data.assign(text.begin(), text.end());
-    return record;
-}
-
-std::string TextOf(const std::vector<uint8_t>& data) { return std::string(data.begin(), data.end()); }
-std::string TextOf(const SyncRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-}
+constexpr const char* kDatabase = test::kMemoDatabase;
+constexpr uint32_t kCreator = test::kMemoCreator;
+constexpr uint32_t kType = test::kMemoType;
 
 // A synchronizer whose record-count check can be forced.
 class TestSyncer : public RecordSyncer {
@@ -89,14 +58,7 @@ protected:
 
     // The handheld memo database: its categories, then the records.
     void WriteHandheld(const std::vector<PdbRecord>& records, std::vector<uint8_t> appInfo = AppInfo(kMemoCategories)) {
-        PdbFile file;
-        file.name = kDatabase;
-        file.type = kType;
-        file.creator = kCreator;
-        file.uniqueIdSeed = 100;
-        file.appInfo = std::move(appInfo);
-        file.records = records;
-        WriteHandheldFile(file);
+        WriteHandheldFile(test::MemoFile(records, std::move(appInfo)));
     }
     void WriteHandheldFile(const PdbFile& file) {
         std::string error;
@@ -169,13 +131,7 @@ protected:
         DesktopFileContents contents = Desktop();
         edit(contents);
         std::vector<uint8_t> image;
-        ASSERT_EQ(WriteDesktopFile(contents, &image), 0);
-        size_t at = kDesktopHeaderSize + contents.header.AppInfoSize() + contents.header.SortInfoSize();
-        for (const SyncRecord& record : contents.records) {
-            auto found = attributes.find(TextOf(record));
-            if (found != attributes.end()) PutLittle16(&image[at + 24], found->second);
-            at += GetLittle32(&image[at]);
-        }
+        ASSERT_EQ(test::DesktopImageWithStatus(contents, attributes, &image), 0);
         test::WriteFile(DesktopPath(), std::string(image.begin(), image.end()));
     }
     SyncRecord& DesktopRecord(DesktopFileContents& contents, const std::string& text) {

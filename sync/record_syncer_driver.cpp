@@ -139,6 +139,10 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
         read = desktopStore->ReadNextRecord(record);
     }
 
+    // The archive copies are saved before the purge removes their records
+    // from either side: an archive that cannot be written keeps them there.
+    status = SaveArchiveStores();
+    if (status != 0) return FailCopy(status);
     status = FinishDatabase();
     if (status != 0) return status;
     return FinishStores();
@@ -230,6 +234,10 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
         if (status != 0) return FailCopy(status);
         read = desktopStore->ReadNextRecord(pc);
     }
+    // The archive copies first: the desktop file is saved without the
+    // archived records.
+    status = SaveArchiveStores();
+    if (status != 0) return FailCopy(status);
     return FinishStores();
 }
 
