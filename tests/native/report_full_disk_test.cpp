@@ -4,15 +4,12 @@
 // report/report_write_failure_test.cpp still run).
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "report/report_writer.h"
+#include "tests/native/small_file_system.h"
 #include "tests/report_support.h"
 
 namespace zov {
@@ -20,31 +17,8 @@ namespace {
 
 using handheld::SimLogEntry;
 
-// A tmpfs of `size` mounted on a fresh folder while it exists.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const char* size) : folder_(dir_.path() / "small") {
-        std::filesystem::create_directory(folder_);
-        const std::string options = std::string("size=") + size;
-        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    ~SmallFileSystem() {
-        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-    const std::filesystem::path& folder() const { return folder_; }
-
-private:
-    test::TempDir dir_;
-    std::filesystem::path folder_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
 TEST(ReportFullDisk, LeavesThePreviousReportAndLogsIt) {
-    SmallFileSystem small("16k");
+    test::SmallFileSystem small("16k");
     if (!small.mounted())
         GTEST_SKIP() << "cannot mount a 16 KB tmpfs here (" << small.error()
                      << "; it needs root): the full disk is tested through the fault decorator only";

@@ -4,13 +4,12 @@
 // database on stderr, the same in HotSync.log, exit status 1.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/native/command_runner.h"
+#include "tests/native/small_file_system.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -19,51 +18,46 @@ namespace {
 class FullHandheld : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A file system of its own for the handheld folder, where the
-        // machine lets the tests mount one.
-        if (::mount("zovtest", card.str().c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "cannot mount a small file system here";
-        mounted = true;
-    }
-    void TearDown() override {
-        if (mounted) ::umount(card.str().c_str());
+        if (!small.mounted())
+            GTEST_SKIP() << "cannot mount a small file system here (" << small.error() << "; it needs root)";
     }
 
     test::CommandResult Zovsync(const std::string& args) {
-        return test::RunCommand(std::string(ZOV_ZOVSYNC) + " --handheld " + test::ShellQuote(card.str()) +
+        return test::RunCommand(std::string(ZOV_ZOVSYNC) + " --handheld " + test::ShellQuote(card.string()) +
                                 " --user-folder " + test::ShellQuote(desktop.str()) + " " + args);
     }
 
     // Writes a file of zeros until the file system is full.
     void FillUp() {
-        std::ofstream filler(card.path() / "filler", std::ios::binary);
+        std::ofstream filler(card / "filler", std::ios::binary);
         const std::string block(4096, '\0');
         while (filler.write(block.data(), block.size()) && filler.flush()) {
         }
     }
 
-    test::TempDir card;
+    // A file system of its own for the handheld folder.
+    test::SmallFileSystem small{"256k"};
+    const std::filesystem::path card = small.folder();
     test::TempDir desktop;
-    bool mounted = false;
 };
 
 TEST_F(FullHandheld, AFailedWriteBackKeepsThePreviousListsAndSaysSo) {
     ASSERT_EQ(Zovsync("sample --days 0").status, 0);
     ASSERT_EQ(Zovsync("sync --type 3").status, 0);
-    const std::string food = test::ReadFile(card.path() / "ZOVFoodDb.pdb");
-    const std::string exercises = test::ReadFile(card.path() / "ZOVExerDb.pdb");
+    const std::string food = test::ReadFile(card / "ZOVFoodDb.pdb");
+    const std::string exercises = test::ReadFile(card / "ZOVExerDb.pdb");
     const std::string logBefore = test::ReadFile(desktop.path() / "HotSync.log");
 
     // New lists that the full handheld cannot take.
     test::WriteFile(desktop.path() / "ToHH" / "ZOVFoodDb.csv", "Categories\n0,Unfiled\n\nCategory\n0,Water,Drink,1\n");
     FillUp();
-    const std::vector<std::string> files = test::ListFiles(card.path());
+    const std::vector<std::string> files = test::ListFiles(card);
 
     const test::CommandResult run = Zovsync("sync --type 3");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_EQ(test::ReadFile(card.path() / "ZOVFoodDb.pdb"), food);
-    EXPECT_EQ(test::ReadFile(card.path() / "ZOVExerDb.pdb"), exercises);
-    EXPECT_EQ(test::ListFiles(card.path()), files) << "no temporary file left";
+    EXPECT_EQ(test::ReadFile(card / "ZOVFoodDb.pdb"), food);
+    EXPECT_EQ(test::ReadFile(card / "ZOVExerDb.pdb"), exercises);
+    EXPECT_EQ(test::ListFiles(card), files) << "no temporary file left";
 
     // The loaders' own entries, then one line for each list.
     for (const char* database : {"ZOVFoodDb", "ZOVExerDb"}) {
@@ -77,10 +71,10 @@ TEST_F(FullHandheld, AFailedWriteBackKeepsThePreviousListsAndSaysSo) {
     EXPECT_NE(run.output.find("log 20 ZOVDiet. 1 foods copied to handheld.\n"), std::string::npos) << run.output;
 
     // With room again, the next run loads the new list.
-    std::filesystem::remove(card.path() / "filler");
+    std::filesystem::remove(card / "filler");
     const test::CommandResult again = Zovsync("sync --type 3");
     EXPECT_EQ(again.status, 0) << again.output;
-    EXPECT_NE(test::ReadFile(card.path() / "ZOVFoodDb.pdb"), food);
+    EXPECT_NE(test::ReadFile(card / "ZOVFoodDb.pdb"), food);
 }
 
 }  // namespace
