@@ -1,6 +1,5 @@
 #include "tests/report_reference.h"
 
-#include <filesystem>
 #include <memory>
 
 #include "platform/files.h"
@@ -96,24 +95,30 @@ int32_t UnreadableRecord::ReadRecordByIndex(RecordDescriptor* record) {
     return SyncManagerWrapper::ReadRecordByIndex(record);
 }
 
-ReportOutcome RunReport(HandheldTest& env, SyncManager* manager, RecordSectionsWriter sections) {
-    const std::filesystem::path path = env.desktopDir.path() / "ZOVDiet.csv";
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    env.log.Clear();
+ReportFixture::ReportFixture(HandheldTest& env)
+    : platform(env.platform), log(&env.log), settings(env.Settings(0)), reportFiles(env.platform.files) {}
+
+ReportFixture::ReportFixture(MemoryHandheldTest& env)
+    : platform(env.platform), log(&env.log), settings(env.Settings(0)), reportFiles(&env.memory) {}
+
+ReportOutcome RunReport(const ReportFixture& env, SyncManager* manager, RecordSectionsWriter sections) {
+    const std::string path = std::string(env.settings.userFolder) + "ZOVDiet.csv";
+    env.reportFiles->RemoveFile(path.c_str());
+    env.log->Clear();
     RecordReadCache cache(manager);
-    const Platform platform = env.With(&cache);
+    Platform platform = env.platform;
+    platform.syncManager = &cache;
     auto writer = std::make_unique<ReportWriter>(platform, sections);
-    writer->CopyReportToDesktop(env.Settings(0));
+    writer->CopyReportToDesktop(env.settings);
     ReportOutcome outcome;
-    outcome.exists = std::filesystem::is_regular_file(path);
-    if (outcome.exists) outcome.report = ReadFile(path);
-    outcome.log = env.log.Entries();
+    outcome.exists = env.reportFiles->FileExists(path.c_str());
+    if (outcome.exists) outcome.exists = ReadWholeFile(*env.reportFiles, path.c_str(), &outcome.report);
+    outcome.log = env.log->Entries();
     return outcome;
 }
 
-std::string CompareWithDayByDay(HandheldTest& env, SyncManager* manager) {
-    if (!manager) manager = env.handheld.get();
+std::string CompareWithDayByDay(const ReportFixture& env, SyncManager* manager) {
+    if (!manager) manager = env.platform.syncManager;
     const ReportOutcome report = RunReport(env, manager, WriteRecordSections);
     const ReportOutcome reference = RunReport(env, manager, WriteDayByDaySections);
     if (report.exists != reference.exists)

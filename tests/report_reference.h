@@ -34,6 +34,20 @@ private:
     uint32_t index_;
 };
 
+// What a report run needs of a fixture, the folder one or the in-memory
+// one: the platform with the handheld and its log, the settings of a run
+// with the desktop folder, and the file layer that holds the report file
+// (past any fault decorator, so that reading it back meets no fault).
+struct ReportFixture {
+    ReportFixture(HandheldTest& env);
+    ReportFixture(MemoryHandheldTest& env);
+
+    Platform platform;
+    handheld::SimLog* log;
+    SyncSettings settings;
+    FileSystem* reportFiles;
+};
+
 // What one report run left: the report file (when there is one) and the
 // log.
 struct ReportOutcome {
@@ -45,12 +59,12 @@ struct ReportOutcome {
 // Runs the report writer once with `sections` over `manager` (the
 // handheld, or a decorator around it) through a record read cache, as a run
 // does, into env's desktop folder, from an empty log and no report file.
-ReportOutcome RunReport(HandheldTest& env, SyncManager* manager, RecordSectionsWriter sections);
+ReportOutcome RunReport(const ReportFixture& env, SyncManager* manager, RecordSectionsWriter sections);
 
 // The report of the diary on env's handheld with the report's own sections
 // and with the day-by-day reference, over `manager` (null: the handheld).
 // "" when both left the same file, byte for byte, and the same log; else
 // what differs.
-std::string CompareWithDayByDay(HandheldTest& env, SyncManager* manager = nullptr);
+std::string CompareWithDayByDay(const ReportFixture& env, SyncManager* manager = nullptr);
 
 }  // namespace zov::test

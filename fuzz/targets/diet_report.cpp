@@ -79,22 +79,25 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
     }
     diary.uniqueIdSeed = id;
 
-    test::HandheldTest env;
+    // In memory: the handheld and the desktop folder of one input.
+    test::MemoryHandheldTest env;
     std::string error;
-    if (!handheld::WriteDatabaseFile(env.handheldDir.str(), diary, &error)) return "cannot write the diary: " + error;
+    if (!handheld::WriteDatabaseFile(env.memory, env.kHandheldFolder, diary, &error))
+        return "cannot write the diary: " + error;
 
     const uint32_t unreadableIndex = data[0] >> 1;  // 0: none
-    test::UnreadableRecord unreadable(env.handheld.get(), unreadableIndex - 1);
-    SyncManager* manager = unreadableIndex ? static_cast<SyncManager*>(&unreadable) : env.handheld.get();
+    test::UnreadableRecord unreadable(&env.handheld, unreadableIndex - 1);
+    SyncManager* manager = unreadableIndex ? static_cast<SyncManager*>(&unreadable) : &env.handheld;
 
     const SyncSettings settings = env.Settings(0);
-    const Platform platform = env.With(manager);
+    Platform platform = env.platform;
+    platform.syncManager = manager;
     auto writer = std::make_unique<ReportWriter>(platform);
     if (writer->CopyReportToDesktop(settings) != 1) return "the report writer did not return 1";
-    if (env.handheld->OpenDatabaseCount() != 0) return "the diary was left open";
-    const auto path = env.desktopDir.path() / "ZOVDiet.csv";
-    if (!std::filesystem::is_regular_file(path)) return "no report file";
-    const std::string report = test::ReadFile(path);
+    if (env.handheld.OpenDatabaseCount() != 0) return "the diary was left open";
+    const std::string path = std::string(env.kDesktopFolder) + "/ZOVDiet.csv";
+    if (!env.Has(path)) return "no report file";
+    const std::string report = env.Get(path);
     if (report.rfind("User:,\"", 0) != 0 || report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0)
         return "the report does not start with the profile or end with a line end";
 
@@ -142,7 +145,7 @@ std::string DietReportInput(const uint8_t* data, size_t size) {
     const ChartReadResult read = ReadChartData(*manager, &chart);
     if (read != (allReadable ? ChartReadResult::kRead : ChartReadResult::kCannotRead))
         return "the chart read the diary otherwise than the report";
-    if (env.handheld->OpenDatabaseCount() != 0) return "the chart left the diary open";
+    if (env.handheld.OpenDatabaseCount() != 0) return "the chart left the diary open";
     if (!allReadable) return "";
     if (chart.foodDays.size() != foodDays.size()) return "the chart's food days are not the report's";
     if (chart.weights.size() != weights) return "the chart's weights are not the report's";
