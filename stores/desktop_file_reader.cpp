@@ -171,4 +171,19 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
     return 0;
 }
 
+bool IsDesktopLoadResult(int32_t result) {
+    switch (result) {
+        case 0:
+        case kStoreReadAtEnd:
+        case kStoreReadShort:
+        case kStoreBadHeader:
+        case kStoreBadAppInfo:
+        case kStoreBadSortInfo:
+        case kStoreBadRecordHeader:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace zov

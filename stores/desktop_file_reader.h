@@ -78,4 +78,8 @@ private:
 // file order, each with index -1, made on `platform`.
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents);
 
+// True for every result ReadDesktopFile may end with, whatever the bytes:
+// 0 or one of its clean load failures.
+bool IsDesktopLoadResult(int32_t result);
+
 }  // namespace zov

@@ -273,22 +273,6 @@ TEST(DesktopFileMalformed, BlocksAndRecordsAtTheLimitLoad) {
     EXPECT_EQ(Load(over.bytes, &contents), kStoreBadAppInfo);
 }
 
-// The results a load may end with, whatever the bytes.
-bool IsCleanLoadResult(int32_t result) {
-    switch (result) {
-        case 0:
-        case kStoreReadAtEnd:
-        case kStoreReadShort:
-        case kStoreBadHeader:
-        case kStoreBadAppInfo:
-        case kStoreBadSortInfo:
-        case kStoreBadRecordHeader:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // What loads writes out again in a form that reloads to the same file.
 void ExpectStableRewrite(const DesktopFileContents& contents, const std::string& what) {
     std::vector<uint8_t> written;
@@ -310,7 +294,7 @@ TEST(DesktopFileCorruption, EverySingleByteChangeLoadsCleanly) {
             bytes[at] = static_cast<uint8_t>(value);
             DesktopFileContents contents;
             const int32_t result = Load(bytes, &contents);
-            ASSERT_TRUE(IsCleanLoadResult(result)) << "byte " << at << " = " << value << ": " << result;
+            ASSERT_TRUE(IsDesktopLoadResult(result)) << "byte " << at << " = " << value << ": " << result;
             if (result != 0) continue;
             ++loaded;
             ExpectStableRewrite(contents, "byte " + std::to_string(at) + " = " + std::to_string(value));
@@ -330,7 +314,7 @@ TEST(DesktopFileCorruption, EveryTruncationLoadsCleanly) {
             continue;
         }
         EXPECT_NE(result, 0) << "a file cut to " << length << " bytes";
-        EXPECT_TRUE(IsCleanLoadResult(result)) << length << ": " << result;
+        EXPECT_TRUE(IsDesktopLoadResult(result)) << length << ": " << result;
         EXPECT_LE(contents.records.size(), 2u);
     }
 }

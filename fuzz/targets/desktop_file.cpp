@@ -18,21 +18,6 @@ namespace fuzz {
 
 namespace {
 
-bool IsLoadResult(int32_t result) {
-    switch (result) {
-        case 0:
-        case kStoreReadAtEnd:
-        case kStoreReadShort:
-        case kStoreBadHeader:
-        case kStoreBadAppInfo:
-        case kStoreBadSortInfo:
-        case kStoreBadRecordHeader:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The records agree in everything the file keeps of them after a save:
 // id, category, bytes and the private flag (status bits are not saved).
 std::string CompareRecords(const DesktopFileContents& a, const DesktopFileContents& b) {
@@ -100,7 +85,7 @@ std::string DesktopFileInput(const uint8_t* data, size_t size) {
     const Platform platform = DefaultPlatform();
     DesktopFileContents contents;
     const int32_t result = ReadDesktopFile(platform, data, size, &contents);
-    if (!IsLoadResult(result)) return "load gave " + std::to_string(result);
+    if (!IsDesktopLoadResult(result)) return "load gave " + std::to_string(result);
     const int32_t announced = contents.header.RecordCount();
     if (announced >= 0 && contents.records.size() > static_cast<size_t>(announced))
         return "more records than the header announced";
