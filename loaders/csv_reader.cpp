@@ -1,5 +1,6 @@
 #include "loaders/csv_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/files.h"
@@ -36,20 +37,61 @@ int32_t ReadCsvField(int32_t index, const char* line, char* out, int32_t maxChar
     if (line && out) {
         int32_t commas = 0;
         bool inQuotes = false;
-        for (const char* p = line; *p && commas <= index; ++p) {
+        const char* p = line;
+        while (*p && commas <= index) {
+            // A run of ordinary characters at once; then the one character
+            // that ends it.
+            const size_t run = std::strcspn(p, "\",\r\n");
+            if (commas == index && copied < maxChars) {
+                const size_t taken = std::min(run, static_cast<size_t>(maxChars - copied));
+                std::memcpy(out + copied, p, taken);
+                copied += static_cast<int32_t>(taken);
+            }
+            p += run;
             const char c = *p;
+            if (c == '\0') break;
+            ++p;
             if (c == '"') {
                 inQuotes = !inQuotes;
             } else if (c == ',' && !inQuotes) {
                 ++commas;
-            } else if (c == '\r' || c == '\n') {
-                // line ends are never part of a field
-            } else if (commas == index && copied < maxChars) {
-                out[copied++] = c;
+            } else if (c == ',' && commas == index && copied < maxChars) {
+                out[copied++] = c;  // a quoted comma belongs to the field
             }
+            // line ends are never part of a field
         }
     }
     if (out) out[copied] = '\0';
+    return copied;
+}
+
+CsvFields::CsvFields(const char* line) {
+    size_t length = 0;
+    bool inQuotes = false;
+    starts_[0] = 0;
+    count_ = 1;
+    for (size_t at = 0; line && at < kCsvLineSize - 1 && line[at]; ++at) {
+        const char c = line[at];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ',' && !inQuotes) {
+            starts_[count_++] = static_cast<uint16_t>(length);
+        } else if (c != '\r' && c != '\n') {
+            text_[length++] = c;
+        }
+    }
+    starts_[count_] = static_cast<uint16_t>(length);
+}
+
+int32_t CsvFields::Copy(int32_t index, char* out, int32_t maxChars) const {
+    if (!out) return 0;
+    int32_t copied = 0;
+    if (index >= 0 && index < count_ && maxChars > 0) {
+        const size_t length = static_cast<size_t>(starts_[index + 1] - starts_[index]);
+        copied = static_cast<int32_t>(std::min(length, static_cast<size_t>(maxChars)));
+        std::memcpy(out, text_ + starts_[index], static_cast<size_t>(copied));
+    }
+    out[copied] = '\0';
     return copied;
 }
 

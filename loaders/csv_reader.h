@@ -35,6 +35,21 @@ bool ReadCsvLine(TextFile* file, char* line);
 // number of characters copied; the rest of a longer field is dropped.
 int32_t ReadCsvField(int32_t index, const char* line, char* out, int32_t maxChars);
 
+// The fields of one line piece cut in a single pass, for a reader that
+// takes many fields of the same line: Copy gives what ReadCsvField gives for
+// the piece. The piece is one that ReadCsvLine delivered; characters past
+// its kCsvLineSize - 1 are not looked at.
+class CsvFields {
+public:
+    explicit CsvFields(const char* line);
+    int32_t Copy(int32_t index, char* out, int32_t maxChars) const;
+
+private:
+    char text_[kCsvLineSize];            // every field's characters, one after another
+    uint16_t starts_[kCsvLineSize + 1];  // field k is text_[starts_[k], starts_[k + 1])
+    int32_t count_ = 0;
+};
+
 // A decimal text as a value times 10000. The fraction (its first four
 // digits, padded with zeros) is always added, also to a negative whole part:
 // "-1.5" gives -5000.

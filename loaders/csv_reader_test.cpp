@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,45 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"CarriageReturnInside", 0, "a\rb\nc,d", 255, "abc"},
         FieldCase{"LastFieldWithoutLineEnd", 2, "a,b,c", 255, "c"}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+
+// The field reader copies runs of ordinary characters at once, and
+// CsvFields cuts every field of a line in one pass; the rules are those of
+// a walk character by character, which this is.
+int32_t FieldCharacterByCharacter(int32_t index, const char* line, char* out, int32_t maxChars) {
+    int32_t copied = 0, commas = 0;
+    bool inQuotes = false;
+    for (const char* p = line; *p && commas <= index; ++p) {
+        if (*p == '"')
+            inQuotes = !inQuotes;
+        else if (*p == ',' && !inQuotes)
+            ++commas;
+        else if (*p != '\r' && *p != '\n' && commas == index && copied < maxChars)
+            out[copied++] = *p;
+    }
+    out[copied] = '\0';
+    return copied;
+}
+
+TEST(CsvFieldReaders, MatchTheCharacterByCharacterWalk) {
+    std::mt19937 random(20261224);
+    const char alphabet[] = {'a', 'b', ',', ',', '"', '\r', '\n', ' '};
+    std::vector<char> out(300), expected(300);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 300, ' ');
+        for (char& c : line) c = alphabet[random() % sizeof alphabet];
+        const int32_t index = static_cast<int32_t>(random() % 9) - 1;
+        const int32_t cap = round % 5 == 0 ? 254 : static_cast<int32_t>(random() % 9);
+        const int32_t count = ReadCsvField(index, line.c_str(), out.data(), cap);
+        const int32_t expectedCount = FieldCharacterByCharacter(index, line.c_str(), expected.data(), cap);
+        ASSERT_EQ(count, expectedCount) << line << " field " << index << " cap " << cap;
+        ASSERT_STREQ(out.data(), expected.data()) << line << " field " << index << " cap " << cap;
+        // The fields of a line piece cut at once, as a loader takes them.
+        const std::string piece = line.substr(0, kCsvLineSize - 1);
+        const int32_t pieceCount = FieldCharacterByCharacter(index, piece.c_str(), expected.data(), cap);
+        ASSERT_EQ(CsvFields(piece.c_str()).Copy(index, out.data(), cap), pieceCount) << piece << " field " << index;
+        ASSERT_STREQ(out.data(), expected.data()) << piece << " field " << index << " cap " << cap;
+    }
+}
 
 struct NumberCase {
     const char* text;

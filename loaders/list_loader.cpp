@@ -80,8 +80,8 @@ int ReadCategorySection(TextFile* file, char* line, bool numberFromField, SyncMa
     return kCategorySlots;
 }
 
-// Clears `record` and fills it from one data line.
-void FillRecord(const ListLoaderParams& params, const char* line, uint32_t itemNumber, SyncManager& manager,
+// Clears `record` and fills it from the fields of one data line.
+void FillRecord(const ListLoaderParams& params, const CsvFields& fields, uint32_t itemNumber, SyncManager& manager,
                 uint8_t* record) {
     std::memset(record, 0, static_cast<size_t>(params.recordSize));
     StoreDWord(manager, record, itemNumber);
@@ -91,14 +91,14 @@ void FillRecord(const ListLoaderParams& params, const char* line, uint32_t itemN
         uint8_t* at = record + mapping.offset;
         switch (mapping.kind) {
         case ListFieldKind::kText:
-            ReadCsvField(mapping.field, line, reinterpret_cast<char*>(at), kListTextChars);
+            fields.Copy(mapping.field, reinterpret_cast<char*>(at), kListTextChars);
             break;
         case ListFieldKind::kInt:
-            ReadCsvField(mapping.field, line, field, kCsvFieldSize - 1);
+            fields.Copy(mapping.field, field, kCsvFieldSize - 1);
             StoreDWord(manager, at, static_cast<uint32_t>(ParseInt(field)));
             break;
         case ListFieldKind::kFixed4:
-            ReadCsvField(mapping.field, line, field, kCsvFieldSize - 1);
+            fields.Copy(mapping.field, field, kCsvFieldSize - 1);
             StoreDWord(manager, at, static_cast<uint32_t>(ParseFixed4(field)));
             break;
         }
@@ -183,9 +183,10 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
     uint32_t itemNumber = kFirstItemNumber;
     uint8_t record[kLargestRecord];
     while (!failed && ReadCsvLine(file.get(), line)) {
-        FillRecord(params, line, itemNumber, *manager, record);
+        const CsvFields fields(line);
+        FillRecord(params, fields, itemNumber, *manager, record);
         char category[kCsvFieldSize];
-        ReadCsvField(0, line, category, kCsvFieldSize - 1);
+        fields.Copy(0, category, kCsvFieldSize - 1);
 
         RecordDescriptor descriptor;
         std::memset(&descriptor, 0, sizeof descriptor);

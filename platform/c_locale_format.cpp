@@ -36,11 +36,13 @@ public:
         ++count_;
     }
     void Put(const char* text, size_t length) {
-        for (size_t i = 0; i < length; ++i) Put(text[i]);
+        if (const size_t fitting = Fitting(length)) std::memcpy(out_ + count_, text, fitting);
+        count_ += length;
     }
     void Put(const std::string& text) { Put(text.data(), text.size()); }
     void Repeat(char c, size_t count) {
-        for (size_t i = 0; i < count; ++i) Put(c);
+        if (const size_t fitting = Fitting(count)) std::memset(out_ + count_, c, fitting);
+        count_ += count;
     }
     void Terminate() {
         if (size_ > 0) out_[count_ < size_ ? count_ : size_ - 1] = '\0';
@@ -48,6 +50,12 @@ public:
     size_t Count() const { return count_; }
 
 private:
+    // How many of `length` more characters still fit before the NUL's place.
+    size_t Fitting(size_t length) const {
+        const size_t room = count_ + 1 < size_ ? size_ - 1 - count_ : 0;
+        return length < room ? length : room;
+    }
+
     char* out_;
     size_t size_;
     size_t count_ = 0;
@@ -721,7 +729,10 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
     const char* p = format;
     while (*p && supported) {
         if (*p != '%') {
-            sink.Put(*p++);
+            const char* percent = std::strchr(p, '%');
+            const size_t run = percent ? static_cast<size_t>(percent - p) : std::strlen(p);
+            sink.Put(p, run);
+            p += run;
             continue;
         }
         const char* start = p++;

@@ -2,11 +2,15 @@
 // natively, Windows under Wine) and against the memory layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <random>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/files_test_support.h"
@@ -334,6 +338,41 @@ TEST_P(FileContract, LongLinesComeInPieces) {
         EXPECT_STREQ(piece, expected);
     }
     EXPECT_EQ(file->Gets(piece, sizeof piece), nullptr);
+}
+
+// The runtime's text mode over bytes: CR LF becomes LF, a lone CR stays,
+// Ctrl-Z ends the file; then the pieces Gets delivers into `size` bytes.
+std::vector<std::string> TextModePieces(const std::string& bytes, size_t size) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i)
+        if (bytes[i] != '\r' || i + 1 == bytes.size() || bytes[i + 1] != '\n') text += bytes[i];
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size();) {
+        const size_t feed = text.find('\n', at);
+        const size_t end = std::min({feed == std::string::npos ? text.size() : feed + 1, at + size - 1});
+        pieces.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
+}
+
+TEST_P(FileContract, TextReadsMatchTheRuntimesTextModeAcrossItsBuffer) {
+    // Long files of short lines, CR LF pairs and lone CRs, some split by the
+    // text file's 4 KB buffer, read with buffers of several sizes.
+    std::mt19937 random(1224);
+    const char alphabet[] = {'a', 'b', ',', '\r', '\n', '\r', '\n'};
+    for (size_t size : {2u, 3u, 64u, 255u, 5000u}) {
+        std::string bytes(9000 + random() % 300, 'a');
+        for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
+        if (size == 255u) bytes[8000] = '\x1A';
+        Put("in.csv", bytes);
+        std::unique_ptr<TextFile> file = files_->OpenText(Path("in.csv").c_str(), TextMode::kRead);
+        ASSERT_TRUE(file);
+        std::vector<char> piece(size);
+        std::vector<std::string> pieces;
+        while (file->Gets(piece.data(), static_cast<int>(size))) pieces.emplace_back(piece.data());
+        EXPECT_EQ(pieces, TextModePieces(bytes, size)) << "buffer of " << size;
+    }
 }
 
 TEST_P(FileContract, TextFilesNeedAnExistingFileOrFolder) {

@@ -5,6 +5,7 @@
 // few kilobytes rather than one per character.
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,15 @@ namespace zov {
 namespace {
 constexpr size_t kBufferSize = 4096;
 constexpr int kCtrlZ = 0x1A;
+
+// How many of the `length` bytes at `bytes` come before the first one that
+// text mode changes or that ends a line: LF, CR or Ctrl-Z.
+size_t PlainRun(const char* bytes, size_t length) {
+    size_t run = length;
+    for (char special : {'\n', '\r', static_cast<char>(kCtrlZ)})
+        if (const void* at = std::memchr(bytes, special, run)) run = static_cast<size_t>(static_cast<const char*>(at) - bytes);
+    return run;
+}
 }  // namespace
 
 TextFile::TextFile(std::unique_ptr<BinaryFile> file) : file_(std::move(file)) {}
@@ -58,9 +68,18 @@ int TextFile::ReadChar() {
 
 char* TextFile::Gets(char* buffer, int n) {
     if (!buffer || n <= 0) return nullptr;
-    int length = 0;
-    while (length < n - 1) {
-        int c = ReadChar();
+    size_t length = 0;
+    const size_t room = static_cast<size_t>(n - 1);
+    while (length < room) {
+        // The plain bytes already buffered at once, the rest one by one.
+        if (!sawCtrlZ_ && readAt_ < buffer_.size()) {
+            const size_t run = PlainRun(buffer_.data() + readAt_, std::min(buffer_.size() - readAt_, room - length));
+            std::memcpy(buffer + length, buffer_.data() + readAt_, run);
+            length += run;
+            readAt_ += run;
+            if (length == room) break;
+        }
+        const int c = ReadChar();
         if (c == EOF) break;
         buffer[length++] = static_cast<char>(c);
         if (c == '\n') break;
@@ -75,9 +94,14 @@ void TextFile::WriteBytes(const char* text, size_t length) {
         return;
     }
     writing_ = true;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n') buffer_ += '\r';
-        buffer_ += text[i];
+    // Runs between line feeds at once; each LF becomes CR LF.
+    for (const char* end = text + length; text < end;) {
+        const void* feed = std::memchr(text, '\n', static_cast<size_t>(end - text));
+        const char* runEnd = feed ? static_cast<const char*>(feed) : end;
+        buffer_.append(text, static_cast<size_t>(runEnd - text));
+        if (!feed) break;
+        buffer_ += "\r\n";
+        text = runEnd + 1;
     }
     if (buffer_.size() >= kBufferSize) Flush();
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <iterator>
 #include <vector>
 
 #include "platform/c_locale_format.h"
@@ -203,15 +204,19 @@ std::vector<uint32_t> TimeTicks(const Frame& frame, int ticks) {
     DiaryDate start;
     SecondsToDate(static_cast<uint32_t>(from), start);
     const int firstMonth = start.year * 12 + start.month - 1;
-    for (int step : {1, 2, 3, 6, 12, 24, 60, 120, 240, 600}) {
+    constexpr int kMonthSteps[] = {1, 2, 3, 6, 12, 24, 60, 120, 240, 600};
+    for (int step : kMonthSteps) {
         out.clear();
+        // The widest step is taken whatever its count; a narrower one is
+        // given up as soon as it has too many.
+        const bool widest = step == kMonthSteps[std::size(kMonthSteps) - 1];
         // Up to February 2040, the last month that begins within DiarySeconds.
-        for (int month = firstMonth; month <= 2040 * 12 + 1; ++month) {
-            if (month % step != 0) continue;
+        for (int month = (firstMonth + step - 1) / step * step; month <= 2040 * 12 + 1; month += step) {
             const uint64_t t = DiarySecondsOf(month / 12, month % 12 + 1, 1);
             if (t < from) continue;
             if (t >= to) break;
             out.push_back(static_cast<uint32_t>(t));
+            if (!widest && out.size() > static_cast<size_t>(ticks)) break;
         }
         if (out.size() <= static_cast<size_t>(ticks)) return out;
     }

@@ -109,8 +109,8 @@ ReportOutcome RunReport(const ReportFixture& env, SyncManager* manager, RecordSe
     Platform platform = env.platform;
     platform.syncManager = &cache;
     auto writer = std::make_unique<ReportWriter>(platform, sections);
-    writer->CopyReportToDesktop(env.settings);
     ReportOutcome outcome;
+    outcome.result = writer->CopyReportToDesktop(env.settings);
     outcome.exists = env.reportFiles->FileExists(path.c_str());
     if (outcome.exists) outcome.exists = ReadWholeFile(*env.reportFiles, path.c_str(), &outcome.report);
     outcome.log = env.log->Entries();
@@ -120,7 +120,13 @@ ReportOutcome RunReport(const ReportFixture& env, SyncManager* manager, RecordSe
 std::string CompareWithDayByDay(const ReportFixture& env, SyncManager* manager) {
     if (!manager) manager = env.platform.syncManager;
     const ReportOutcome report = RunReport(env, manager, WriteRecordSections);
-    const ReportOutcome reference = RunReport(env, manager, WriteDayByDaySections);
+    return CompareOutcomes(report, RunReport(env, manager, WriteDayByDaySections));
+}
+
+std::string CompareOutcomes(const ReportOutcome& report, const ReportOutcome& reference) {
+    if (report.result != reference.result)
+        return "the report writer returned " + std::to_string(report.result) + ", with the day-by-day form " +
+               std::to_string(reference.result);
     if (report.exists != reference.exists)
         return report.exists ? "only the report wrote a file" : "only the day-by-day form wrote a file";
     if (report.log.size() != reference.log.size())

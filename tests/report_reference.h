@@ -48,9 +48,10 @@ struct ReportFixture {
     FileSystem* reportFiles;
 };
 
-// What one report run left: the report file (when there is one) and the
-// log.
+// What one report run left: the writer's result, the report file (when
+// there is one) and the log.
 struct ReportOutcome {
+    int32_t result = 0;
     bool exists = false;
     std::string report;
     std::vector<handheld::SimLogEntry> log;
@@ -60,6 +61,10 @@ struct ReportOutcome {
 // handheld, or a decorator around it) through a record read cache, as a run
 // does, into env's desktop folder, from an empty log and no report file.
 ReportOutcome RunReport(const ReportFixture& env, SyncManager* manager, RecordSectionsWriter sections);
+
+// "" when the two runs left the same file, byte for byte, and the same log;
+// else what differs.
+std::string CompareOutcomes(const ReportOutcome& report, const ReportOutcome& reference);
 
 // The report of the diary on env's handheld with the report's own sections
 // and with the day-by-day reference, over `manager` (null: the handheld).

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,26 +36,36 @@ std::vector<char>& OutputFor(size_t capIndex) {
 }
 constexpr size_t kCapCount = sizeof kCaps / sizeof kCaps[0];
 
-// Every field of `line` at every cap.
-std::string CheckFields(const char* line) {
-    for (int32_t index : kIndexes) {
+// Every field of `line` at the widest cap, and each at one smaller cap: the
+// caps rotate over the indexes, starting at `rotation`, so that every cap
+// meets a field of every line and every index meets every cap over the
+// lines of a file. A line piece's fields cut at once (`fields`, null for
+// the whole input) are the same as the ones cut one by one.
+std::string CheckFields(const char* line, size_t rotation, const CsvFields* fields) {
+    for (size_t k = 0; k < std::size(kIndexes); ++k) {
+        const int32_t index = kIndexes[k];
         std::vector<char>& widest = OutputFor(kCapCount);
         std::fill(widest.begin(), widest.end(), '\x7F');
         const int32_t widestLength = ReadCsvField(index, line, widest.data(), kWidestCap);
-        for (size_t c = 0; c < kCapCount; ++c) {
-            const int32_t cap = kCaps[c];
-            std::vector<char>& out = OutputFor(c);
+        const size_t c = (k + rotation) % kCapCount;
+        const int32_t cap = kCaps[c];
+        std::vector<char>& out = OutputFor(c);
+        std::fill(out.begin(), out.end(), '\x7F');
+        const int32_t copied = ReadCsvField(index, line, out.data(), cap);
+        const auto where = [&] { return "field " + std::to_string(index) + " cap " + std::to_string(cap) + ": "; };
+        if (copied < 0 || copied > cap) return where() + "returned " + std::to_string(copied);
+        if (out[static_cast<size_t>(copied)] != '\0') return where() + "not terminated after what it copied";
+        if (std::strlen(out.data()) != static_cast<size_t>(copied)) return where() + "length differs from the count";
+        if (std::strpbrk(out.data(), "\"\r\n")) return where() + "holds a quote or a line end";
+        // A smaller cap cuts the same field shorter.
+        const size_t expected = static_cast<size_t>(std::min(copied, widestLength));
+        if (std::strlen(out.data()) != expected || std::memcmp(out.data(), widest.data(), expected) != 0)
+            return where() + "not a prefix of the field at the widest cap";
+        if (fields) {
             std::fill(out.begin(), out.end(), '\x7F');
-            const int32_t copied = ReadCsvField(index, line, out.data(), cap);
-            const auto where = [&] { return "field " + std::to_string(index) + " cap " + std::to_string(cap) + ": "; };
-            if (copied < 0 || copied > cap) return where() + "returned " + std::to_string(copied);
-            if (out[static_cast<size_t>(copied)] != '\0') return where() + "not terminated after what it copied";
-            if (std::strlen(out.data()) != static_cast<size_t>(copied)) return where() + "length differs from the count";
-            if (std::strpbrk(out.data(), "\"\r\n")) return where() + "holds a quote or a line end";
-            // A smaller cap cuts the same field shorter.
-            const size_t expected = static_cast<size_t>(std::min(copied, widestLength));
-            if (std::strlen(out.data()) != expected || std::memcmp(out.data(), widest.data(), expected) != 0)
-                return where() + "not a prefix of the field at the widest cap";
+            if (fields->Copy(index, out.data(), cap) != copied || std::memcmp(out.data(), widest.data(), expected) != 0 ||
+                out[static_cast<size_t>(copied)] != '\0')
+                return where() + "cut otherwise when the line is cut at once";
         }
         // Numbers read within the terminated field; without a full stop the
         // fixed-point value is the whole number times 10000, wrapping.
@@ -74,7 +85,7 @@ std::string CsvReaderInput(const uint8_t* data, size_t size) {
     // first NUL, at most twice the field buffer (a field longer than every
     // buffer; longer lines add nothing but time).
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::string failure = CheckFields(input.substr(0, 2 * kCsvFieldSize).c_str());
+    std::string failure = CheckFields(input.substr(0, 2 * kCsvFieldSize).c_str(), 0, nullptr);
     if (!failure.empty()) return "whole input, " + failure;
 
     // One file in memory for the process, rewritten for every input.
@@ -96,7 +107,8 @@ std::string CsvReaderInput(const uint8_t* data, size_t size) {
         // Every piece takes at least one byte of the file.
         if (++pieces > size) return "more line pieces than input bytes";
         if (!std::memchr(line.data(), '\0', line.size())) return "line not terminated within its buffer";
-        failure = CheckFields(line.data());
+        const CsvFields fields(line.data());
+        failure = CheckFields(line.data(), pieces, &fields);
         if (!failure.empty()) return "line piece " + std::to_string(pieces) + ", " + failure;
     }
     return "";

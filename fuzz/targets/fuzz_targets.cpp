@@ -5,13 +5,18 @@
 namespace zov {
 namespace fuzz {
 
+// A list or CSV input of 1 KB holds the category section of 16 slots, or
+// four line pieces of the longest length; a diary input of 1 KB, the
+// profile block and a few records of the longest layout.
 const FuzzTarget kFuzzTargets[] = {
-    {"pdb_file", PdbFileInput},
-    {"csv_reader", CsvReaderInput},
-    {"category_block", CategoryBlockInput},
-    {"list_loader", ListLoaderInput},
-    {"diet_report", DietReportInput},
-    {"desktop_file", DesktopFileInput},
+    {"pdb_file", PdbFileInput, 0},
+    {"csv_reader", CsvReaderInput, 1024},
+    {"category_block", CategoryBlockInput, 0},
+    {"food_list", FoodListInput, 1024},
+    {"exercise_list", ExerciseListInput, 1024},
+    {"diet_report", DietReportInput, 1024},
+    {"diet_chart", DietChartInput, 1024},
+    {"desktop_file", DesktopFileInput, 0},
 };
 const size_t kFuzzTargetCount = sizeof kFuzzTargets / sizeof kFuzzTargets[0];
 

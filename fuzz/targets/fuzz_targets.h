@@ -18,6 +18,10 @@ using FuzzInputFunction = std::string (*)(const uint8_t* data, size_t size);
 struct FuzzTarget {
     const char* name;  // also the corpus folder, fuzz/corpus/<name>/
     FuzzInputFunction run;
+    // The longest input the fuzzer makes unless told otherwise (-max_len),
+    // where the input's own limits make longer ones only repeat what
+    // shorter ones reach; 0 leaves it to libFuzzer.
+    size_t maxLength;
 };
 
 // A handheld database file image: ParsePdb, and for what parses a
@@ -31,14 +35,16 @@ std::string CsvReaderInput(const uint8_t* data, size_t size);
 // reload of the stored block that must give the same table and block,
 // under the default and a double-byte code page.
 std::string CategoryBlockInput(const uint8_t* data, size_t size);
-// The input as both list files (ZOVFoodDb.csv, ZOVExerDb.csv) through the
-// loaders against the simulated handheld.
-std::string ListLoaderInput(const uint8_t* data, size_t size);
-// A diary database built from the input (layout in diet_report.cpp)
-// through the report writer against the simulated handheld, and through
-// the day-by-day reference form, which must agree byte for byte; and
-// through the chart page.
+// The input as the food list file (ZOVFoodDb.csv), or as the exercise list
+// file (ZOVExerDb.csv), through its loader against the simulated handheld.
+std::string FoodListInput(const uint8_t* data, size_t size);
+std::string ExerciseListInput(const uint8_t* data, size_t size);
+// A diary database built from the input (layout in diary_input.h) through
+// the report writer against the simulated handheld, and through the
+// day-by-day reference form, which must agree byte for byte.
 std::string DietReportInput(const uint8_t* data, size_t size);
+// The same diary through the chart page's reader and the page.
+std::string DietChartInput(const uint8_t* data, size_t size);
 // A desktop database file image: ReadDesktopFile ends with a load result
 // and no more records than announced; what loads is written, reloaded to
 // the same records and rewritten to the same bytes. The same image as a

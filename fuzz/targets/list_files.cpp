@@ -12,7 +12,6 @@ namespace fuzz {
 
 namespace {
 
-
 bool TextEndsInField(const std::vector<uint8_t>& bytes, size_t offset) {
     return std::memchr(bytes.data() + offset, '\0', kListTextChars + 1) != nullptr;
 }
@@ -44,25 +43,28 @@ std::string CheckList(test::MemoryHandheldTest& env, const ListLoaderParams& par
     return "";
 }
 
-}  // namespace
-
-std::string ListLoaderInput(const uint8_t* data, size_t size) {
+// The input as the list file of one loader, through it against the
+// simulated handheld.
+std::string ListInput(const ListLoaderParams& params, std::vector<int> textOffsets, const uint8_t* data, size_t size) {
     // In memory: the handheld and the desktop folder of one input.
     test::MemoryHandheldTest env;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    for (const char* file : {kFoodListLoader.inputFile, kExerciseListLoader.inputFile})
-        env.Put(std::string("desktop/ToHH/") + file, input);
+    env.Put(std::string("desktop/ToHH/") + params.inputFile, std::string(reinterpret_cast<const char*>(data), size));
 
-    const SyncSettings settings = env.Settings(kCopyToHandheld);
     ListLoader loader(env.platform);
-    if (loader.LoadListDatabase(settings, kFoodListLoader) != 0) return "the food loader did not return 0";
-    if (loader.LoadListDatabase(settings, kExerciseListLoader) != 0) return "the exercise loader did not return 0";
+    if (loader.LoadListDatabase(env.Settings(kCopyToHandheld), params) != 0) return "the loader did not return 0";
     if (env.handheld.OpenDatabaseCount() != 0) return "a database was left open";
-    if (!env.handheld.EndSession().empty()) return "the handheld could not write a list back";
+    if (!env.handheld.EndSession().empty()) return "the handheld could not write the list back";
+    return CheckList(env, params, textOffsets);
+}
 
-    std::string failure = CheckList(env, kFoodListLoader, {kFoodNameOffset, kFoodTypeOffset});
-    if (failure.empty()) failure = CheckList(env, kExerciseListLoader, {kExerciseNameOffset, kExerciseTypeOffset});
-    return failure;
+}  // namespace
+
+std::string FoodListInput(const uint8_t* data, size_t size) {
+    return ListInput(kFoodListLoader, {kFoodNameOffset, kFoodTypeOffset}, data, size);
+}
+
+std::string ExerciseListInput(const uint8_t* data, size_t size) {
+    return ListInput(kExerciseListLoader, {kExerciseNameOffset, kExerciseTypeOffset}, data, size);
 }
 
 }  // namespace fuzz
