@@ -22,6 +22,12 @@ const zov::fuzz::FuzzTarget& Target() {
 
 }  // namespace
 
+// AddressSanitizer holds freed memory back for 8 MB of later frees rather
+// than 256 MB: an input allocates far less, so a use after free within it
+// is still caught, and recycling a smaller quarantine costs much less of
+// every input's time. ASAN_OPTIONS overrides it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8"; }
+
 // The target's longest input as -max_len, unless the command line gives one.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const size_t maxLength = Target().maxLength;

@@ -2,6 +2,7 @@
 // layer's own operations: a temporary file beside the destination, renamed
 // over it only when everything reached it. Every step goes through the
 // FileSystem object, so that a decorator sees (and can fail) each one.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,13 +15,15 @@ namespace {
 // when a read or a take failed.
 template <typename Take>
 bool ReadToEnd(BinaryFile& in, Take take) {
-    std::string chunk(65536, '\0');
+    // On the stack: a file of a few bytes costs no allocation and no
+    // clearing of a large buffer.
+    char chunk[16384];
     for (;;) {
         size_t got = 0;
-        const bool ok = in.Read(&chunk[0], chunk.size(), &got);
-        if (got > 0 && !take(chunk.data(), got)) return false;
+        const bool ok = in.Read(chunk, sizeof chunk, &got);
+        if (got > 0 && !take(chunk, got)) return false;
         if (!ok) return false;
-        if (got < chunk.size()) return true;
+        if (got < sizeof chunk) return true;
     }
 }
 
@@ -113,6 +116,8 @@ bool ReadWholeFile(FileSystem& files, const char* hostPath, std::string* bytes) 
     std::unique_ptr<BinaryFile> file = files.OpenShared(hostPath, TextMode::kRead);
     if (!file) return false;
     std::string out;
+    uint64_t size = 0;
+    if (file->Size(&size) && size < (uint64_t{1} << 31)) out.reserve(static_cast<size_t>(size));
     const bool read = ReadToEnd(*file, [&](const char* data, size_t count) {
         out.append(data, count);
         return true;

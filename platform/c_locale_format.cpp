@@ -19,6 +19,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zov {
@@ -39,7 +40,7 @@ public:
         if (const size_t fitting = Fitting(length)) std::memcpy(out_ + count_, text, fitting);
         count_ += length;
     }
-    void Put(const std::string& text) { Put(text.data(), text.size()); }
+    void Put(std::string_view text) { Put(text.data(), text.size()); }
     void Repeat(char c, size_t count) {
         if (const size_t fitting = Fitting(count)) std::memset(out_ + count_, c, fitting);
         count_ += count;
@@ -84,7 +85,7 @@ struct Conversion {
 // `prefix` (sign, "0x") and `body` in a field of the conversion's width: spaces
 // before, zeros between prefix and body (with the '0' flag where
 // `zeroPadding` allows it), or spaces after ('-').
-void PutField(Sink& sink, const Conversion& conversion, const std::string& prefix, const std::string& body,
+void PutField(Sink& sink, const Conversion& conversion, std::string_view prefix, std::string_view body,
               bool zeroPadding) {
     const size_t length = prefix.size() + body.size();
     const size_t width = static_cast<size_t>(conversion.width);
@@ -104,11 +105,11 @@ void PutField(Sink& sink, const Conversion& conversion, const std::string& prefi
     }
 }
 
-std::string SignPrefix(const Conversion& conversion, bool negative) {
+std::string_view SignPrefix(const Conversion& conversion, bool negative) {
     if (negative) return "-";
     if (conversion.plus) return "+";
     if (conversion.space) return " ";
-    return std::string();
+    return {};
 }
 
 // --- Integers ----------------------------------------------------------------
@@ -117,22 +118,35 @@ void PutInteger(Sink& sink, const Conversion& conversion, uintmax_t magnitude, b
     const char c = conversion.letter;
     const unsigned base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
     const char* digitSet = c == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string digits;
-    for (uintmax_t rest = magnitude; rest != 0; rest /= base) digits += digitSet[rest % base];
-    // A precision of 0 prints no digit for 0.
-    if (magnitude == 0 && conversion.precision != 0) digits = "0";
-    if (conversion.precision > 0 && digits.size() < static_cast<size_t>(conversion.precision))
-        digits.append(static_cast<size_t>(conversion.precision) - digits.size(), '0');
-    if (c == 'o' && conversion.alternate && (digits.empty() || digits.back() != '0')) digits += '0';
-    std::string body(digits.rbegin(), digits.rend());
+    // The digits backwards from the end of `text`; a precision of 0 prints
+    // no digit for 0.
+    char text[sizeof(uintmax_t) * 3 + 2];
+    char* const end = text + sizeof text;
+    char* digits = end;
+    for (uintmax_t rest = magnitude; rest != 0; rest /= base) *--digits = digitSet[rest % base];
+    if (magnitude == 0 && conversion.precision != 0) *--digits = '0';
+    size_t count = static_cast<size_t>(end - digits);
+    // Zeros up to the precision; octal's '#' makes the first digit a zero.
+    size_t zeros = conversion.precision > 0 && count < static_cast<size_t>(conversion.precision)
+                       ? static_cast<size_t>(conversion.precision) - count
+                       : 0;
+    if (c == 'o' && conversion.alternate && zeros == 0 && (count == 0 || *digits != '0')) zeros = 1;
 
-    std::string prefix;
+    std::string_view prefix;
     if (c == 'd' || c == 'i')
         prefix = SignPrefix(conversion, negative);
     else if ((c == 'x' || c == 'X') && conversion.alternate && magnitude != 0)
         prefix = c == 'x' ? "0x" : "0X";
     // With a precision the '0' flag is ignored.
-    PutField(sink, conversion, prefix, body, conversion.precision < 0);
+    const size_t length = prefix.size() + zeros + count;
+    const size_t width = static_cast<size_t>(conversion.width);
+    const size_t padding = width > length ? width - length : 0;
+    const bool zeroPadding = conversion.zero && conversion.precision < 0 && !conversion.left;
+    if (!conversion.left && !zeroPadding) sink.Repeat(' ', padding);
+    sink.Put(prefix);
+    sink.Repeat('0', zeros + (zeroPadding ? padding : 0));
+    sink.Put(digits, count);
+    if (conversion.left) sink.Repeat(' ', padding);
 }
 
 intmax_t SignedArg(Args& args, Size size) {
@@ -605,28 +619,33 @@ std::string HexBody(const FloatArg& arg, const Conversion& conversion, bool uppe
 void PutFloat(Sink& sink, const Conversion& conversion, const FloatArg& arg) {
     const char c = conversion.letter;
     const bool upper = c == 'F' || c == 'E' || c == 'G' || c == 'A';
-    std::string prefix = SignPrefix(conversion, arg.Negative());
+    const std::string_view sign = SignPrefix(conversion, arg.Negative());
     if (arg.IsNan() || arg.IsInf()) {
-        PutField(sink, conversion, prefix, arg.IsNan() ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), false);
+        PutField(sink, conversion, sign, arg.IsNan() ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), false);
         return;
     }
     if (c == 'a' || c == 'A') {
-        prefix += upper ? "0X" : "0x";
-        PutField(sink, conversion, prefix, HexBody(arg, conversion, upper), true);
+        PutField(sink, conversion, std::string(sign) + (upper ? "0X" : "0x"), HexBody(arg, conversion, upper), true);
         return;
     }
     uint64_t mantissa = 0;
     int binary = 0;
-    arg.Split(&mantissa, &binary);
     const int precision = conversion.precision < 0 ? 6 : conversion.precision;
     uint64_t rounded = 0;
+    // A double's bits give its value at once, for the short way.
+    if (arg.isLong)
+        arg.Split(&mantissa, &binary);
+    else
+        SplitDouble(arg.value, &mantissa, &binary);
     if ((c == 'f' || c == 'F') && ScaledAndRounded(mantissa, binary, precision, &rounded)) {
         char text[kFixedTextSize];
         char* const end = text + sizeof text;
-        PutField(sink, conversion, prefix, std::string(FixedPointText(end, rounded, precision, conversion.alternate), end),
-                 true);
+        const char* start = FixedPointText(end, rounded, precision, conversion.alternate);
+        PutField(sink, conversion, sign, std::string_view(start, static_cast<size_t>(end - start)), true);
         return;
     }
+    const std::string prefix(sign);
+    arg.Split(&mantissa, &binary);
     const Decimal value = ExactDecimal(mantissa, binary);
     const char letter = upper ? 'E' : 'e';
     std::string body;
@@ -737,19 +756,16 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
         }
         const char* start = p++;
         Conversion conversion;
-        for (;; ++p) {
-            if (*p == '-')
-                conversion.left = true;
-            else if (*p == '+')
-                conversion.plus = true;
-            else if (*p == ' ')
-                conversion.space = true;
-            else if (*p == '#')
-                conversion.alternate = true;
-            else if (*p == '0')
-                conversion.zero = true;
-            else
-                break;
+        for (bool flag = true; flag; ) {
+            switch (*p) {
+                case '-': conversion.left = true; break;
+                case '+': conversion.plus = true; break;
+                case ' ': conversion.space = true; break;
+                case '#': conversion.alternate = true; break;
+                case '0': conversion.zero = true; break;
+                default: flag = false; continue;
+            }
+            ++p;
         }
         if (*p == '*') {
             ++p;
@@ -800,7 +816,7 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
                                  static_cast<wint_t>(va_arg(args.list, unsigned)));
                 } else {
                     const char c = static_cast<char>(va_arg(args.list, int));
-                    PutField(sink, conversion, std::string(), std::string(1, c), false);
+                    PutField(sink, conversion, {}, std::string_view(&c, 1), false);
                 }
                 break;
             case 'C':
@@ -817,7 +833,7 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
                     while (text[length] &&
                            (conversion.precision < 0 || length < static_cast<size_t>(conversion.precision)))
                         ++length;
-                    PutField(sink, conversion, std::string(), std::string(text, length), false);
+                    PutField(sink, conversion, {}, std::string_view(text, length), false);
                 }
                 break;
             case 'S':

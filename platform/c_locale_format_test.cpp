@@ -43,6 +43,16 @@ std::string Unchecked(const char* format, ...) {
     return length < 0 ? "<error>" : std::string(text);
 }
 
+// The C runtime's text of a format that a format check would refuse.
+std::string RuntimeUnchecked(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return length < 0 ? "<error>" : std::string(text);
+}
+
 // The C runtime's own text, for comparison in the "C" locale.
 std::string Runtime(const char* format, ...) ZOV_PRINTF(1, 2);
 std::string Runtime(const char* format, ...) {
@@ -102,6 +112,37 @@ TEST(FormatC, IntegersWithFlags) {
     EXPECT_EQ(F("%d|%i", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), "-2147483648|2147483647");
     EXPECT_EQ(F("%*d|%-*d|%.*f|%*.*f|%*d", 5, 1, 5, 2, 3, 1.23456, 8, 2, 3.14159, -4, 7),
               "    1|2    |1.235|    3.14|7   ");
+}
+
+TEST(FormatC, IntegersAgreeWithTheRuntime) {
+    // Every flag, width and precision together, on edge and random values.
+    const char* formats[] = {"%d",   "%5d",   "%-5d|", "%05d",  "%+d",    "% d",    "%.3d",   "%8.3d",
+                             "%-8.3d|", "%08.3d", "%.0d", "%+.0d", "%x",  "%#x",    "%#X",    "%#10x",
+                             "%-#10x|", "%#010x", "%o",   "%#o",   "%.0o", "%#.0o",  "%#.5o",  "%#8o",
+                             "%u",    "%12u",  "%.12u", "%hhd",  "%hd",  "%hhx",   "%#.3x",  "%1d"};
+    std::mt19937 random(1224);
+    std::vector<int> values = {0, 1, -1, 7, 8, 255, -255, std::numeric_limits<int>::min(),
+                               std::numeric_limits<int>::max()};
+    for (int i = 0; i < 200; ++i) values.push_back(static_cast<int>(random()) >> (random() % 31));
+    int differences = 0;
+    for (const char* format : formats) {
+        for (int value : values) {
+            const std::string ours = Unchecked(format, value);
+            const std::string runtime = RuntimeUnchecked(format, value);
+            if (ours != runtime && ++differences <= 10)
+                ADD_FAILURE() << format << " of " << value << ": " << ours << " against " << runtime;
+        }
+    }
+    for (const char* format : {"%lld", "%-22lld|", "%+.20lld", "%llx", "%#llo", "%#24.20llX", "%022llu"}) {
+        for (long long value : {0LL, -1LL, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(),
+                                static_cast<long long>(random()) << 20}) {
+            const std::string ours = Unchecked(format, value);
+            const std::string runtime = RuntimeUnchecked(format, value);
+            if (ours != runtime && ++differences <= 10)
+                ADD_FAILURE() << format << " of " << value << ": " << ours << " against " << runtime;
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(FormatC, TextAndCharacters) {

@@ -58,14 +58,18 @@ void Append(std::string& out, const char* format, ...) {
 // Text for HTML and SVG content and attribute values.
 std::string Escaped(const std::string& text) {
     std::string out;
-    for (char c : text) {
-        switch (c) {
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t special = std::min(text.find_first_of("&<>\"", at), text.size());
+        out.append(text, at, special - at);
+        if (special == text.size()) break;
+        switch (text[special]) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            default: out += "&quot;"; break;
         }
+        at = special + 1;
     }
     return out;
 }
@@ -73,7 +77,7 @@ std::string Escaped(const std::string& text) {
 // A value with `decimals` decimals ("-0" never shows).
 std::string Number(double value, int decimals) {
     char text[64];
-    FormatC(text, sizeof text, "%.*f", decimals, value);
+    FormatFixedPoint(text, sizeof text, value, 0, decimals);
     std::string out = text;
     if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
     return out;

@@ -87,8 +87,12 @@ DiaryOnHandheld::DiaryOnHandheld(const DiaryInput& input)
 }
 
 size_t CountOf(const std::string& text, const std::string& what) {
+    // A plain search: the library's would go through memchr and memcmp,
+    // whose interceptors trace every call and cost more than the search.
     size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    for (auto at = text.begin(); (at = std::search(at, text.end(), what.begin(), what.end())) != text.end();
+         at += static_cast<std::ptrdiff_t>(what.size()))
+        ++count;
     return count;
 }
 

@@ -35,7 +35,7 @@ std::string DietChartInput(const uint8_t* data, size_t size) {
     // numbers only.
     const std::string charts = page.substr(page.find("<figure"));
     for (const char* undefined : {"nan", "inf"})
-        if (charts.find(undefined) != std::string::npos) return "the page holds an undefined number";
+        if (CountOf(charts, undefined) != 0) return "the page holds an undefined number";
     return "";
 }
 
