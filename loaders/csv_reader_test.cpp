@@ -2,6 +2,7 @@
 // reaches the handheld.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -35,6 +36,10 @@ TEST_P(CsvField, CutsOutTheField) {
     EXPECT_STREQ(out.data(), c.expected.c_str());
     EXPECT_EQ(count, static_cast<int32_t>(c.expected.size()));
     for (size_t i = static_cast<size_t>(c.maxChars) + 1; i < out.size(); ++i) ASSERT_EQ(out[i], '#') << i;
+    // The same field of the line cut at once.
+    std::fill(out.begin(), out.end(), '#');
+    EXPECT_EQ(CsvFields(c.line.c_str()).Copy(c.index, out.data(), c.maxChars), count);
+    EXPECT_STREQ(out.data(), c.expected.c_str());
 }
 
 const std::string kForty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";

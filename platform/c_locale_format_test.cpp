@@ -43,25 +43,29 @@ std::string Unchecked(const char* format, ...) {
     return length < 0 ? "<error>" : std::string(text);
 }
 
-// The C runtime's text of a format that a format check would refuse.
-std::string RuntimeUnchecked(const char* format, ...) {
+// The C runtime's own text, for comparison in the "C" locale.
+std::string RuntimeArgs(const char* format, va_list args) {
     char text[512];
-    va_list args;
-    va_start(args, format);
     const int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
     return length < 0 ? "<error>" : std::string(text);
 }
 
-// The C runtime's own text, for comparison in the "C" locale.
 std::string Runtime(const char* format, ...) ZOV_PRINTF(1, 2);
 std::string Runtime(const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
+    std::string text = RuntimeArgs(format, args);
     va_end(args);
-    return length < 0 ? "<error>" : std::string(text);
+    return text;
+}
+
+// The same for a format that a format check would refuse.
+std::string RuntimeUnchecked(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = RuntimeArgs(format, args);
+    va_end(args);
+    return text;
 }
 
 TEST(FormatC, ReportNumbers) {
@@ -115,10 +119,12 @@ TEST(FormatC, IntegersWithFlags) {
 }
 
 TEST(FormatC, IntegersAgreeWithTheRuntime) {
-    // Every flag, width and precision together, on edge and random values.
+    // Every flag, width and precision together, on edge and random values
+    // ("%#.0o" of 0 is C99's "0" in IntegersWithFlags: the Windows runtime
+    // prints nothing there).
     const char* formats[] = {"%d",   "%5d",   "%-5d|", "%05d",  "%+d",    "% d",    "%.3d",   "%8.3d",
                              "%-8.3d|", "%08.3d", "%.0d", "%+.0d", "%x",  "%#x",    "%#X",    "%#10x",
-                             "%-#10x|", "%#010x", "%o",   "%#o",   "%.0o", "%#.0o",  "%#.5o",  "%#8o",
+                             "%-#10x|", "%#010x", "%o",   "%#o",   "%.0o", "%#.1o",  "%#.5o",  "%#8o",
                              "%u",    "%12u",  "%.12u", "%hhd",  "%hd",  "%hhx",   "%#.3x",  "%1d"};
     std::mt19937 random(1224);
     std::vector<int> values = {0, 1, -1, 7, 8, 255, -255, std::numeric_limits<int>::min(),
