@@ -3,9 +3,9 @@
 // memory, a decorator) reads and writes the same bytes. Reads and writes go
 // through a buffer, so that a line costs one call to the file layer per
 // few kilobytes rather than one per character.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,7 +22,8 @@ constexpr int kCtrlZ = 0x1A;
 size_t PlainRun(const char* bytes, size_t length) {
     size_t run = length;
     for (char special : {'\n', '\r', static_cast<char>(kCtrlZ)})
-        if (const void* at = std::memchr(bytes, special, run)) run = static_cast<size_t>(static_cast<const char*>(at) - bytes);
+        if (const void* at = std::memchr(bytes, special, run))
+            run = static_cast<size_t>(static_cast<const char*>(at) - bytes);
     return run;
 }
 }  // namespace

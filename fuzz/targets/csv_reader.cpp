@@ -63,8 +63,8 @@ std::string CheckFields(const char* line, size_t rotation, const CsvFields* fiel
             return where() + "not a prefix of the field at the widest cap";
         if (fields) {
             std::fill(out.begin(), out.end(), '\x7F');
-            if (fields->Copy(index, out.data(), cap) != copied || std::memcmp(out.data(), widest.data(), expected) != 0 ||
-                out[static_cast<size_t>(copied)] != '\0')
+            if (fields->Copy(index, out.data(), cap) != copied ||
+                std::memcmp(out.data(), widest.data(), expected) != 0 || out[static_cast<size_t>(copied)] != '\0')
                 return where() + "cut otherwise when the line is cut at once";
         }
         // Numbers read within the terminated field; without a full stop the

@@ -58,8 +58,8 @@ DiaryInput ReadDiaryInput(const uint8_t* data, size_t size) {
     diary.uniqueIdSeed = id;
     input.unreadableIndex = data[0] >> 1;
 
-    input.lineEndInText = !diary.appInfo.empty() &&
-                          std::memchr(diary.appInfo.data(), '\n', std::min(diary.appInfo.size(), profile_layout::kSize));
+    const size_t profileBytes = std::min(diary.appInfo.size(), profile_layout::kSize);
+    input.lineEndInText = profileBytes > 0 && std::memchr(diary.appInfo.data(), '\n', profileBytes);
     for (size_t index = 0; index < diary.records.size(); ++index) {
         const handheld::PdbRecord& record = diary.records[index];
         if (record.data.size() > kReadableRecord || index + 1 == input.unreadableIndex) {
