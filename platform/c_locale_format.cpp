@@ -632,7 +632,8 @@ void PutFloat(Sink& sink, const Conversion& conversion, const FloatArg& arg) {
     int binary = 0;
     const int precision = conversion.precision < 0 ? 6 : conversion.precision;
     uint64_t rounded = 0;
-    // A double's bits give its value at once, for the short way.
+    // A double's bits give its value at once; any split of the same value
+    // serves both ways.
     if (arg.isLong)
         arg.Split(&mantissa, &binary);
     else
@@ -645,7 +646,6 @@ void PutFloat(Sink& sink, const Conversion& conversion, const FloatArg& arg) {
         return;
     }
     const std::string prefix(sign);
-    arg.Split(&mantissa, &binary);
     const Decimal value = ExactDecimal(mantissa, binary);
     const char letter = upper ? 'E' : 'e';
     std::string body;

@@ -23,24 +23,28 @@
 namespace zov {
 namespace {
 
+std::string OursArgs(const char* format, va_list args) {
+    char text[512];
+    const int length = FormatCArgs(text, sizeof text, format, args);
+    return length < 0 ? "<error>" : std::string(text);
+}
+
 std::string F(const char* format, ...) ZOV_PRINTF(1, 2);
 std::string F(const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    const int length = FormatCArgs(text, sizeof text, format, args);
+    std::string text = OursArgs(format, args);
     va_end(args);
-    return length < 0 ? "<error>" : std::string(text);
+    return text;
 }
 
 // Formats that a format check would refuse: they are given here on purpose.
 std::string Unchecked(const char* format, ...) {
-    char text[512];
     va_list args;
     va_start(args, format);
-    const int length = FormatCArgs(text, sizeof text, format, args);
+    std::string text = OursArgs(format, args);
     va_end(args);
-    return length < 0 ? "<error>" : std::string(text);
+    return text;
 }
 
 // The C runtime's own text, for comparison in the "C" locale.
