@@ -136,6 +136,18 @@ TEST_F(ArchiveStoreTest, AnArchiveThatCannotBeReadIsNotReplaced) {
     EXPECT_EQ(files.Read("Memo.ARC"), old);
 }
 
+TEST_F(ArchiveStoreTest, AnArchiveAnnouncingFewerRecordsThanItHoldsIsRefused) {
+    ArchiveOne(7);
+    std::string bytes = files.Read("Memo.ARC");
+    bytes[72] = 0;  // the header's record count: 0 of 1
+    files.Write("Memo.ARC", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    {
+        ArchiveStore archive(files.platform, &files.log, kBothOptions, "MemoDB", "Memo", files.folder.c_str());
+        EXPECT_EQ(archive.OpenForSync(), kStoreBadHeader);
+    }
+    EXPECT_EQ(files.Read("Memo.ARC"), bytes);
+}
+
 TEST_F(ArchiveStoreTest, AFailedArchiveSaveIsReturnedWithoutALogEntry) {
     ArchiveOne(7);
     const std::string old = files.Read("Memo.ARC");

@@ -168,7 +168,9 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
             return result;
         }
     }
-    return 0;
+    // Bytes after the last announced record mean the count is wrong: a
+    // file loaded without them would lose them at its next save.
+    return reader.Remaining() == 0 ? 0 : kStoreBadHeader;
 }
 
 bool IsDesktopLoadResult(int32_t result) {

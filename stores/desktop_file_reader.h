@@ -70,10 +70,12 @@ private:
 // Reads a whole file image into `contents` (which is emptied first): 0, or
 // the code of the first failure with what was read before it left in
 // `contents`: 4380 for a header cut short, one whose recordCount is
-// negative or more than the rest of the file could hold; 4381 / 4382 for an
-// application- / sort-information block cut short or not describing
-// itself; then the codes of ReadRecord and DecodeRecord for the first
-// record that cannot be read; 4354 when memory runs out. An empty image is
+// negative or more than the rest of the file could hold, or one that
+// announces fewer records than the file holds (any byte after the last
+// announced record); 4381 / 4382 for an application- / sort-information
+// block cut short or not describing itself; then the codes of ReadRecord
+// and DecodeRecord for the first record that cannot be read; 4354 when
+// memory runs out. An empty image is
 // a database with the zeroed header and nothing else (0). Records come in
 // file order, each with index -1, made on `platform`.
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents);

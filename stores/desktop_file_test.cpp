@@ -257,8 +257,24 @@ INSTANTIATE_TEST_SUITE_P(
         Malformation{"RecordBeyondTheFile", [](auto& b) { PutLong(b, kThirdRecord, 40 + 9); }, kStoreReadShort, 2},
         Malformation{"RecordHeadCutShort", [](auto& b) { b.resize(kThirdRecord + 39); }, kStoreBadRecordHeader, 2},
         Malformation{"RecordDataMissing", [](auto& b) { b.resize(kThirdRecord + 40); }, kStoreReadAtEnd, 2},
-        Malformation{"HeaderCutShort", [](auto& b) { b.resize(83); }, kStoreBadHeader, 0}),
+        Malformation{"HeaderCutShort", [](auto& b) { b.resize(83); }, kStoreBadHeader, 0},
+        // A count below what the file holds would lose the rest at the next
+        // save: refused, with the announced records read.
+        Malformation{"OneOfThreeRecordsAnnounced", [](auto& b) { PutLong(b, 72, 1); }, kStoreBadHeader, 1},
+        Malformation{"NoRecordAnnouncedAfterTheBlocks", [](auto& b) { PutLong(b, 72, 0); }, kStoreBadHeader, 0},
+        Malformation{"AStrayByteAfterTheLastRecord", [](auto& b) { b.push_back(0); }, kStoreBadHeader, 3}),
     [](const ::testing::TestParamInfo<Malformation>& info) { return std::string(info.param.name); });
+
+TEST(DesktopFileMalformed, AFileEndingRightAfterItsLastRecordLoads) {
+    DesktopFileContents contents;
+    ASSERT_EQ(Load(SmallFile().bytes, &contents), 0);
+    EXPECT_EQ(contents.records.size(), 3u);
+    Image blocksOnly;
+    blocksOnly.Header(0, 64).Block(8, "app-data");
+    ASSERT_EQ(Load(blocksOnly.bytes, &contents), 0);
+    EXPECT_TRUE(contents.records.empty());
+    EXPECT_NE(contents.appInfo, nullptr);
+}
 
 TEST(DesktopFileMalformed, BlocksAndRecordsAtTheLimitLoad) {
     Image image;

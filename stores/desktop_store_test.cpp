@@ -316,10 +316,18 @@ std::vector<uint8_t> LastRecordCutShort() {
     return bytes;
 }
 
+// Three records behind a header that announces one.
+std::vector<uint8_t> OneOfThreeAnnounced() {
+    std::vector<uint8_t> bytes = ThreeRecords();
+    PutLittle32(&bytes[72], 1);
+    return bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, DesktopBadFile,
     ::testing::Values(BadFileCase{"fifty bytes", std::vector<uint8_t>(50, 0), kStoreBadHeader, {}},
-                      BadFileCase{"last record cut short", LastRecordCutShort(), kStoreReadShort, {1, 2}}),
+                      BadFileCase{"last record cut short", LastRecordCutShort(), kStoreReadShort, {1, 2}},
+                      BadFileCase{"one of three records announced", OneOfThreeAnnounced(), kStoreBadHeader, {1}}),
     [](const ::testing::TestParamInfo<BadFileCase>& info) { return test::WordsName(info.param.name); });
 
 TEST_F(DesktopStoreTest, AHeaderAnnouncingMoreRecordsThanFollowEndsWithWhatIsThere) {
