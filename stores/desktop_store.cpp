@@ -109,8 +109,18 @@ int32_t DesktopStore::AddRecord(SyncRecord& record) {
     return result;
 }
 
+int32_t DesktopStore::HeldSlot(const SyncRecord& record) {
+    // Ids are not always unique within a run: the handheld may give a new
+    // record the id of one the same pass deletes later. The slot the
+    // caller's record was read from tells the two apart.
+    const uint32_t index = record.GetIndex();
+    const SyncRecord* stored = index < records.UsedLength() ? records.At(index) : nullptr;
+    if (stored && stored->GetId() == record.GetId()) return static_cast<int32_t>(index);
+    return FindIndexById(record.GetId());
+}
+
 int32_t DesktopStore::ModifyRecord(SyncRecord& record) {
-    const int32_t slot = FindIndexById(record.GetId());
+    const int32_t slot = HeldSlot(record);
     if (slot < 0) return kStoreRecordNotInStore;
     dirty = 1;
     const uint32_t place = static_cast<uint32_t>(slot);
@@ -125,7 +135,7 @@ int32_t DesktopStore::ModifyRecord(SyncRecord& record) {
 }
 
 int32_t DesktopStore::DeleteRecord(SyncRecord& record) {
-    const int32_t slot = record.GetId() != 0 ? FindIndexById(record.GetId()) : static_cast<int32_t>(record.GetIndex());
+    const int32_t slot = record.GetId() != 0 ? HeldSlot(record) : static_cast<int32_t>(record.GetIndex());
     if (slot < 0 || static_cast<uint32_t>(slot) >= records.UsedLength() || !records.At(static_cast<uint32_t>(slot)))
         return kStoreRecordNotInStore;
     dirty = 1;

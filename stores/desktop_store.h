@@ -80,11 +80,12 @@ public:
     /* 19 */ int32_t ChangeCategory(int32_t from, int32_t to) override;
     // The base add; the store is changed whatever the result.
     /* 21 */ int32_t AddRecord(SyncRecord& record) override;
-    // The stored record with the record's id takes the record's contents
-    // and keeps its slot, status and marks cleared; 4374 when there is none.
+    // The stored record the record stands for (HeldSlot) takes the
+    // record's contents and keeps its slot, status and marks cleared; 4374
+    // when there is none.
     /* 23 */ int32_t ModifyRecord(SyncRecord& record) override;
-    // Deletes the stored record with the record's id, or, for id 0, the one
-    // at the record's index; 4374 when there is none.
+    // Deletes the stored record the record stands for (HeldSlot), or, for
+    // id 0, the one at the record's index; 4374 when there is none.
     /* 24 */ int32_t DeleteRecord(SyncRecord& record) override;
     // The record in slot `index` takes the record's contents and keeps its
     // slot, status and marks cleared; 4374 for -1, a slot at or beyond
@@ -212,6 +213,10 @@ protected:
     int32_t readOnOpen;  // 1 until FinishSync: opening reads; afterwards it saves
 
 private:
+    // The slot of the stored record that `record` stands for: its index
+    // when that slot holds a record with its id, else the first slot with
+    // its id; -1 when there is none.
+    int32_t HeldSlot(const SyncRecord& record);
     // A record read from the file into the store (marked in a slow
     // synchronisation).
     int32_t AddLoadedRecord(SyncRecord& record);

@@ -373,6 +373,53 @@ TEST_F(DesktopStoreTest, DeleteByIdOrByIndex) {
     EXPECT_EQ(count, 2u);
 }
 
+TEST_F(DesktopStoreTest, DeleteAndModifyActOnTheRecordTheCallerHolds) {
+    // Two records with id 5: a new one that was given the id of an older
+    // one, which the same pass deletes.
+    DesktopImage image;
+    image.Header(3).Record(5, 0, 0, "new").Record(6, 0, 0, "other").Record(5, 0, 0, "old");
+    files.Write(kFile, image.bytes);
+    auto store = Loaded(0);
+    std::vector<SyncRecord> read;
+    SyncRecord record(files.platform);
+    for (int32_t result = store->ReadFirstRecord(record); result == 0; result = store->ReadNextRecord(record))
+        read.push_back(record);
+    ASSERT_EQ(read.size(), 3u);
+    SyncRecord older = read[2];
+    EXPECT_EQ(DataText(older), "old");
+
+    older.SetData(7, "changed");
+    ASSERT_EQ(store->ModifyRecord(older), 0);
+    ASSERT_EQ(store->ReadRecordAtPosition(0, record), 0);
+    EXPECT_EQ(DataText(record), "new");
+    ASSERT_EQ(store->ReadRecordAtPosition(2, record), 0);
+    EXPECT_EQ(DataText(record), "changed");
+
+    ASSERT_EQ(store->DeleteRecord(older), 0);
+    EXPECT_EQ(store->DeleteRecord(older), 0) << "its slot is empty: the id finds the other one";
+    EXPECT_EQ(store->DeleteRecord(older), kStoreRecordNotInStore);
+    EXPECT_EQ(Ids(*store), (std::vector<uint32_t>{6}));
+}
+
+TEST_F(DesktopStoreTest, ARecordWhoseIndexNamesAnotherRecordIsFoundById) {
+    DesktopImage image;
+    image.Header(3).Record(5, 0, 0, "first").Record(6, 0, 0, "other").Record(5, 0, 0, "second");
+    files.Write(kFile, image.bytes);
+    auto store = Loaded(0);
+    // Indexes from elsewhere (the handheld's): one naming the record with
+    // id 6, one beyond the file.
+    for (uint32_t index : {1u, 40u}) {
+        SyncRecord fromHandheld = MakeRecord(files.platform, 5, 0, "handheld");
+        fromHandheld.SetIndex(index);
+        ASSERT_EQ(store->ModifyRecord(fromHandheld), 0) << index;
+        ASSERT_EQ(store->DeleteRecord(fromHandheld), 0) << index;
+    }
+    EXPECT_EQ(Ids(*store), (std::vector<uint32_t>{6}));
+    SyncRecord record(files.platform);
+    ASSERT_EQ(store->ReadRecordById(6, record, 0), 0);
+    EXPECT_EQ(DataText(record), "other");
+}
+
 TEST_F(DesktopStoreTest, ModifyAndReplaceKeepTheSlotAndClearStatus) {
     files.Write(kFile, ThreeRecords());
     auto store = Loaded(1);
