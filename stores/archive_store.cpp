@@ -1,5 +1,6 @@
 #include "stores/archive_store.h"
 
+#include "model/sync_record.h"
 #include "stores/store_results.h"
 
 namespace zov {
@@ -8,6 +9,21 @@ ArchiveStore::ArchiveStore(const Platform& platform, ConduitLog* log, uint32_t o
                            const char* archiveName, const char* folder)
     : DesktopStore(platform, log, options, dbName, archiveName, folder, 0) {
     ReplaceExtension(".ARC");
+}
+
+int32_t ArchiveStore::AddCleanRecord(SyncRecord& record) {
+    // A run that failed after saving its archive copies leaves the records
+    // on the handheld, and the next run archives them again. Id 0 names no
+    // record, so records without an id are always added.
+    const uint32_t id = record.GetId();
+    for (int32_t slot = id != 0 ? records.FindFirstById(id) : -1; slot >= 0;
+         slot = records.FindNextById(id, static_cast<uint32_t>(slot))) {
+        if (records.At(static_cast<uint32_t>(slot))->Compare(record) != 0) continue;
+        record.ClearStatusAndMarks();
+        record.SetIndex(static_cast<uint32_t>(slot));
+        return 0;
+    }
+    return DesktopStore::AddCleanRecord(record);
 }
 
 int32_t ArchiveStore::LoadForSync() {

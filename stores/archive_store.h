@@ -18,6 +18,12 @@ public:
     ArchiveStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* dbName,
                  const char* archiveName, const char* folder);
 
+    // Archiving is idempotent: when the archive already holds a record with
+    // the record's id (not 0) whose contents compare equal (bytes,
+    // category, private flag), nothing is added and the result is 0; the
+    // record's status and marks are cleared and it gets that record's slot,
+    // as an add would give it. Different versions with one id are all kept.
+    /* 20 */ int32_t AddCleanRecord(SyncRecord& record) override;
     // Once per store: LoadFile.
     /* 30 */ int32_t LoadForSync() override;
     // SaveFile (a failure is returned, not logged), then CloseFile; 0.

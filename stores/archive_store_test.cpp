@@ -1,8 +1,9 @@
 // The archive store: its file name, a first archiving into a new file, an
-// archive growing from run to run, and an archive that cannot be read not
-// being replaced.
+// archive growing from run to run without taking a record twice, and an
+// archive that cannot be read not being replaced.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,22 +80,27 @@ protected:
         EXPECT_EQ(archive->OpenForSync(), 0);
         return archive;
     }
-    // One run that archives a record with `id`, as the synchronizer does.
-    void ArchiveOne(uint32_t id) {
+    // A record deleted with the archive request, as the handheld hands it.
+    SyncRecord Archived(uint32_t id) {
+        SyncRecord record(files.platform);
+        record.SetId(id);
+        record.SetDeleted(1);
+        record.SetArchived(1);
+        EXPECT_EQ(record.SetData(4, "gone"), 0);
+        return record;
+    }
+    // One run that archives `records`, as the synchronizer does.
+    void ArchiveInOneRun(std::vector<SyncRecord> records) {
         auto archive = Open();
         uint32_t count = 0;
         ASSERT_EQ(archive->GetRecordCount(&count), 0);
         if (count == 0) {
             ASSERT_EQ(archive->SetDatabaseInfo("MemoDB", 0, 0x44415441, 0x6D656D6F, 1, 0, 0, 0, 0), 0);
         }
-        SyncRecord record(files.platform);
-        record.SetId(id);
-        record.SetDeleted(1);
-        record.SetArchived(1);
-        ASSERT_EQ(record.SetData(4, "gone"), 0);
-        ASSERT_EQ(archive->AddCleanRecord(record), 0);
+        for (SyncRecord& record : records) ASSERT_EQ(archive->AddCleanRecord(record), 0);
         ASSERT_EQ(archive->FinishSync(), 0);
     }
+    void ArchiveOne(uint32_t id) { ArchiveInOneRun({Archived(id)}); }
     std::vector<uint32_t> ArchivedIds() {
         auto archive = Open();
         std::vector<uint32_t> ids;
@@ -123,6 +129,58 @@ TEST_F(ArchiveStoreTest, AnArchiveGrowsFromRunToRun) {
     ArchiveOne(8);
     EXPECT_EQ(ArchivedIds(), (std::vector<uint32_t>{7, 8}));
     EXPECT_EQ(files.Files(), (std::vector<std::string>{"Memo.ARC"}));
+}
+
+// A record archived in one run and archived again in the next, changed or
+// not: an equal copy is not added twice, another version is kept beside it.
+struct RepeatCase {
+    const char* name;
+    std::function<void(SyncRecord&)> change;
+    std::vector<uint32_t> ids;
+};
+
+class ArchiveRepeat : public ArchiveStoreTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(ArchiveRepeat, AddsOnlyWhatTheArchiveDoesNotHold) {
+    ArchiveOne(7);
+    const std::string first = files.Read("Memo.ARC");
+    SyncRecord again = Archived(7);
+    GetParam().change(again);
+    {
+        auto archive = Open();
+        ASSERT_EQ(archive->AddCleanRecord(again), 0);
+        EXPECT_EQ(again.HasStatus(), 0);
+        EXPECT_EQ(again.GetIndex(), GetParam().ids.size() - 1) << "the slot of the record the archive keeps";
+        ASSERT_EQ(archive->FinishSync(), 0);
+    }
+    EXPECT_EQ(ArchivedIds(), GetParam().ids);
+    if (GetParam().ids.size() == 1) {
+        EXPECT_EQ(files.Read("Memo.ARC"), first) << "nothing to save";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ArchiveRepeat,
+    ::testing::Values(RepeatCase{"unchanged", [](SyncRecord&) {}, {7}},
+                      RepeatCase{"other status", [](SyncRecord& r) { r.SetArchived(0); }, {7}},
+                      RepeatCase{"other bytes", [](SyncRecord& r) { r.SetData(4, "gon!"); }, {7, 7}},
+                      RepeatCase{"longer", [](SyncRecord& r) { r.SetData(5, "gone!"); }, {7, 7}},
+                      RepeatCase{"other category", [](SyncRecord& r) { r.SetCategory(3); }, {7, 7}},
+                      RepeatCase{"private", [](SyncRecord& r) { r.SetPrivate(1); }, {7, 7}},
+                      RepeatCase{"other id", [](SyncRecord& r) { r.SetId(8); }, {7, 8}}),
+    [](const ::testing::TestParamInfo<RepeatCase>& info) { return test::WordsName(info.param.name); });
+
+TEST_F(ArchiveStoreTest, OneIdWithTwoVersionsMatchesEither) {
+    SyncRecord changed = Archived(7);
+    ASSERT_EQ(changed.SetData(3, "new"), 0);
+    ArchiveInOneRun({Archived(7), changed});
+    ArchiveInOneRun({changed, Archived(7), Archived(7)});
+    EXPECT_EQ(ArchivedIds(), (std::vector<uint32_t>{7, 7}));
+}
+
+TEST_F(ArchiveStoreTest, RecordsWithoutAnIdAreAlwaysAdded) {
+    ArchiveInOneRun({Archived(0), Archived(0)});
+    EXPECT_EQ(ArchivedIds(), (std::vector<uint32_t>{0, 0}));
 }
 
 TEST_F(ArchiveStoreTest, AnArchiveThatCannotBeReadIsNotReplaced) {
