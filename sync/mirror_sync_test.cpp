@@ -161,10 +161,18 @@ protected:
         Platform run = env.platform;
         run.files = &faults;
         if (manager) run.syncManager = manager;
-        TestSyncer syncer(run, &settings, options);
-        if (forceCountCheck) syncer.ForceCountCheck();
-        return syncer.Perform();
+        int32_t result = 0;
+        {
+            TestSyncer syncer(run, &settings, options);
+            if (forceCountCheck) syncer.ForceCountCheck();
+            result = syncer.Perform();
+        }
+        // One run is one session of the device: what a failed run left
+        // open is dropped unwritten.
+        sessionFailures = env.handheld->EndSession();
+        return result;
     }
+    std::vector<handheld::CardFailure> sessionFailures;
 
     // The log's entries other than the run's start and end, as
     // "ACTIVITY TEXT"; the header lines are left out.
@@ -423,6 +431,71 @@ TEST_F(MirrorTest, FastArchivedDesktopRecordGoesToTheArchive) {
     EXPECT_EQ(HandheldTexts(), (Texts{"0 Shopping list", "2 Door code 4711"}));
     EXPECT_EQ(DesktopTexts("Business.ARC"), Texts{"1 Call the bank"});
 }
+
+// A desktop application may mark an archive request with the deleted bit
+// too, and a record added and archived before it ever reached the handheld
+// with the added bit as well: each is archived exactly once, and an edit on
+// the handheld against it is kept, in every kind of run.
+struct DesktopArchiveRequest {
+    const char* name;
+    int32_t syncType;
+    bool newRecord;       // a desktop record the handheld never had, else "Call the bank"
+    bool handheldEdited;  // "Call the bank" changed on the handheld meanwhile
+    uint16_t attributes;
+    Texts live;     // both sides after the run and after a fast run after it
+    Texts archive;  // Business.ARC
+};
+
+void PrintTo(const DesktopArchiveRequest& c, std::ostream* os) { *os << c.name; }
+
+class DesktopArchiveRequests : public MirrorTest, public ::testing::WithParamInterface<DesktopArchiveRequest> {};
+
+TEST_P(DesktopArchiveRequests, AreArchivedOnceOrKeepTheEdit) {
+    const DesktopArchiveRequest& c = GetParam();
+    StartMirrored();
+    if (c.handheldEdited) {
+        EditHandheld([](PdbFile& f) {
+            PdbRecord* r = Find(f, "Call the bank");
+            r->attributes |= kDirty;
+            r->data.push_back('!');
+        });
+    }
+    const std::string target = c.newRecord ? "Scratch" : "Call the bank";
+    EditDesktop(
+        [&](DesktopFileContents& contents) {
+            if (!c.newRecord) return;
+            SyncRecord scratch(env.platform);
+            scratch.SetCategory(1);
+            scratch.SetData(7, "Scratch");
+            contents.records.push_back(scratch);
+        },
+        {{target, c.attributes}});
+    ASSERT_EQ(Run(c.syncType), 0);
+    EXPECT_EQ(HandheldTexts(), c.live);
+    EXPECT_EQ(DesktopTexts(), c.live);
+    const Texts archive = std::filesystem::exists(DesktopPath("Business.ARC")) ? DesktopTexts("Business.ARC") : Texts{};
+    EXPECT_EQ(archive, c.archive);
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(HandheldTexts(), c.live) << "nothing comes back";
+    EXPECT_EQ(DesktopTexts(), c.live);
+}
+
+constexpr uint16_t kDeletedArchived = kDesktopDeleted | kDesktopArchived;
+const Texts kWithoutBank = {"0 Shopping list", "2 Door code 4711"};
+const Texts kWithEdit = {"0 Shopping list", "1 Call the bank!", "2 Door code 4711"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DesktopArchiveRequests,
+    ::testing::Values(
+        DesktopArchiveRequest{"SlowUnchangedHandheld", kSlowSync, false, false, kDeletedArchived, kWithoutBank, {"1 Call the bank"}},
+        DesktopArchiveRequest{"FastEditedHandheld", kFastSync, false, true, kDeletedArchived, kWithEdit, {}},
+        DesktopArchiveRequest{"SlowEditedHandheld", kSlowSync, false, true, kDeletedArchived, kWithEdit, {}},
+        DesktopArchiveRequest{"FastNewRecord", kFastSync, true, false, kDeletedArchived | kDesktopAdded, kStartTexts, {"1 Scratch"}},
+        DesktopArchiveRequest{"FastNewRecordWithoutAdded", kFastSync, true, false, kDeletedArchived, kStartTexts, {"1 Scratch"}},
+        DesktopArchiveRequest{"SlowNewRecord", kSlowSync, true, false, kDeletedArchived | kDesktopAdded, kStartTexts, {"1 Scratch"}},
+        DesktopArchiveRequest{"CopyToHandheldNewRecord", kCopyToHandheld, true, false, kDeletedArchived | kDesktopAdded, kStartTexts, {"1 Scratch"}},
+        DesktopArchiveRequest{"CopyToHandheldArchived", kCopyToHandheld, false, false, kDeletedArchived, kWithoutBank, {"1 Call the bank"}}),
+    [](const ::testing::TestParamInfo<DesktopArchiveRequest>& info) { return std::string(info.param.name); });
 
 // Slow synchronization.
 
@@ -1058,16 +1131,51 @@ TEST_F(MirrorTest, DesktopFilesThatCannotBeWrittenStayWhole) {
         const Texts changed = {"0 Shopping list", "1 Call the bank!", "2 Door code 4711"};
         if (result == kStoreWriteFailed) {
             EXPECT_EQ(test::ReadFile(DesktopPath()), desktop);
-            EXPECT_EQ(Entries(), Texts{"17  -- Could not save the local database. Error Code 1120"});
+            // The first write is the mark of the run in progress, made
+            // before anything changes; a later one is the desktop file's.
+            const Texts said = Entries();
+            EXPECT_TRUE(said == Texts{"-1 Fatal Error 1120."} ||
+                        said == Texts{"17  -- Could not save the local database. Error Code 1120"})
+                << said.front();
         } else {
             EXPECT_EQ(result, kStoreBackupFailed);
             EXPECT_EQ(DesktopTexts(), changed);
         }
         EXPECT_EQ(test::ReadFile(DesktopPath("Memo.BAK")), backup);
-        ASSERT_EQ(Run(kSlowSync), 0);
-        EXPECT_EQ(DesktopTexts(), changed);
-        EXPECT_EQ(HandheldTexts(), changed);
+        // The next fast run finds the change, whether or not the handheld
+        // had already cleared its flag, and edits made since on the desktop
+        // meet it as a conflict.
+        EditDesktop([&](DesktopFileContents& c) { DesktopRecord(c, "Door code 4711").SetData(4, "4712"); },
+                    {{"4712", kDesktopModified}});
+        ASSERT_EQ(Run(kFastSync), 0);
+        const Texts recovered = {"0 Shopping list", "1 Call the bank!", "2 4712"};
+        EXPECT_EQ(DesktopTexts(), recovered);
+        EXPECT_EQ(HandheldTexts(), recovered);
+        EXPECT_FALSE(std::filesystem::exists(DesktopPath("Memo.RUN")));
     }
+}
+
+// A desktop save that fails after the handheld was finished leaves the
+// handheld's change for the next run: a later desktop edit of the same
+// record meets it as a conflict instead of overwriting it.
+TEST_F(MirrorTest, HandheldChangeSurvivesAFailedDesktopSave) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) {
+        PdbRecord* changed = Find(f, "Call the bank");
+        changed->attributes |= kDirty;
+        changed->data.push_back('!');
+    });
+    // The first rename is the run's mark, the second the desktop file's.
+    faults.FailCall(FileOperation::kRename, 2);
+    ASSERT_EQ(Run(kFastSync), kStoreWriteFailed);
+    faults.ClearFaults();
+    EXPECT_FALSE(HandheldDirty()) << "the handheld was finished before the desktop save";
+    EditDesktop([this](DesktopFileContents& c) { DesktopRecord(c, "Call the bank").SetData(5, "Call?"); },
+                {{"Call?", kDesktopModified}});
+    ASSERT_EQ(Run(kFastSync), 0);
+    const Texts both = {"0 Shopping list", "1 Call the bank!", "1 Call?", "2 Door code 4711"};
+    EXPECT_EQ(DesktopTexts(), both);
+    EXPECT_EQ(HandheldTexts(), both);
 }
 
 }  // namespace

@@ -356,8 +356,25 @@ uint32_t HandheldPart(const SyncRecord& hh) {
     return status << 16;
 }
 
+// A desktop application may mark an archive request with the deleted bit as
+// well, and a record added before its first synchronization keeps the added
+// bit through later changes. The tables know an archive request as
+// "archived" alone: the deleted bit beside it must not turn the request
+// into a plain deletion, nor into a key no table has, which would drop the
+// record without its archive copy.
+uint32_t DesktopStatus(const SyncRecord& pc) {
+    uint32_t status = pc.SyncStatus();
+    if (status & StatusArchived) status &= ~uint32_t{StatusDeleted};
+    return status;
+}
+
+// A desktop record that has a handheld counterpart is not new, whatever its
+// added bit says: the handheld pass's columns know it by its change alone.
 uint32_t DesktopPart(const SyncRecord* pc) {
-    return pc ? pc->SyncStatus() : DesktopAbsent;
+    if (!pc) return DesktopAbsent;
+    uint32_t status = DesktopStatus(*pc);
+    if (status & (StatusDeleted | StatusArchived | StatusModified)) status &= ~uint32_t{StatusAdded};
+    return status;
 }
 
 struct ActionName {
@@ -429,7 +446,7 @@ uint32_t SlowHandheldKey(const SyncRecord& hh, const SyncRecord* pc, int32_t dif
 }
 
 uint32_t DesktopKey(const SyncRecord& pc) {
-    return pc.SyncStatus();
+    return DesktopStatus(pc);
 }
 
 uint32_t CopyToDesktopKey(const SyncRecord& hh) {

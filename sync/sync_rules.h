@@ -100,7 +100,10 @@ bool SlowPassCompares(const SyncRecord& hh, const SyncRecord* pc);
 // else CompareEqual.
 uint32_t SlowHandheldKey(const SyncRecord& hh, const SyncRecord* pc, int32_t differ);
 // Desktop passes of fast and slow synchronizations and the copy to the
-// handheld (tables B, D and E).
+// handheld (tables B, D and E). A desktop record marked archived is an
+// archive request whether or not it is marked deleted as well; the
+// handheld passes' keys also drop the added bit of a desktop record that has
+// a handheld counterpart.
 uint32_t DesktopKey(const SyncRecord& pc);
 // Copy to the desktop (table F).
 uint32_t CopyToDesktopKey(const SyncRecord& hh);
