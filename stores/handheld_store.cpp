@@ -138,6 +138,8 @@ int32_t HandheldStore::OpenForSync() {
     }
 }
 
+void HandheldStore::Abandon() { dbHandle = 0; }
+
 int32_t HandheldStore::Close(int32_t keepFlags) {
     if (dbHandle == 0) return kStoreHandheldNotOpen;
     int32_t clearFailure = 0;

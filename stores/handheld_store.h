@@ -63,6 +63,12 @@ public:
     // flags; closes; each failure is logged. The flag-clearing error when
     // there was one, else the close result.
     /* 4 */ int32_t Close(int32_t keepFlags) override;
+    // Lets go of the open database without closing it, for a run that
+    // failed: the device keeps whatever it applied at once, and a handheld
+    // that applies a database's changes only when it is closed (ours) keeps
+    // the database as it was before the run. The destructor then closes
+    // nothing.
+    void Abandon();
     // The handheld's record count, kept as recordCount.
     /* 7 */ int32_t GetRecordCount(uint32_t* count) override;
     // Reads from the handheld (the array is not consulted). On failure the

@@ -85,9 +85,13 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Files the run must not have left: temporary files, or any file that
 // neither the start nor a run without faults has.
+// The marker of a synchronisation that did not finish (".RUN") is left on
+// purpose, for the next run to recover.
 std::string StrayFiles(const Files& before, const Files& after, const Files& clean) {
-    for (const auto& [path, bytes] : after)
-        if (!before.count(path) && !clean.count(path)) return "stray file " + path;
+    for (const auto& [path, bytes] : after) {
+        const bool marker = path.size() > 4 && path.compare(path.size() - 4, 4, ".RUN") == 0;
+        if (!before.count(path) && !clean.count(path) && !marker) return "stray file " + path;
+    }
     return "";
 }
 

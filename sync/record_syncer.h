@@ -28,6 +28,7 @@ class CategoryEntry;
 class CategoryTable;
 class ConduitLog;
 class RecordStore;
+class RunMarker;
 class SyncRecord;
 
 // Option bit 0: one archive store per category.
@@ -179,9 +180,12 @@ private:
     // The passes and last steps of a fast (slow false) or slow
     // synchronization.
     int32_t RunTwoWaySync(bool slow);
-    // FinishSync of the handheld and desktop stores (a failure is
-    // returned), then of the backup store, whose result is the result.
-    int32_t FinishStores();
+    // FinishSync of the handheld, desktop and backup stores, in this order
+    // (the first failure is returned), then `marker` cleared.
+    int32_t FinishStores(RunMarker& marker);
+    // After a failed run: the handheld database let go unclosed and the
+    // archive copies dropped unsaved.
+    void AbandonRun();
     // The handheld's category table, which the per-category archives are
     // named from; a store without categories needs none.
     int32_t LoadHandheldCategories();
@@ -194,6 +198,9 @@ private:
     int32_t PurgeHandheld();
     // The whole application-information block from `from` to `to`.
     int32_t CopyAppInfo(RecordStore* from, RecordStore* to);
+    // The backup holds a record with `record`'s id that does not differ
+    // from it.
+    bool MatchesBackup(const SyncRecord& record);
     // One action of an action set.
     int32_t RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc);
 };

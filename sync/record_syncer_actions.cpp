@@ -16,6 +16,9 @@ namespace {
 // record.
 bool IsCommunicationError(int32_t result) { return result != -1 && (result & 0x2000) != 0; }
 
+// Handheld record ids are 24 bits wide.
+constexpr uint32_t kLargestHandheldId = 0xFFFFFF;
+
 }  // namespace
 
 int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
@@ -45,6 +48,11 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     SyncRecord hh(*platform_);
     const int32_t read = handheldStore->ReadRecordById(pc.GetId(), hh, 0);
     if (read == kSyncErrNotFound) {
+        // An unchanged desktop record that the handheld no longer has, just
+        // as both sides last agreed on it, was deleted on the handheld: a
+        // slow synchronization must not add it back.
+        if (settings.syncType == kSlowSync && !pc.HasStatus() && MatchesBackup(pc))
+            return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
         pc.SetAdded(1);
     } else if (read != 0) {
         return read;
@@ -52,6 +60,11 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     const uint32_t key = DesktopKey(pc);
     const uint32_t actions = settings.syncType == kSlowSync ? SlowDesktopActions(key) : FastDesktopActions(key);
     return ExecuteActions(actions, hh, pc);
+}
+
+bool RecordSyncer::MatchesBackup(const SyncRecord& record) {
+    SyncRecord backup(*platform_);
+    return backupStore->ReadRecordById(record.GetId(), backup, 0) == 0 && RecordsDiffer(record, backup) == 0;
 }
 
 int32_t RecordSyncer::ExecuteActions(uint32_t actions, SyncRecord& hh, SyncRecord& pc) {
@@ -82,6 +95,10 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
         case ActionBit::AddToHandheld: {
             const uint32_t id = pc.GetId();
             const int32_t index = static_cast<int32_t>(pc.GetIndex());
+            // An id wider than the handheld's 24 bits cannot be kept there:
+            // the record is added as new and the desktop copy takes the id
+            // the handheld gives it.
+            if (id > kLargestHandheldId) pc.SetId(0);
             status = handheldStore->AddCleanRecord(pc);
             if (status != 0) {
                 log->ReportAddFailed(status, &pc, 1);

@@ -11,7 +11,9 @@
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
 #include "platform/sync_manager.h"
+#include "stores/handheld_store.h"
 #include "stores/record_store.h"
+#include "stores/run_marker.h"
 #include "sync/database_description.h"
 #include "sync/record_syncer.h"
 #include "sync/sync_results.h"
@@ -78,6 +80,10 @@ int32_t RecordSyncer::Perform() {
                 status = kStoreBadSyncType;
                 break;
         }
+        // A failed run keeps the handheld database as it was, where the
+        // device allows it, and saves no archive copy of a record that
+        // stays on the handheld: the next run archives it once.
+        if (status != 0) AbandonRun();
         ReleaseHandheldStore();
         ReleaseDesktopStore();
         ReleaseBackupStore();
@@ -108,13 +114,25 @@ int32_t RecordSyncer::OpenStores() {
     return OpenBackupStore();
 }
 
-int32_t RecordSyncer::RunFastSync() { return RunTwoWaySync(false); }
+int32_t RecordSyncer::RunFastSync() {
+    // An earlier run that stopped between its commits may have cleared the
+    // handheld's modified flags of changes the desktop file never got: this
+    // database is compared record by record against the backup instead.
+    if (!RunMarker(*platform_, settings.localName, settings.userFolder).IsSet()) return RunTwoWaySync(false);
+    SetSyncType(kSlowSync);
+    const int32_t status = RunTwoWaySync(true);
+    if (GetSyncType() == kSlowSync) SetSyncType(kFastSync);
+    return status;
+}
 
 int32_t RecordSyncer::RunSlowSync() { return RunTwoWaySync(true); }
 
 int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     int32_t status = OpenStores();
     if (status != 0) return status;
+    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    status = marker.Set();
+    if (status != 0) return FailCopy(status);
     status = SyncAppInfo();
     if (status != 0) return status;
     status = handheldStore->LoadForSync();
@@ -145,15 +163,28 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     if (status != 0) return FailCopy(status);
     status = FinishDatabase();
     if (status != 0) return status;
-    return FinishStores();
+    return FinishStores(marker);
 }
 
-int32_t RecordSyncer::FinishStores() {
+int32_t RecordSyncer::FinishStores(RunMarker& marker) {
     int32_t status = handheldStore->FinishSync();
     if (status != 0) return status;
     status = desktopStore->FinishSync();
     if (status != 0) return status;
-    return backupStore->FinishSync();
+    status = backupStore->FinishSync();
+    if (status != 0) return status;
+    // Both sides and the backup agree: nothing is left for the next run to
+    // recover. A marker that cannot be removed only makes that run slow.
+    marker.Clear();
+    return 0;
+}
+
+void RecordSyncer::AbandonRun() {
+    if (HandheldStore* store = dynamic_cast<HandheldStore*>(handheldStore)) store->Abandon();
+    for (RecordStore*& archive : archiveStores) {
+        delete archive;
+        archive = nullptr;
+    }
 }
 
 int32_t RecordSyncer::LoadHandheldCategories() {
@@ -169,6 +200,9 @@ int32_t RecordSyncer::FailCopy(int32_t status) {
 int32_t RecordSyncer::CopyHandheldToDesktop() {
     int32_t status = OpenStores();
     if (status != 0) return status;
+    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    status = marker.Set();
+    if (status != 0) return FailCopy(status);
     const DatabaseDescription description(remoteInfo);
     char name[kDatabaseNameSize];
     description.CopyName(name);
@@ -203,7 +237,7 @@ int32_t RecordSyncer::CopyHandheldToDesktop() {
         status = PurgeHandheld();
         if (status != 0) return status;
     }
-    return FinishStores();
+    return FinishStores(marker);
 }
 
 int32_t RecordSyncer::CopyDesktopToHandheld() {
@@ -217,6 +251,9 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     if (status != 0) return status;
     status = OpenBackupStore();
     if (status != 0) return status;
+    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    status = marker.Set();
+    if (status != 0) return FailCopy(status);
     status = OpenHandheldStore();
     if (status != 0) return status;
     status = handheldStore->LoadForSync();
@@ -238,7 +275,7 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     // archived records.
     status = SaveArchiveStores();
     if (status != 0) return FailCopy(status);
-    return FinishStores();
+    return FinishStores(marker);
 }
 
 int32_t RecordSyncer::SyncAppInfo() {
