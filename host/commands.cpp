@@ -78,15 +78,21 @@ auto WithProgress(HostBackend& backend, const std::string& action, const Run& ru
 
 // Runs after the conduit: the log entries printed and appended to
 // HotSync.log in the desktop folder, and each change the handheld could not
-// make as one line on stderr that the log keeps as well. False when the
-// log could not be appended to (said on stderr).
-bool ReportLog(HostBackend& backend, const std::string& userFolder, const std::vector<HandheldFailure>& failures) {
+// make as one line on stderr that the log keeps as well, and so the run's
+// own failure, when it has one, as the last entry. False when the log could
+// not be appended to (said on stderr).
+bool ReportLog(HostBackend& backend, const std::string& userFolder, const std::vector<HandheldFailure>& failures,
+               const std::string& failure = std::string()) {
     std::vector<LogEntry> entries = backend.LogEntries();
     for (const LogEntry& entry : entries) std::printf("log %d %s\n", entry.activity, entry.text.c_str());
     for (const HandheldFailure& failure : failures) {
         const std::string line = "handheld database " + failure.database + ": " + failure.reason;
         ErrorLine(line);
         entries.push_back(LogEntry{line, kActivityFailure});
+    }
+    if (!failure.empty()) {
+        ErrorLine(failure);
+        entries.push_back(LogEntry{failure, kActivityFailure});
     }
     std::fflush(stdout);
     std::string error;
@@ -187,7 +193,7 @@ int Host::Sync(const ParsedOptions& args) {
 
 // The generic two-way synchronizer for one handheld database: a plain
 // RecordSyncer with the conduit's options, run on the system linked into
-// this program.
+// this program, on the database's own desktop files.
 int Host::Mirror(const ParsedOptions& args) {
     MirrorRequest request;
     request.database = args.operands[0];
@@ -199,10 +205,11 @@ int Host::Mirror(const ParsedOptions& args) {
     if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
 
+    const Platform host = DefaultPlatform();
+    FileSystem& files = *host.files;
     std::string error;
-    SyncSettings settings;
-    if (!BuildMirrorSettings(DefaultPlatform(), options_.handheld, backend_->HostPath(options_.userFolder), request,
-                             &settings, &error))
+    MirrorPlan plan;
+    if (!PlanMirror(host, options_.handheld, backend_->HostPath(options_.userFolder), request, &plan, &error))
         return Usage(error);
     if (!backend_->AttachHandheld(options_.handheld, &error)) {
         ErrorLine(error);
@@ -211,13 +218,35 @@ int Host::Mirror(const ParsedOptions& args) {
     if (!BeginHandheldSession(true)) return 1;
     const Platform platform = backend_->SystemPlatform();
     int32_t result = 0;
+    std::string failure;
     {
-        RecordSyncer syncer(platform, &settings, 3);
-        result = syncer.Perform();
+        // The desktop file is read and rewritten under its folder's lock, so
+        // that runs from other handheld folders into the same desktop folder
+        // wait for each other instead of losing each other's records. The
+        // sides are checked under it too; a database's own folder is made
+        // only for a run that goes ahead.
+        std::unique_ptr<FileLock> lock;
+        if (plan.folderExists) lock = LockDesktopFolder(files, plan.folder);
+        if (!CheckMirrorSides(host, options_.handheld, request, &plan, &error)) {
+            lock.reset();
+            backend_->EndHandheldSession();
+            ErrorLine(error);
+            return 1;
+        }
+        if (!plan.folderExists && files.CreateFolder(plan.folder.c_str()))
+            lock = LockDesktopFolder(files, plan.folder);
+        if (!lock) {
+            failure = "cannot lock the desktop folder '" + plan.folder +
+                      "': its lock file cannot be created there (is the folder read-only?)";
+        } else {
+            RecordSyncer syncer(platform, &plan.settings, 3);
+            result = syncer.Perform();
+            if (result != 0) failure = MirrorFailureReason(host, result, plan, options_.handheld, request.database);
+        }
     }
     const std::vector<HandheldFailure> failures = backend_->EndHandheldSession();
-    const bool logged = ReportLog(*backend_, options_.userFolder, failures);
-    return result == 0 && failures.empty() && logged ? 0 : 1;
+    const bool logged = ReportLog(*backend_, options_.userFolder, failures, failure);
+    return failure.empty() && failures.empty() && logged ? 0 : 1;
 }
 
 int Host::Configure(const ParsedOptions& args) {
@@ -418,7 +447,7 @@ const std::vector<HostCommand>& Commands() {
            "in zovsync, and store what it returns"}},
          &Host::Configure},
         {{"mirror",
-          {NumberOption("--type", "N"), TextOption("--local", "FILE"), NumberOption("--side", "S")},
+          {NumberOption("--type", "N", 0, 7), TextOption("--local", "FILE"), NumberOption("--side", "S", 0, 2)},
           {"DBNAME"},
           "mirror needs one database name",
           {"the generic two-way synchronizer (a plain RecordSyncer) for one handheld database"}},
