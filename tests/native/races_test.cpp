@@ -2,7 +2,8 @@
 // them: every configure keeps every other user's action, every list load
 // leaves whole lists and a whole log, and each run's exit status tells the
 // truth. A run that finds the handheld busy waits, or with --no-wait gives
-// up at once with one line.
+// up at once with one line. Mirrors from two handhelds into one desktop
+// folder take turns with its desktop file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "handheld/card_folder.h"
+#include "tests/memo_database.h"
 #include "platform/files.h"
 #include "tests/native/command_runner.h"
 #include "tests/test_support.h"
@@ -39,9 +41,10 @@ constexpr size_t kSampleExercises = 26;
 
 class Races : public ::testing::Test {
 protected:
-    std::string Zovsync(const std::string& args) const {
-        return std::string(ZOV_ZOVSYNC) + " --handheld " + test::ShellQuote(handheld.str()) + " --user-folder " +
-               test::ShellQuote(desktop.str()) + " " + args;
+    std::string Zovsync(const std::string& args) const { return ZovsyncFrom(handheld, args); }
+    std::string ZovsyncFrom(const test::TempDir& handheldFolder, const std::string& args) const {
+        return std::string(ZOV_ZOVSYNC) + " --handheld " + test::ShellQuote(handheldFolder.str()) +
+               " --user-folder " + test::ShellQuote(desktop.str()) + " " + args;
     }
 
     // Starts every command at once, each its own process, and waits for all:
@@ -165,6 +168,43 @@ TEST_F(Races, ABusyHandheldMakesARunWaitOrGiveUp) {
     waiting.join();
     EXPECT_TRUE(std::filesystem::exists(done));
     EXPECT_EQ(Records("ZOVFoodDb"), 1u);
+}
+
+// Two handhelds mirrored into one desktop folder at once, each with a memo
+// of its own added: the desktop file must end with both, every round, and
+// each run must say it succeeded.
+TEST_F(Races, TwoHandheldsMirroredIntoOneDesktopFolderLoseNoMemo) {
+    const test::TempDir second;
+    const test::TempDir* const handhelds[] = {&handheld, &second};
+    const std::string tool = "perl " + test::ShellQuote(std::string(ZOV_SOURCE_DIR) + "/tests/native/memo_tool.pl");
+    std::string error;
+    ASSERT_TRUE(handheld::WriteDatabaseFile(handheld.str(), test::MemoFile({test::Memo(1, 0, "First memo")}), &error))
+        << error;
+    ASSERT_EQ(test::RunCommand(Zovsync("mirror MemoDB")).status, 0);
+    ASSERT_EQ(test::RunCommand(ZovsyncFrom(second, "mirror MemoDB")).status, 0) << "the second handheld's copy";
+
+    std::vector<std::string> expected = {"First memo"};
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> commands;
+        for (size_t side = 0; side < 2; ++side) {
+            handheld::PdbFile file;
+            ASSERT_TRUE(handheld::ReadDatabaseFile(handhelds[side]->str(), "MemoDB", &file, &error)) << error;
+            const std::string text = "Round " + std::to_string(round) + " on handheld " + std::to_string(side);
+            file.records.push_back(test::Memo(static_cast<uint32_t>(1000 + 2 * round + side), test::kDirty, text));
+            ASSERT_TRUE(handheld::WriteDatabaseFile(handhelds[side]->str(), file, &error)) << error;
+            expected.push_back(text);
+            commands.push_back(ZovsyncFrom(*handhelds[side], "mirror MemoDB"));
+        }
+        for (const test::CommandResult& run : RunAtOnce(commands)) EXPECT_EQ(run.status, 0) << run.output;
+
+        const test::CommandResult dump =
+            test::RunCommand(tool + " dump-desktop " + test::ShellQuote((desktop.path() / "MemoDB" / "GenericDB.DAT").string()));
+        ASSERT_EQ(dump.status, 0) << dump.output;
+        for (const std::string& text : expected)
+            EXPECT_NE(dump.output.find(" - " + text + "\n"), std::string::npos) << text << " lost:\n" << dump.output;
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace
