@@ -370,6 +370,9 @@ int32_t HandheldStore::LoadCategories() {
     categories = nullptr;
     if (appInfoBlock.bytesUsed == 0) {
         const int32_t read = GetAppInfo(&appInfoBlock);
+        // A database without the block has no category data, as one with an
+        // empty block.
+        if (read == kSyncErrNotFound) return kStoreNoCategoryData;
         if (read != 0) return read;
     }
     if (appInfoBlock.bytesUsed == 0 || !appInfoBlock.data) return kStoreNoCategoryData;

@@ -120,7 +120,7 @@ public:
     /* 45 */ int32_t ListRecordIds(uint32_t* ids, uint32_t* count) override;
     /* 46 */ int32_t ReorderRecords(const uint32_t* ids, uint32_t count) override;
     // 4368 without categories; reads the block when the store holds none;
-    // 4366 when it is empty.
+    // 4366 when it is empty or the database has none.
     /* 51 */ int32_t LoadCategories() override;
     // Writes a changed table into the block's first 276 bytes.
     /* 52 */ int32_t StoreCategories() override;

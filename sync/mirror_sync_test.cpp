@@ -1178,5 +1178,38 @@ TEST_F(MirrorTest, HandheldChangeSurvivesAFailedDesktopSave) {
     EXPECT_EQ(HandheldTexts(), both);
 }
 
+// Many databases have no application-information block, and a desktop
+// file made from nothing has none: both synchronise, without categories,
+// in every kind of run, and a copy keeps the block missing.
+TEST_F(MirrorTest, DatabasesWithoutAnApplicationBlockSynchronise) {
+    WriteHandheld({Memo(1, kDirty, "Shopping list"), Memo(2, kDirty, "Call the bank")}, {});
+    ASSERT_EQ(Run(kFastSync), 0) << "the first run copies the handheld";
+    EditHandheld([](PdbFile& f) {
+        PdbRecord* r = Find(f, "Call the bank");
+        r->attributes |= kDirty;
+        r->data.push_back('!');
+    });
+    const Texts changed = {"0 Call the bank!", "0 Shopping list"};
+    for (const int32_t type : {kFastSync, kSlowSync, kCopyToDesktop, kCopyToHandheld}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        ASSERT_EQ(Run(type), 0);
+        EXPECT_EQ(HandheldTexts(), changed);
+        EXPECT_EQ(DesktopTexts(), changed);
+        EXPECT_TRUE(Handheld().appInfo.empty());
+    }
+}
+
+// A 0-byte desktop file is an empty database: copied to the handheld it
+// leaves an empty handheld database, and says nothing went wrong.
+TEST_F(MirrorTest, CopyToTheHandheldFromAnEmptyDesktopFile) {
+    StartMirrored();
+    test::WriteFile(DesktopPath(), "");
+    ASSERT_EQ(Run(kCopyToHandheld), 0);
+    EXPECT_EQ(HandheldTexts(), Texts{});
+    EXPECT_EQ(EndActivity(), kActivityRunSucceeded);
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(DesktopTexts(), Texts{});
+}
+
 }  // namespace
 }  // namespace zov

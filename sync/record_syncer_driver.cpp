@@ -189,7 +189,7 @@ void RecordSyncer::AbandonRun() {
 
 int32_t RecordSyncer::LoadHandheldCategories() {
     int32_t status = handheldStore->ReadAppInfo();
-    return status == kStoreNoCategories ? 0 : status;
+    return status == kStoreNoCategories || status == kStoreNoCategoryData ? 0 : status;
 }
 
 int32_t RecordSyncer::FailCopy(int32_t status) {
@@ -280,10 +280,21 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
 
 int32_t RecordSyncer::SyncAppInfo() {
     if (!handheldStore->UsesAppInfo() || !desktopStore->UsesAppInfo()) return 0;
-    int32_t status = handheldStore->ReadAppInfo();
-    if (status == 0) status = desktopStore->ReadAppInfo();
-    if (status == kStoreNoCategories) return 0;
-    if (status != 0) return status;
+    const int32_t handheldRead = handheldStore->ReadAppInfo();
+    if (handheldRead == kStoreNoCategories) return 0;
+    if (handheldRead != 0 && handheldRead != kStoreNoCategoryData) return handheldRead;
+    const int32_t desktopRead = desktopStore->ReadAppInfo();
+    if (desktopRead == kStoreNoCategories) return 0;
+    if (desktopRead != 0 && desktopRead != kStoreNoCategoryData) return desktopRead;
+    // Many databases have no block, and a desktop file made from nothing has
+    // none either: they synchronise without categories, and a block on one
+    // side only goes whole to the other.
+    if (handheldRead != 0 || desktopRead != 0) {
+        if (handheldRead == 0) return CopyAppInfoToDesktop();
+        if (desktopRead == 0) return CopyAppInfoToHandheld();
+        return 0;
+    }
+    int32_t status = 0;
 
     if (handheldStore->UsesCategories() == 1 && desktopStore->UsesCategories() == 1) {
         status = SyncCategories();
@@ -324,6 +335,12 @@ int32_t RecordSyncer::CopyAppInfo(RecordStore* from, RecordStore* to) {
     if (!block.data) return kResultNoMemory;
     block.size = kAppInfoTransferSize;
     int32_t status = from->GetAppInfo(&block);
+    // A side without the block makes the other side's go too.
+    if (status == kSyncErrNotFound || status == kStoreNoAppInfo) {
+        delete[] block.data;
+        std::memset(&block, 0, sizeof block);
+        status = 0;
+    }
     if (status == 0) status = to->SetAppInfo(&block);
     delete[] block.data;
     return status;
