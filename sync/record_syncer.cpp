@@ -4,13 +4,16 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "platform/resources.h"
 #include "platform/sync_manager.h"
 #include "resources/string_ids.h"
+#include "stores/desktop_store.h"
 #include "stores/record_store.h"
+#include "sync/archive_names.h"
 #include "sync/database_description.h"
 #include "sync/sync_results.h"
 
@@ -21,8 +24,18 @@ namespace {
 // The entries of SyncSettings::remoteNames.
 constexpr int32_t kRemoteNameSlots = 32;
 
-// Room for an archive's name from a category's file-safe name.
-constexpr int32_t kArchiveNameSize = 256;
+// The archive store among `stores` whose file is the one `archive` would
+// open, or null (a store that is no desktop file store has no path to
+// compare).
+RecordStore* OpenArchiveStoreFor(RecordStore* const (&stores)[kCategoryCount], const RecordStore& archive) {
+    const DesktopStore* wanted = dynamic_cast<const DesktopStore*>(&archive);
+    if (!wanted) return nullptr;
+    for (RecordStore* store : stores) {
+        const DesktopStore* open = dynamic_cast<const DesktopStore*>(store);
+        if (open && SameFileName(open->FilePath(), wanted->FilePath())) return store;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -131,7 +144,7 @@ int32_t RecordSyncer::SelectDatabase(int32_t index) {
 RecordStore* RecordSyncer::GetArchiveStore(int32_t category, int32_t* status) {
     *status = 0;
     int32_t slot = 0;
-    char archiveName[kArchiveNameSize];
+    std::string archiveName;
     const char* name = settings.localName;
     if (options & kOptionArchivePerCategory) {
         if (static_cast<uint32_t>(category) > 15) {
@@ -145,21 +158,19 @@ RecordStore* RecordSyncer::GetArchiveStore(int32_t category, int32_t* status) {
             return nullptr;
         }
         // A category the handheld does not name archives as category 0.
-        CategoryEntry* entry = table->EntryAt(category);
         slot = category;
-        if (!entry) {
+        if (!table->EntryAt(category)) {
             slot = 0;
             if (archiveStores[0]) return archiveStores[0];
-            entry = table->EntryAt(0);
-            if (!entry) {
+            if (!table->EntryAt(0)) {
                 *status = kResultNoMemory;
                 return nullptr;
             }
         }
-        int32_t length = kArchiveNameSize;
-        *status = entry->GetFileName(archiveName, &length);
+        // Each category's archive has a name of its own (sync/archive_names.h).
+        *status = CategoryArchiveName(*table, slot, &archiveName);
         if (*status != 0) return nullptr;
-        name = archiveName;
+        name = archiveName.c_str();
     } else if (archiveStores[0]) {
         return archiveStores[0];
     }
@@ -168,6 +179,14 @@ RecordStore* RecordSyncer::GetArchiveStore(int32_t category, int32_t* status) {
     if (!archive) {
         *status = kResultNoMemory;
         return nullptr;
+    }
+    // Two stores of one file would each save it, and the last save would
+    // drop what the other archived: a path an open store has (as Windows
+    // compares paths) keeps that store, and the new one goes before it
+    // opens anything.
+    if (RecordStore* open = OpenArchiveStoreFor(archiveStores, *archive)) {
+        delete archive;
+        return open;
     }
     *status = archive->OpenForSync();
     if (*status != 0) {
