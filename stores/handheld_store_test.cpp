@@ -530,7 +530,7 @@ TEST_F(HandheldStoreTest, CategoriesNeedBothOptionsAndABlock) {
     store.reset();
     auto withCategories = MakeStore(1);
     ASSERT_EQ(withCategories->OpenForSync(), 0);
-    EXPECT_EQ(withCategories->ReadAppInfo(), kSyncErrNotFound) << "the database has no block";
+    EXPECT_EQ(withCategories->ReadAppInfo(), kStoreNoCategoryData) << "the database has no block, so no categories";
     BlockDescriptor block;
     std::memset(&block, 0, sizeof block);
     EXPECT_EQ(withCategories->GetAppInfo(&block), kSyncErrNotFound);

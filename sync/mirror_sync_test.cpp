@@ -1197,6 +1197,11 @@ TEST_F(MirrorTest, DatabasesWithoutAnApplicationBlockSynchronise) {
         EXPECT_EQ(DesktopTexts(), changed);
         EXPECT_TRUE(Handheld().appInfo.empty());
     }
+    // Without categories, one archive named after the desktop file.
+    EditHandheld([](PdbFile& f) { Find(f, "Shopping list")->attributes |= kDeleted | kArchive | kDirty; });
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(DesktopTexts(), Texts{"0 Call the bank!"});
+    EXPECT_EQ(DesktopTexts("Memo.ARC"), Texts{"0 Shopping list"});
 }
 
 // A 0-byte desktop file is an empty database: copied to the handheld it
@@ -1209,6 +1214,28 @@ TEST_F(MirrorTest, CopyToTheHandheldFromAnEmptyDesktopFile) {
     EXPECT_EQ(EndActivity(), kActivityRunSucceeded);
     ASSERT_EQ(Run(kFastSync), 0);
     EXPECT_EQ(DesktopTexts(), Texts{});
+}
+
+// In a copy to the handheld the re-created database hands out ids from the
+// start again: a new desktop record may get the id of a record that the
+// same run deletes from the desktop file later in the pass. The delete still
+// removes the deleted record, not the new one.
+TEST_F(MirrorTest, CopyToTheHandheldDeletesTheRecordItMeans) {
+    StartMirrored();
+    EditDesktop(
+        [&](DesktopFileContents& contents) {
+            SyncRecord scratch(env.platform);
+            scratch.SetData(7, "Scratch");
+            contents.records.insert(contents.records.begin(), scratch);
+        },
+        {{"Scratch", kDesktopAdded}, {"Shopping list", kDesktopDeleted}});
+    ASSERT_EQ(Run(kCopyToHandheld), 0);
+    const Texts expected = {"0 Scratch", "1 Call the bank", "2 Door code 4711"};
+    EXPECT_EQ(HandheldTexts(), expected);
+    EXPECT_EQ(DesktopTexts(), expected);
+    EXPECT_EQ(DesktopTexts("Memo.BAK"), expected);
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(HandheldTexts(), expected);
 }
 
 }  // namespace

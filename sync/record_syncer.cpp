@@ -154,23 +154,25 @@ RecordStore* RecordSyncer::GetArchiveStore(int32_t category, int32_t* status) {
         if (archiveStores[category]) return archiveStores[category];
         CategoryTable* table = handheldStore ? handheldStore->GetCategories() : nullptr;
         if (!table) {
-            *status = kResultNoMemory;
-            return nullptr;
-        }
-        // A category the handheld does not name archives as category 0.
-        slot = category;
-        if (!table->EntryAt(category)) {
-            slot = 0;
+            // A database without categories (many have no block) keeps one
+            // archive, named after its desktop file.
             if (archiveStores[0]) return archiveStores[0];
-            if (!table->EntryAt(0)) {
-                *status = kResultNoMemory;
-                return nullptr;
+        } else {
+            // A category the handheld does not name archives as category 0.
+            slot = category;
+            if (!table->EntryAt(category)) {
+                slot = 0;
+                if (archiveStores[0]) return archiveStores[0];
+                if (!table->EntryAt(0)) {
+                    *status = kResultNoMemory;
+                    return nullptr;
+                }
             }
+            // Each category's archive has a name of its own (sync/archive_names.h).
+            *status = CategoryArchiveName(*table, slot, &archiveName);
+            if (*status != 0) return nullptr;
+            name = archiveName.c_str();
         }
-        // Each category's archive has a name of its own (sync/archive_names.h).
-        *status = CategoryArchiveName(*table, slot, &archiveName);
-        if (*status != 0) return nullptr;
-        name = archiveName.c_str();
     } else if (archiveStores[0]) {
         return archiveStores[0];
     }

@@ -347,10 +347,14 @@ TEST_F(ArchiveStoreChoice, CategoryAbove15HasNone) {
     EXPECT_TRUE(journal.calls.empty());
 }
 
-TEST_F(ArchiveStoreChoice, WithoutHandheldCategoriesThereIsNone) {
+// A database without categories keeps one archive, as with option bit 0
+// clear, instead of failing the run.
+TEST_F(ArchiveStoreChoice, WithoutHandheldCategoriesOneForTheDatabase) {
     syncer.handheld->SetCategories(nullptr);
-    EXPECT_EQ(Archive(2, 5), kResultNoMemory);
-    EXPECT_TRUE(journal.calls.empty());
+    EXPECT_EQ(Archive(2, 5), 0);
+    EXPECT_EQ(journal.calls, (std::vector<std::string>{"archive Memo.DAT.OpenForSync",
+                                                       "archive Memo.DAT.SetDatabaseInfo MemoDB",
+                                                       "archive Memo.DAT.AddRecord"}));
 }
 
 TEST_F(ArchiveStoreChoice, OneForTheDatabaseWithOptionBit0Clear) {
