@@ -29,6 +29,8 @@ add_library(zov_report_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/report_su
 target_link_libraries(zov_report_test_support PUBLIC zov_report zov_report_reference zov_test_support GTest::gtest)
 add_library(zov_loaders_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/loaders_support.cpp)
 target_link_libraries(zov_loaders_test_support PUBLIC zov_test_support)
+add_library(zov_mirror_model STATIC ${ZOV_MIRROR_MODEL_SOURCES})
+target_link_libraries(zov_mirror_model PUBLIC zov_sync zov_test_support)
 
 # The libraries each layer's unit tests link: the layer (and so the layers
 # below it) and the fixtures.
@@ -37,7 +39,7 @@ set(ZOV_model_TEST_LIBS zov_model zov_test_support)
 set(ZOV_stores_TEST_LIBS zov_stores zov_test_support)
 set(ZOV_report_TEST_LIBS zov_report zov_report_test_support)
 set(ZOV_loaders_TEST_LIBS zov_loaders zov_loaders_test_support)
-set(ZOV_sync_TEST_LIBS zov_sync zov_report_test_support zov_loaders_test_support)
+set(ZOV_sync_TEST_LIBS zov_sync zov_report_test_support zov_loaders_test_support zov_mirror_model)
 set(ZOV_conduit_TEST_LIBS zov_conduit zov_report_test_support)
 set(ZOV_handheld_TEST_LIBS zov_handheld zov_test_support)
 set(ZOV_TESTED_LAYERS platform model stores report loaders sync conduit handheld)

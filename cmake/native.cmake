@@ -42,6 +42,12 @@ foreach(layer ${ZOV_TESTED_LAYERS})
   endif()
 endforeach()
 
+# The mirror model's random histories (sync/mirror_model_test.cpp) run
+# several times slower under the sanitizers: fewer of them there.
+if(ZOV_SANITIZE)
+  target_compile_definitions(zov_sync_tests PRIVATE ZOV_MIRROR_DEFAULT_HISTORIES=3000)
+endif()
+
 # The host's command-line tests, the scenarios through zovsync and the
 # interoperability tests with other tools (tests/native/).
 file(GLOB ZOV_TEST_NATIVE_SOURCES CONFIGURE_DEPENDS tests/native/*.cpp)

@@ -1,0 +1,242 @@
+// The mirror synchronizer against the reference model of tests/mirror_model.h:
+// many random histories of edits on both sides, faults and cut-off runs,
+// and a table of short scripted histories, one for each fault the random
+// ones found.
+//
+// ZOV_MIRROR_HISTORIES sets how many random histories run (a long run can
+// do a million), ZOV_MIRROR_SEED the first seed; history i uses seed + i.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "platform/host_records.h"
+#include "tests/mirror_model.h"
+
+#ifndef ZOV_MIRROR_DEFAULT_HISTORIES
+#define ZOV_MIRROR_DEFAULT_HISTORIES 10000
+#endif
+
+namespace zov {
+namespace {
+
+using test::DesktopArchive;
+using test::MirrorFault;
+using test::MirrorHistory;
+using test::MirrorSide;
+constexpr MirrorSide kHandheld = MirrorSide::kHandheld;
+constexpr MirrorSide kDesktop = MirrorSide::kDesktop;
+
+long EnvironmentNumber(const char* name, long fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+// The kind of a failure: its check and what it says, without the data.
+std::string FailureKind(const std::string& report) {
+    const size_t at = report.find("failed: ");
+    if (at == std::string::npos) return report;
+    std::string line = report.substr(at + 8, report.find('\n', at) - at - 8);
+    std::string kind;
+    bool inQuotes = false;
+    for (char c : line) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            if (inQuotes) kind += "\"...\"";
+            continue;
+        }
+        if (!inQuotes && !(c >= '0' && c <= '9')) kind += c;
+    }
+    return kind.substr(0, kind.find(';'));
+}
+
+TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
+    const long histories = EnvironmentNumber("ZOV_MIRROR_HISTORIES", ZOV_MIRROR_DEFAULT_HISTORIES);
+    const long seed = EnvironmentNumber("ZOV_MIRROR_SEED", 1);
+    test::MirrorTotals totals;
+    std::map<std::string, std::pair<long, std::string>> failures;  // kind: count, first report
+    for (long i = 0; i < histories; ++i) {
+        test::SeededChoices choices(static_cast<uint64_t>(seed + i));
+        const std::string report = RunRandomHistory(choices, "seed " + std::to_string(seed + i), &totals);
+        if (report.empty()) continue;
+        auto& entry = failures[FailureKind(report)];
+        if (entry.first++ == 0) entry.second = report;
+    }
+    std::cout << "mirror histories: " << totals.histories << ", runs " << totals.runs << " (" << totals.successfulRuns
+              << " successful, " << totals.failedRuns << " failed, " << totals.cutOffRuns << " cut off), extra copies "
+              << "after an interruption " << totals.extraCopies << "\n";
+    long failed = 0;
+    for (const auto& [kind, entry] : failures) {
+        failed += entry.first;
+        ADD_FAILURE() << entry.first << " histories: " << kind << "\nthe first:\n" << entry.second;
+    }
+    RecordProperty("histories", static_cast<int>(totals.histories));
+    RecordProperty("failed", static_cast<int>(failed));
+}
+
+// A short scripted history.
+struct Case {
+    const char* name;
+    std::function<void(MirrorHistory&)> run;
+};
+
+const MirrorFault kNoFault;
+
+MirrorFault HandheldCallOnce(int at) {
+    MirrorFault fault;
+    fault.kind = MirrorFault::kHandheldCall;
+    fault.at = at;
+    return fault;
+}
+
+MirrorFault CutOffAtFile(int at) {
+    MirrorFault fault;
+    fault.kind = MirrorFault::kCutOffAtFileCall;
+    fault.at = at;
+    return fault;
+}
+
+MirrorFault CutOffAtHandheld(int at) {
+    MirrorFault fault;
+    fault.kind = MirrorFault::kCutOffAtHandheldCall;
+    fault.at = at;
+    return fault;
+}
+
+const Case kCases[] = {
+    {"EditOnEachSideReachesTheOther",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Edit(0, kHandheld, 1);
+         h.Edit(0, kDesktop, 2);
+         h.Sync(0, kFastSync);
+     }},
+    {"BothSidesEditedDifferentlyKeepBoth",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.EditBoth(0, 1, false);
+         h.Sync(0, kFastSync);
+     }},
+    {"BothSidesEditedAlikeKeepOne",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.EditBoth(0, 1, true);
+         h.Sync(0, kFastSync);
+     }},
+    {"DeleteOnHandheldAgainstEditOnDesktopKeepsTheEdit",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Delete(0, kHandheld, 1);
+         h.Edit(0, kDesktop, 1);
+         h.Sync(0, kFastSync);
+     }},
+    {"DeleteOnDesktopAgainstEditOnHandheldKeepsTheEdit",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Delete(0, kDesktop, 1);
+         h.Edit(0, kHandheld, 1);
+         h.Sync(0, kFastSync);
+     }},
+    {"ArchiveOnHandheldGoesToOneArchive",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Archive(0, kHandheld, 2);
+         h.Sync(0, kFastSync);
+         h.Sync(0, kSlowSync);
+     }},
+    {"ArchiveOnDesktopGoesToOneArchive",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Archive(0, kDesktop, 2, DesktopArchive::kArchivedDeleted);
+         h.Sync(0, kFastSync);
+     }},
+    {"DesktopRecordAddedAndArchivedBeforeAnySync",
+     [](MirrorHistory& h) {
+         h.Start(0, 1);
+         h.AddArchived(0);
+         h.Sync(0, kFastSync);
+     }},
+    {"ArchiveOnHandheldAgainstEditOnDesktopKeepsTheEdit",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Archive(0, kHandheld, 1);
+         h.Edit(0, kDesktop, 1);
+         h.Sync(0, kFastSync);
+     }},
+    {"NewRecordsOnBothSidesInASlowSync",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Add(0, kHandheld);
+         h.Add(0, kDesktop, true);
+         h.Sync(0, kSlowSync);
+     }},
+    {"CategoryDeletedOnTheDesktop",
+     [](MirrorHistory& h) {
+         h.Start(0, 4);
+         h.DeleteCategory(0, kDesktop, 1);
+         h.Sync(0, kFastSync);
+     }},
+    {"CategoryAddedOnTheHandheldAndUsed",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.AddCategory(0, kHandheld);
+         h.Move(0, kHandheld, 1, 3);
+         h.Sync(0, kFastSync);
+     }},
+    {"FirstSyncAfterTheDesktopFileIsRemoved",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Edit(0, kHandheld, 1);
+         h.RemoveDesktopFile(0);
+         h.Sync(0, kFastSync);
+     }},
+    {"HandheldEditSurvivesACutOffRun",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Edit(0, kHandheld, 1);
+         h.Sync(0, kFastSync, CutOffAtFile(4));
+         h.Sync(0, kFastSync);
+     }},
+    {"DesktopAddSurvivesACutOffRun",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Add(0, kDesktop);
+         h.Sync(0, kFastSync, CutOffAtHandheld(20));
+         h.Sync(0, kFastSync);
+     }},
+    {"HandheldArchiveSurvivesAFailedCall",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Archive(0, kHandheld, 1);
+         h.Sync(0, kFastSync, HandheldCallOnce(15));
+         h.Sync(0, kFastSync);
+     }},
+    {"TwoDatabasesStayApart",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Start(1, 2);
+         h.Archive(0, kHandheld, 1);
+         h.Archive(1, kDesktop, 1);
+         h.Sync(0, kFastSync);
+         h.Sync(1, kFastSync);
+     }},
+};
+
+class MirrorCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MirrorCase, KeepsEveryRule) {
+    const Case& c = GetParam();
+    MirrorHistory history(std::string(c.name).find("TwoDatabases") == 0 ? 2 : 1, c.name);
+    c.run(history);
+    EXPECT_FALSE(history.Failed()) << history.Report();
+    if (std::getenv("ZOV_MIRROR_SHOW")) std::cout << history.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, MirrorCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zov
