@@ -205,11 +205,13 @@ int Host::Mirror(const ParsedOptions& args) {
     if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
 
-    const Platform host = DefaultPlatform();
-    FileSystem& files = *host.files;
+    // The desktop and handheld files as this program sees them, for the
+    // checks around the run.
+    const Platform local = DefaultPlatform();
+    FileSystem& files = *local.files;
     std::string error;
     MirrorPlan plan;
-    if (!PlanMirror(host, options_.handheld, backend_->HostPath(options_.userFolder), request, &plan, &error))
+    if (!PlanMirror(local, options_.handheld, backend_->HostPath(options_.userFolder), request, &plan, &error))
         return Usage(error);
     if (!backend_->AttachHandheld(options_.handheld, &error)) {
         ErrorLine(error);
@@ -217,7 +219,6 @@ int Host::Mirror(const ParsedOptions& args) {
     }
     if (!BeginHandheldSession(true)) return 1;
     const Platform platform = backend_->SystemPlatform();
-    int32_t result = 0;
     std::string failure;
     {
         // The desktop file is read and rewritten under its folder's lock, so
@@ -227,7 +228,7 @@ int Host::Mirror(const ParsedOptions& args) {
         // only for a run that goes ahead.
         std::unique_ptr<FileLock> lock;
         if (plan.folderExists) lock = LockDesktopFolder(files, plan.folder);
-        if (!CheckMirrorSides(host, options_.handheld, request, &plan, &error)) {
+        if (!CheckMirrorSides(local, options_.handheld, request, &plan, &error)) {
             lock.reset();
             backend_->EndHandheldSession();
             ErrorLine(error);
@@ -235,13 +236,15 @@ int Host::Mirror(const ParsedOptions& args) {
         }
         if (!plan.folderExists && files.CreateFolder(plan.folder.c_str()))
             lock = LockDesktopFolder(files, plan.folder);
-        if (!lock) {
+        if (!files.FolderExists(plan.folder.c_str())) {
+            failure = "cannot create the desktop folder '" + plan.folder + "'";
+        } else if (!lock) {
             failure = "cannot lock the desktop folder '" + plan.folder +
                       "': its lock file cannot be created there (is the folder read-only?)";
         } else {
             RecordSyncer syncer(platform, &plan.settings, 3);
-            result = syncer.Perform();
-            if (result != 0) failure = MirrorFailureReason(host, result, plan, options_.handheld, request.database);
+            const int32_t result = syncer.Perform();
+            if (result != 0) failure = MirrorFailureReason(local, result, plan, options_.handheld, request.database);
         }
     }
     const std::vector<HandheldFailure> failures = backend_->EndHandheldSession();

@@ -151,9 +151,8 @@ bool Held(FileSystem& files, const std::string& path) {
     return files.FileExists(path.c_str()) && !files.Open(path.c_str(), OpenMode::kRead);
 }
 
-std::string CannotOpen(FileSystem& files, const std::string& path, const char* what) {
-    if (Held(files, path)) return std::string(what) + " '" + path + "' is in use by another program";
-    return std::string("cannot open ") + what + " '" + path + "'";
+std::string InUse(const char* what, const std::string& path) {
+    return std::string(what) + " '" + path + "' is in use by another program";
 }
 
 // True when the file is missing (nothing to read) or loads whole.
@@ -272,6 +271,9 @@ std::string MirrorFailureReason(const Platform& platform, int32_t result, const 
                                 const std::string& handheldFolder, const std::string& database) {
     FileSystem& files = *platform.files;
     const std::string backup = BackupPath(plan.desktopFile);
+    // The codes say what failed but not always which file or why (a file
+    // another program holds open fails a read with 4373, a write with 4384
+    // and the backup with 4390): the files as the run left them tell.
     switch (result) {
         case kStoreCannotOpenFile:
         case kStoreFirstSync:
@@ -279,7 +281,8 @@ std::string MirrorFailureReason(const Platform& platform, int32_t result, const 
                 return "the desktop file '" + plan.desktopFile + "' cannot be read: a folder is in its place";
             if (!files.FileExists(plan.desktopFile.c_str()))
                 return "the desktop file '" + plan.desktopFile + "' does not exist";
-            return CannotOpen(files, plan.desktopFile, "the desktop file");
+            if (Held(files, plan.desktopFile)) return InUse("the desktop file", plan.desktopFile);
+            return "cannot open the desktop file '" + plan.desktopFile + "'";
         case kStoreReadAtEnd:
         case kStoreReadFailed:
         case kStoreReadShort:
@@ -300,7 +303,7 @@ std::string MirrorFailureReason(const Platform& platform, int32_t result, const 
             for (const auto& [what, path] : written) {
                 if (files.FolderExists(path.c_str()))
                     return std::string(what) + " '" + path + "' cannot be written: a folder is in its place";
-                if (Held(files, path)) return CannotOpen(files, path, what);
+                if (Held(files, path)) return InUse(what, path);
             }
             const std::string archive = ArchiveFolderInTheWay(plan.folder);
             if (!archive.empty()) return "the archive '" + archive + "' cannot be written: a folder is in its place";

@@ -254,6 +254,15 @@ TEST_F(MirrorHost, ARunThatWouldMixDatabasesIsRefused) {
     }
 }
 
+// An empty desktop file names no database: it is filled, not refused.
+TEST_F(MirrorHost, AnEmptyDesktopFileIsFilled) {
+    Tool("write-handheld", Memo());
+    test::WriteFile(Desktop("Empty.DAT"), "");
+    const test::CommandResult run = Zovsync("mirror MemoDB --local Empty.DAT");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Tool("dump-desktop", Desktop("Empty.DAT")), Tool("dump-handheld", Memo()));
+}
+
 // A database on neither side creates nothing, not even its folder.
 TEST_F(MirrorHost, NothingToMirrorCreatesNothing) {
     const test::CommandResult run = Zovsync("mirror NoSuchDB");
@@ -351,6 +360,13 @@ TEST_F(MirrorHost, EveryFailureSaysWhy) {
          "mirror MemoDB",
          "the archive '" + (desktop.path() / "MemoDB" / "Unfiled.ARC").string() +
              "' cannot be written: a folder is in its place"},
+        {"a file in place of the database's folder",
+         [&] {
+             std::filesystem::remove_all(desktop.path() / "MemoDB");
+             test::WriteFile(desktop.path() / "MemoDB", "");
+             return nullptr;
+         },
+         "mirror MemoDB", "cannot create the desktop folder '" + (desktop.path() / "MemoDB").string() + "'"},
         {"a damaged handheld database",
          [&] {
              truncate(Memo(), 100);

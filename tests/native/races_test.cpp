@@ -198,8 +198,8 @@ TEST_F(Races, TwoHandheldsMirroredIntoOneDesktopFolderLoseNoMemo) {
         }
         for (const test::CommandResult& run : RunAtOnce(commands)) EXPECT_EQ(run.status, 0) << run.output;
 
-        const test::CommandResult dump =
-            test::RunCommand(tool + " dump-desktop " + test::ShellQuote((desktop.path() / "MemoDB" / "GenericDB.DAT").string()));
+        const std::string memos = (desktop.path() / "MemoDB" / "GenericDB.DAT").string();
+        const test::CommandResult dump = test::RunCommand(tool + " dump-desktop " + test::ShellQuote(memos));
         ASSERT_EQ(dump.status, 0) << dump.output;
         for (const std::string& text : expected)
             EXPECT_NE(dump.output.find(" - " + text + "\n"), std::string::npos) << text << " lost:\n" << dump.output;
