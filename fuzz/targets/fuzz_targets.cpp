@@ -17,6 +17,8 @@ const FuzzTarget kFuzzTargets[] = {
     {"diet_report", DietReportInput, 1024},
     {"diet_chart", DietChartInput, 1024},
     {"desktop_file", DesktopFileInput, 0},
+    // A history of ten runs with a few edits each takes some 400 bytes.
+    {"mirror_history", MirrorHistoryInput, 512},
 };
 const size_t kFuzzTargetCount = sizeof kFuzzTargets / sizeof kFuzzTargets[0];
 

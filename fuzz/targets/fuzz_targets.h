@@ -52,6 +52,9 @@ std::string DietChartInput(const uint8_t* data, size_t size);
 // saves to the writer's bytes. Length-prefixed strings read from the input
 // arrive terminated.
 std::string DesktopFileInput(const uint8_t* data, size_t size);
+// A history of edits and mirror synchronisations chosen by the input
+// (tests/mirror_model.h), each run judged against the reference model.
+std::string MirrorHistoryInput(const uint8_t* data, size_t size);
 
 extern const FuzzTarget kFuzzTargets[];
 extern const size_t kFuzzTargetCount;
