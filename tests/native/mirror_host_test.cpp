@@ -71,6 +71,17 @@ protected:
     }
     std::string Log() const { return test::ReadFile(desktop.path() / "HotSync.log"); }
 
+    // Empty folders, then the memo database mirrored once into its own
+    // folder: where each case of a table starts.
+    void StartOver() {
+        for (const auto* folder : {&handheld, &desktop}) {
+            std::filesystem::remove_all(folder->path());
+            std::filesystem::create_directories(folder->path());
+        }
+        Tool("write-handheld", Memo());
+        ASSERT_EQ(Zovsync("mirror MemoDB").status, 0);
+    }
+
     test::TempDir handheld;
     test::TempDir desktop;
 };
@@ -205,7 +216,7 @@ TEST_F(MirrorHost, ALegacyDesktopFileOfTheDatabaseIsStillUsed) {
 TEST_F(MirrorHost, ARunThatWouldMixDatabasesIsRefused) {
     struct Case {
         const char* name;
-        std::function<void()> setUp;  // after MemoDB was mirrored once into its own folder
+        std::function<void()> setUp;  // after StartOver and a second database, ToDoDB
         std::string args;
         std::string line;  // stderr, after "zovsync: "
     };
@@ -238,13 +249,8 @@ TEST_F(MirrorHost, ARunThatWouldMixDatabasesIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(handheld.path());
-        std::filesystem::remove_all(desktop.path());
-        std::filesystem::create_directories(handheld.path());
-        std::filesystem::create_directories(desktop.path());
-        Tool("write-handheld", Memo());
+        StartOver();
         PutOtherDatabase("ToDoDB");
-        ASSERT_EQ(Zovsync("mirror MemoDB").status, 0);
         c.setUp();
         const std::map<std::string, std::string> before = Files();
         const test::CommandResult run = Zovsync(c.args);
@@ -295,8 +301,7 @@ TEST_F(MirrorHost, NumbersOutOfRangeAreUsageErrors) {
 TEST_F(MirrorHost, EveryFailureSaysWhy) {
     struct Case {
         const char* name;
-        // Run after MemoDB was mirrored once into its own folder; may hold
-        // something open for the run.
+        // Run after StartOver; may hold something open for the run.
         std::function<std::shared_ptr<void>()> setUp;
         std::string args;
         std::string reason;
@@ -389,12 +394,7 @@ TEST_F(MirrorHost, EveryFailureSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(handheld.path());
-        std::filesystem::remove_all(desktop.path());
-        std::filesystem::create_directories(handheld.path());
-        std::filesystem::create_directories(desktop.path());
-        Tool("write-handheld", Memo());
-        ASSERT_EQ(Zovsync("mirror MemoDB").status, 0);
+        StartOver();
         test::CommandResult run;
         {
             const std::shared_ptr<void> held = c.setUp();
