@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "platform/host_records.h"
 #include "platform/platform.h"
@@ -177,6 +179,13 @@ protected:
     uint16_t forceCountCheck;
 
 private:
+    // While a run recovers from one that stopped between its commits: the
+    // contents (SyncRecord key of ContentKey) of the handheld records its
+    // handheld pass added to the desktop, which may be the desktop's own new
+    // records that reached the handheld before the stop.
+    bool recovering = false;
+    std::multiset<std::string> recoveredAdds;
+
     // The passes and last steps of a fast (slow false) or slow
     // synchronization.
     int32_t RunTwoWaySync(bool slow);
@@ -201,6 +210,10 @@ private:
     // The backup holds a record with `record`'s id that does not differ
     // from it.
     bool MatchesBackup(const SyncRecord& record);
+    // A new desktop record that the handheld pass of a recovering run has
+    // already brought back from the handheld under the handheld's id: taken
+    // from recoveredAdds when so.
+    bool TakeRecoveredAdd(const SyncRecord& pc);
     // One action of an action set.
     int32_t RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc);
 };

@@ -53,6 +53,10 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
         // slow synchronization must not add it back.
         if (settings.syncType == kSlowSync && !pc.HasStatus() && MatchesBackup(pc))
             return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
+        // A new desktop record that reached the handheld in the run that was
+        // cut off, before the desktop file learnt its handheld id, is there
+        // once already.
+        if (TakeRecoveredAdd(pc)) return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
         pc.SetAdded(1);
     } else if (read != 0) {
         return read;
@@ -60,6 +64,29 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     const uint32_t key = DesktopKey(pc);
     const uint32_t actions = settings.syncType == kSlowSync ? SlowDesktopActions(key) : FastDesktopActions(key);
     return ExecuteActions(actions, hh, pc);
+}
+
+namespace {
+
+// What two records must share to be the same version: category, private
+// flag and bytes.
+std::string ContentKey(const SyncRecord& record) {
+    std::string key(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
+    key += static_cast<char>(record.GetCategory());
+    key += record.IsPrivate() ? 'p' : '-';
+    return key;
+}
+
+}  // namespace
+
+bool RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
+    if (!recovering || recoveredAdds.empty()) return false;
+    SyncRecord backup(*platform_);
+    if (pc.GetId() != 0 && backupStore->ReadRecordById(pc.GetId(), backup, 0) == 0) return false;
+    auto found = recoveredAdds.find(ContentKey(pc));
+    if (found == recoveredAdds.end()) return false;
+    recoveredAdds.erase(found);
+    return true;
 }
 
 bool RecordSyncer::MatchesBackup(const SyncRecord& record) {
@@ -108,6 +135,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             return pc.GetId() != id ? desktopStore->ReplaceRecordAt(index, pc) : 0;
         }
         case ActionBit::AddToDesktop:
+            if (recovering) recoveredAdds.insert(ContentKey(hh));
             status = desktopStore->AddCleanRecord(hh);
             if (status != 0) log->ReportAddFailed(status, &hh, 0);
             return status;

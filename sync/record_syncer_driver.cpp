@@ -131,6 +131,8 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     int32_t status = OpenStores();
     if (status != 0) return status;
     RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    recovering = slow && marker.IsSet();
+    recoveredAdds.clear();
     status = marker.Set();
     if (status != 0) return FailCopy(status);
     status = SyncAppInfo();
