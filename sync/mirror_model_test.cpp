@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "platform/host_records.h"
@@ -81,28 +82,18 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
 struct Case {
     const char* name;
     std::function<void(MirrorHistory&)> run;
+    int databases = 1;
 };
 
-const MirrorFault kNoFault;
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-MirrorFault HandheldCallOnce(int at) {
+// A fault for one run: the `at`th handheld call or file operation (of
+// kind `operation`) fails once, or the run is cut off there.
+MirrorFault Fault(MirrorFault::Kind kind, int at, FileOperation operation = FileOperation::kWrite) {
     MirrorFault fault;
-    fault.kind = MirrorFault::kHandheldCall;
+    fault.kind = kind;
     fault.at = at;
-    return fault;
-}
-
-MirrorFault CutOffAtFile(int at) {
-    MirrorFault fault;
-    fault.kind = MirrorFault::kCutOffAtFileCall;
-    fault.at = at;
-    return fault;
-}
-
-MirrorFault CutOffAtHandheld(int at) {
-    MirrorFault fault;
-    fault.kind = MirrorFault::kCutOffAtHandheldCall;
-    fault.at = at;
+    fault.operation = operation;
     return fault;
 }
 
@@ -197,21 +188,21 @@ const Case kCases[] = {
      [](MirrorHistory& h) {
          h.Start(0, 3);
          h.Edit(0, kHandheld, 1);
-         h.Sync(0, kFastSync, CutOffAtFile(4));
+         h.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtFileCall, 4));
          h.Sync(0, kFastSync);
      }},
     {"DesktopAddSurvivesACutOffRun",
      [](MirrorHistory& h) {
          h.Start(0, 2);
          h.Add(0, kDesktop);
-         h.Sync(0, kFastSync, CutOffAtHandheld(20));
+         h.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtHandheldCall, 10));
          h.Sync(0, kFastSync);
      }},
     {"HandheldArchiveSurvivesAFailedCall",
      [](MirrorHistory& h) {
          h.Start(0, 3);
          h.Archive(0, kHandheld, 1);
-         h.Sync(0, kFastSync, HandheldCallOnce(15));
+         h.Sync(0, kFastSync, Fault(MirrorFault::kHandheldCall, 10));
          h.Sync(0, kFastSync);
      }},
     {"TwoDatabasesStayApart",
@@ -222,6 +213,119 @@ const Case kCases[] = {
          h.Archive(1, kDesktop, 1);
          h.Sync(0, kFastSync);
          h.Sync(1, kFastSync);
+     },
+     2},
+    // The faults the random histories found, each as short as it goes.
+    // Fails today: the handheld numbers the id-0 desktop record with the id a
+    // later new desktop record already carries; the desktop ends with two
+    // records of one id and the handheld with one.
+    {"DesktopIdTakenByARecordTheHandheldNumbersInTheSameRun",
+     [](MirrorHistory& h) {
+         h.Start(0, 0);
+         h.Add(0, kDesktop, true);
+         h.Sync(0, kFastSync);
+         h.Add(0, kDesktop);
+         h.Add(0, kDesktop, true);
+         h.Sync(0, kFastSync);
+     }},
+    // Fails today: a new desktop record whose id a new handheld record also
+    // took is paired with it, and the handheld's record is lost.
+    {"DesktopIdTakenByANewHandheldRecord",
+     [](MirrorHistory& h) {
+         h.Start(0, 0);
+         h.Add(0, kDesktop, true);
+         h.Sync(0, kFastSync);
+         h.Add(0, kHandheld);
+         h.Add(0, kDesktop, true);
+         h.Sync(0, kFastSync);
+     }},
+    // Fails today: the failed copy archived the record but left the desktop
+    // file as it was; the next run archives it a second time.
+    {"DesktopArchiveOfANewRecordWrittenAgainAfterAFailedCopy",
+     [](MirrorHistory& h) {
+         h.Start(0, 1);
+         h.AddArchived(0);
+         h.Sync(0, kCopyToHandheld, Fault(MirrorFault::kFileCall, 6, FileOperation::kOpen));
+         h.Sync(0, kFastSync);
+     }},
+    // Fails today: the handheld's refusal to delete is passed over, the run
+    // succeeds, and the record-count check copies the record back to the
+    // desktop.
+    {"DesktopDeleteWhoseHandheldDeleteFails",
+     [](MirrorHistory& h) {
+         h.Start(0, 1);
+         h.Delete(0, kDesktop, 1);
+         h.Sync(0, kFastSync, Fault(MirrorFault::kHandheldCall, 8));
+     }},
+    // Fails today: the slow comparison finds the handheld's edit equal to the
+    // desktop's deleted copy and deletes it on both sides.
+    {"HandheldEditAgainstTheSameEditThenDeleteOnTheDesktopInASlowSync",
+     [](MirrorHistory& h) {
+         h.Start(0, 1);
+         h.EditBoth(0, 1, true);
+         h.Delete(0, kDesktop, 1);
+         h.Sync(0, kSlowSync);
+     }},
+    // Fails today: the category reconciliation moves the desktop's copy to
+    // Unfiled and marks it changed, which then beats the handheld's delete.
+    {"HandheldDeleteInACategoryDeletedOnTheHandheld",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.DeleteCategory(0, kHandheld, 1);
+         h.Delete(0, kHandheld, 2);
+         h.Sync(0, kFastSync);
+     }},
+    // Fails today: a desktop change of category (or private flag) alone loses
+    // against a handheld archive request: the record is archived.
+    {"HandheldArchiveAgainstADesktopMove",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Archive(0, kHandheld, 2);
+         h.Move(0, kDesktop, 2, 0);
+         h.Sync(0, kFastSync);
+     }},
+    {"HandheldArchiveAgainstADesktopEditInASlowSync",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Archive(0, kHandheld, 2);
+         h.Edit(0, kDesktop, 2);
+         h.Sync(0, kSlowSync);
+     }},
+    // Fails today: the category reconciliation marks the desktop's copy
+    // changed, so the handheld's change becomes a conflict and a duplicate.
+    {"HandheldChangeInACategoryDeletedOnTheHandheld",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.DeleteCategory(0, kHandheld, 2);
+         h.TogglePrivate(0, kHandheld, 3);
+         h.Sync(0, kFastSync);
+     }},
+    // Fails today: a failed file open is passed over, the run succeeds, and
+    // the desktop's edit arrives as a duplicate beside the old version.
+    {"DesktopEditInASlowSyncWhoseFileOpenFailsOnce",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Edit(0, kDesktop, 2);
+         h.Sync(0, kSlowSync, Fault(MirrorFault::kFileCall, 4, FileOperation::kOpen));
+     }},
+    // Fails today: both copies are archived, one id and one content twice.
+    {"BothSidesArchiveARecordOneSideMadePrivate",
+     [](MirrorHistory& h) {
+         h.Start(0, 1);
+         h.Archive(0, kHandheld, 1);
+         h.TogglePrivate(0, kDesktop, 1);
+         h.Archive(0, kDesktop, 1, DesktopArchive::kArchivedDeleted);
+         h.Sync(0, kFastSync);
+     }},
+    // Fails today: only the handheld's version is archived; the desktop's
+    // archive request of the version it held is dropped.
+    {"BothSidesArchiveDifferentVersions",
+     [](MirrorHistory& h) {
+         h.Start(0, 1);
+         h.Archive(0, kDesktop, 1);
+         h.Edit(0, kHandheld, 1);
+         h.Archive(0, kHandheld, 1);
+         h.Sync(0, kFastSync);
      }},
 };
 
@@ -229,7 +333,7 @@ class MirrorCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MirrorCase, KeepsEveryRule) {
     const Case& c = GetParam();
-    MirrorHistory history(std::string(c.name).find("TwoDatabases") == 0 ? 2 : 1, c.name);
+    MirrorHistory history(c.databases, c.name);
     c.run(history);
     EXPECT_FALSE(history.Failed()) << history.Report();
     if (std::getenv("ZOV_MIRROR_SHOW")) std::cout << history.Report();

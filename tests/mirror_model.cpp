@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_reader.h"
+#include "stores/desktop_file_writer.h"
 #include "sync/record_syncer.h"
 #include "tests/memo_database.h"
 
@@ -155,7 +156,10 @@ struct SideState {
     bool present = false;
     uint32_t id = 0;  // 0: a desktop record the handheld has not numbered yet
     std::string data;
-    bool changed = false;  // added, edited, moved, made private or public
+    int category = 0;
+    bool secret = false;
+    bool touched = false;        // an edit reached it since the last successful run
+    bool recategorized = false;  // sent to Unfiled by a deleted category
     bool deleted = false;
     bool archive = false;  // deleted with the archive request
 
@@ -167,10 +171,23 @@ struct SideState {
 struct Logical {
     int number = 0;
     std::string base;
+    int baseCategory = 0;
+    bool baseSecret = false;
     SideState hh;
     SideState pc;
     SideState& Side(MirrorSide side) { return side == MirrorSide::kHandheld ? hh : pc; }
     const SideState& Side(MirrorSide side) const { return side == MirrorSide::kHandheld ? hh : pc; }
+    // The side holds another version than the agreed one: new, edited,
+    // moved, made private or public. With `touchedIsChange` a record the
+    // side touched counts as well, even when it ends as it was, and so does
+    // one that a deleted category sent to Unfiled.
+    bool Changed(MirrorSide side, bool touchedIsChange) const {
+        const SideState& s = Side(side);
+        if (!s.present) return false;
+        if (base.empty() || s.data != base || s.secret != baseSecret) return true;
+        if (touchedIsChange) return s.touched || s.category != baseCategory;
+        return s.category != baseCategory && !s.recategorized;
+    }
 };
 
 struct LiveRecord {
@@ -235,8 +252,8 @@ struct MirrorDatabase {
     std::set<std::string> discarded;
     std::set<std::string> archiveWanted;
     std::set<std::string> either;
-    // Versions on the side a failed copy was replacing: the copy may have
-    // gone far enough to replace them, or not.
+    // Versions a failed run since the last successful one may have
+    // replaced or removed already, or not.
     std::set<std::string> uncertain;
     // Versions both sides changed to the same data in different ways
     // (category, private): kept once or twice.
@@ -302,11 +319,15 @@ public:
     }
     // Writes the desktop file with every record's status attributes, as a
     // desktop application leaves them.
+    // Record by record, not by text: extra copies share their text.
     void SaveDesktop(MirrorDatabase& db, const DesktopFileContents& contents) {
-        std::map<std::string, uint16_t> attributes;
-        for (const SyncRecord& record : contents.records) attributes[TextOf(record)] = DesktopAttributes(record);
         std::vector<uint8_t> image;
-        DesktopImageWithStatus(contents, attributes, &image);
+        WriteDesktopFile(contents, &image);
+        size_t at = kDesktopHeaderSize + contents.header.AppInfoSize() + contents.header.SortInfoSize();
+        for (const SyncRecord& record : contents.records) {
+            PutLittle16(&image[at + 24], DesktopAttributes(record));
+            at += GetLittle32(&image[at]);
+        }
         Put(db.DesktopPath(), std::string(image.begin(), image.end()));
     }
 
@@ -354,10 +375,16 @@ public:
 
     // --- Finding a record -------------------------------------------------------
 
-    Logical* FindLive(MirrorDatabase& db, MirrorSide side, int number) {
-        for (Logical& record : db.records)
-            if (record.number == number && record.Side(side).Live()) return &record;
-        return nullptr;
+    // The first record of `number` live on the side (in the model), or -1.
+    static int IndexOf(const MirrorDatabase& db, MirrorSide side, int number) {
+        for (size_t i = 0; i < db.records.size(); ++i)
+            if (db.records[i].number == number && db.records[i].Side(side).Live()) return static_cast<int>(i);
+        return -1;
+    }
+    static Logical* LiveAt(MirrorDatabase& db, MirrorSide side, int index) {
+        if (index < 0 || static_cast<size_t>(index) >= db.records.size()) return nullptr;
+        Logical& record = db.records[static_cast<size_t>(index)];
+        return record.Side(side).Live() ? &record : nullptr;
     }
     static handheld::PdbRecord* Locate(handheld::PdbFile& file, const SideState& state) {
         for (handheld::PdbRecord& r : file.records)
@@ -372,28 +399,38 @@ public:
         return nullptr;
     }
 
-    // Runs `edit` on the side's record of `number` (live on that side in the
+    // Runs `edit` on the side's record at `index` (live on that side in the
     // model and in the file) and saves the file; false when there is none.
     // `edit` says whether it changed the record.
-    bool EditRecord(MirrorDatabase& db, MirrorSide side, int number,
+    bool EditRecord(MirrorDatabase& db, MirrorSide side, int index,
                     const std::function<bool(Logical&, handheld::PdbRecord*, SyncRecord*)>& edit) {
-        Logical* record = FindLive(db, side, number);
+        Logical* record = LiveAt(db, side, index);
         if (!record) return false;
+        SideState& state = record->Side(side);
         if (side == MirrorSide::kHandheld) {
             handheld::PdbFile file;
             if (!LoadHandheld(db, &file)) return false;
             handheld::PdbRecord* r = Locate(file, record->hh);
             if (!r || !edit(*record, r, nullptr)) return false;
+            state.touched = true;
+            state.recategorized = false;
             r->attributes |= kDirty;
+            if (!(r->attributes & kDeleted)) {
+                state.category = r->attributes & 0x0F;
+                state.secret = (r->attributes & kSecret) != 0;
+            }
             SaveHandheld(db, file);
         } else {
             DesktopFileContents contents;
             if (!Has(db.DesktopPath()) || LoadDesktop(db.DesktopPath(), &contents) != 0) return false;
             SyncRecord* r = Locate(contents, record->pc);
             if (!r || !edit(*record, nullptr, r)) return false;
+            state.touched = true;
+            state.recategorized = false;
+            state.category = r->GetCategory();
+            state.secret = r->IsPrivate() != 0;
             SaveDesktop(db, contents);
         }
-        record->Side(side).changed = true;
         return true;
     }
 
@@ -426,7 +463,7 @@ public:
         for (int i = 0; i < count; ++i) {
             Logical record;
             record.number = db.nextNumber++;
-            record.hh = {true, db.nextHandheldId++, db.NewData(record.number), true, false, false};
+            record.hh = {true, db.nextHandheldId++, db.NewData(record.number), i % 3, i % 3 == 2, false, false};
             const uint8_t attributes = static_cast<uint8_t>(kDirty | (i % 3) | (i % 3 == 2 ? kSecret : 0));
             records.push_back(Memo(record.hh.id, attributes, record.hh.data));
             db.records.push_back(record);
@@ -446,7 +483,7 @@ public:
         record.number = db.nextNumber++;
         const int category = categories[static_cast<size_t>(record.number) % categories.size()];
         SideState& state = record.Side(side);
-        state = {true, 0, db.NewData(record.number), true, false, false};
+        state = {true, 0, db.NewData(record.number), category, false, false, false};
         if (side == MirrorSide::kHandheld) {
             handheld::PdbFile file;
             if (!LoadHandheld(db, &file)) return 0;
@@ -481,11 +518,11 @@ public:
         return record.number;
     }
 
-    bool Edit(int d, MirrorSide side, int number, const std::string* content) {
+    bool Edit(int d, MirrorSide side, int index, const std::string* content) {
         MirrorDatabase& db = Db(d);
         std::string data = content ? *content : "";
         std::string old;
-        const bool done = EditRecord(db, side, number, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
+        const bool done = EditRecord(db, side, index, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
             SideState& state = record.Side(side);
             if (data.empty()) data = db.NewData(record.number);
             old = state.data;
@@ -503,20 +540,21 @@ public:
         return true;
     }
 
-    bool EditBoth(int d, int number, bool sameContent) {
+    bool EditBoth(int d, int index, bool sameContent) {
         MirrorDatabase& db = Db(d);
-        if (!FindLive(db, MirrorSide::kHandheld, number) || !FindLive(db, MirrorSide::kDesktop, number)) return false;
-        const std::string first = db.NewData(number);
-        const std::string second = sameContent ? first : db.NewData(number);
-        if (!Edit(d, MirrorSide::kHandheld, number, &first)) return false;
-        Edit(d, MirrorSide::kDesktop, number, &second);
+        Logical* record = LiveAt(db, MirrorSide::kHandheld, index);
+        if (!record || !LiveAt(db, MirrorSide::kDesktop, index)) return false;
+        const std::string first = db.NewData(record->number);
+        const std::string second = sameContent ? first : db.NewData(record->number);
+        if (!Edit(d, MirrorSide::kHandheld, index, &first)) return false;
+        Edit(d, MirrorSide::kDesktop, index, &second);
         return true;
     }
 
-    bool Remove(int d, MirrorSide side, int number, bool archive, DesktopArchive mark) {
+    bool Remove(int d, MirrorSide side, int index, bool archive, DesktopArchive mark) {
         MirrorDatabase& db = Db(d);
         std::string data;
-        const bool done = EditRecord(db, side, number, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
+        const bool done = EditRecord(db, side, index, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
             SideState& state = record.Side(side);
             if (hh) hh->attributes = static_cast<uint8_t>(kDeleted | (archive ? kArchive : 0));
             if (pc) {
@@ -533,13 +571,6 @@ public:
             return true;
         });
         if (!done) return false;
-        // A delete is not a change of the version: the side's changed flag
-        // tells whether the deleted version was the agreed one.
-        Logical* record = nullptr;
-        for (Logical& r : db.records)
-            if (r.number == number && r.Side(side).present && r.Side(side).deleted && r.Side(side).data == data)
-                record = &r;
-        if (record && record->Side(side).data == record->base) record->Side(side).changed = false;
         std::string how = archive ? "archive" : "delete";
         if (archive && side == MirrorSide::kDesktop && mark == DesktopArchive::kArchivedDeleted)
             how = "archive (archived and deleted)";
@@ -547,11 +578,11 @@ public:
         return true;
     }
 
-    bool TogglePrivate(int d, MirrorSide side, int number) {
+    bool TogglePrivate(int d, MirrorSide side, int index) {
         MirrorDatabase& db = Db(d);
         std::string data;
         bool nowPrivate = false;
-        const bool done = EditRecord(db, side, number, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
+        const bool done = EditRecord(db, side, index, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
             if (hh) {
                 hh->attributes ^= kSecret;
                 nowPrivate = (hh->attributes & kSecret) != 0;
@@ -568,12 +599,12 @@ public:
         return done;
     }
 
-    bool Move(int d, MirrorSide side, int number, int category) {
+    bool Move(int d, MirrorSide side, int index, int category) {
         MirrorDatabase& db = Db(d);
         const std::vector<int> categories = Categories(db, side);
         if (std::find(categories.begin(), categories.end(), category) == categories.end()) return false;
         std::string data;
-        const bool done = EditRecord(db, side, number, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
+        const bool done = EditRecord(db, side, index, [&](Logical& record, handheld::PdbRecord* hh, SyncRecord* pc) {
             if (hh) {
                 if ((hh->attributes & 0x0F) == category) return false;
                 hh->attributes = static_cast<uint8_t>((hh->attributes & 0xF0) | category);
@@ -600,7 +631,7 @@ public:
             for (handheld::PdbRecord& r : file.records) {
                 if (movedFrom <= 0 || (r.attributes & kDeleted) || (r.attributes & 0x0F) != movedFrom) continue;
                 r.attributes = static_cast<uint8_t>((r.attributes & 0xF0) | kDirty);
-                MarkChanged(db, side, TextOf(r.data));
+                MovedToUnfiled(db, side, TextOf(r.data));
             }
             SaveHandheld(db, file);
             return true;
@@ -613,14 +644,17 @@ public:
             if (movedFrom <= 0 || r.IsDeleted() || r.IsArchived() || r.GetCategory() != movedFrom) continue;
             r.SetCategory(0);
             r.SetModified(1);
-            MarkChanged(db, side, TextOf(r));
+            MovedToUnfiled(db, side, TextOf(r));
         }
         SaveDesktop(db, contents);
         return true;
     }
-    void MarkChanged(MirrorDatabase& db, MirrorSide side, const std::string& data) {
+    void MovedToUnfiled(MirrorDatabase& db, MirrorSide side, const std::string& data) {
         for (Logical& record : db.records)
-            if (record.Side(side).Live() && record.Side(side).data == data) record.Side(side).changed = true;
+            if (record.Side(side).Live() && record.Side(side).data == data) {
+                record.Side(side).category = 0;
+                record.Side(side).recategorized = true;
+            }
     }
 
     bool AddCategory(int d, MirrorSide side) {
@@ -764,7 +798,7 @@ public:
         if (!success) {
             ++totals_.failedRuns;
             db.interrupted = true;
-            if (effective == kCopyToDesktop || effective == kCopyToHandheld) MarkUncertain(db, effective);
+            MarkUncertain(db, effective);
             return !Failed();
         }
         ++totals_.successfulRuns;
@@ -812,60 +846,97 @@ public:
         }
     }
 
-    // A failed copy may have replaced the other side's records already:
-    // what it would have discarded may be gone, and the archive requests
-    // it would have dropped need not be carried out.
+    struct Outcome {
+        std::set<std::string> kept, discarded, archived, either, twice;
+    };
+
+    // One record's outcome. A side that touched the record without
+    // changing it in the end (made private and public again, or moved to
+    // Unfiled with a deleted category) may count as changed or not:
+    // `touchedIsChange` picks the reading.
+    static void ResolveRecord(const Logical& record, int32_t type, bool touchedIsChange, Outcome* out) {
+        const SideState& h = record.hh;
+        const SideState& p = record.pc;
+        if (type == kCopyToDesktop || type == kCopyToHandheld) {
+            const SideState& from = type == kCopyToDesktop ? h : p;
+            const SideState& replaced = type == kCopyToDesktop ? p : h;
+            if (from.Live()) out->kept.insert(from.data);
+            if (from.present && from.deleted) {
+                out->discarded.insert(from.data);
+                if (from.archive) out->archived.insert(from.data);
+            }
+            if (replaced.present && !(from.Live() && from.data == replaced.data)) out->discarded.insert(replaced.data);
+            return;
+        }
+        for (MirrorSide side : {MirrorSide::kHandheld, MirrorSide::kDesktop}) {
+            const MirrorSide otherSide = side == MirrorSide::kHandheld ? MirrorSide::kDesktop : MirrorSide::kHandheld;
+            const SideState& mine = record.Side(side);
+            const SideState& other = record.Side(otherSide);
+            if (!mine.present) continue;
+            const bool mineChanged = record.Changed(side, touchedIsChange);
+            const bool otherChanged = record.Changed(otherSide, touchedIsChange);
+            if (mine.Live() && other.Live() && mineChanged && otherChanged && mine.data == other.data)
+                out->twice.insert(mine.data);
+            if (mine.Live()) {
+                // A change is kept; an unchanged version unless the other
+                // side changed, deleted or archived the record.
+                if (mineChanged || !other.present || (other.Live() && !otherChanged)) out->kept.insert(mine.data);
+                else out->discarded.insert(mine.data);
+                continue;
+            }
+            out->discarded.insert(mine.data);
+            if (!mine.archive) continue;
+            if (other.Live() && otherChanged) {
+                // The archived version may stay live beside the other
+                // side's change, even with the same data.
+                out->either.insert(mine.data);
+                if (mine.data == other.data) out->twice.insert(mine.data);
+            } else {
+                out->archived.insert(mine.data);
+            }
+        }
+    }
+
+    // A failed run may have gone part of the way: what it would have
+    // discarded may be gone already, and the archive requests a copy would
+    // have dropped need not be carried out.
     void MarkUncertain(MirrorDatabase& db, int32_t type) {
         for (Logical& record : db.records) {
-            const SideState& from = type == kCopyToDesktop ? record.hh : record.pc;
-            SideState& replaced = type == kCopyToDesktop ? record.pc : record.hh;
-            if (!replaced.present || (from.Live() && replaced.Live() && from.data == replaced.data)) continue;
-            db.uncertain.insert(replaced.data);
-            replaced.archive = false;
+            for (bool touchedIsChange : {true, false}) {
+                Outcome outcome;
+                ResolveRecord(record, type, touchedIsChange, &outcome);
+                db.uncertain.insert(outcome.discarded.begin(), outcome.discarded.end());
+                db.uncertain.insert(outcome.either.begin(), outcome.either.end());
+            }
+            if (type == kCopyToDesktop) record.pc.archive = false;
+            if (type == kCopyToHandheld) record.hh.archive = false;
         }
     }
 
     // What the user meant by the edits since the last successful run, for a
-    // successful run of `type`: the versions kept, the ones that may be
-    // archived or live; the discarded and archived ones go into the
-    // database's sets.
+    // successful run of `type`: the versions kept; the discarded and
+    // archived ones go into the database's sets, and those that may be
+    // archived or live (or where the two readings of a touched record
+    // differ) into `either`.
     void Resolve(MirrorDatabase& db, int32_t type, std::set<std::string>* kept) {
         db.either.clear();
-        const auto discard = [&](const std::string& data) { db.discarded.insert(data); };
-        for (Logical& record : db.records) {
-            const SideState& h = record.hh;
-            const SideState& p = record.pc;
-            if (type == kCopyToDesktop || type == kCopyToHandheld) {
-                const SideState& from = type == kCopyToDesktop ? h : p;
-                const SideState& replaced = type == kCopyToDesktop ? p : h;
-                if (from.Live()) kept->insert(from.data);
-                if (from.present && from.deleted) {
-                    discard(from.data);
-                    if (from.archive) db.archiveWanted.insert(from.data);
-                }
-                if (replaced.present && !(from.Live() && from.data == replaced.data)) discard(replaced.data);
-                continue;
-            }
-            for (MirrorSide side : {MirrorSide::kHandheld, MirrorSide::kDesktop}) {
-                const SideState& mine = record.Side(side);
-                const SideState& other = record.Side(side == MirrorSide::kHandheld ? MirrorSide::kDesktop
-                                                                                    : MirrorSide::kHandheld);
-                if (!mine.present) continue;
-                const bool otherChangedLive = other.Live() && other.changed;
-                if (mine.Live() && other.Live() && mine.changed && other.changed && mine.data == other.data)
-                    db.maybeTwice.insert(mine.data);
-                if (mine.Live()) {
-                    // A change is kept; an unchanged version unless the other
-                    // side changed, deleted or archived the record.
-                    if (mine.changed || !other.present || (other.Live() && !other.changed)) kept->insert(mine.data);
-                    else discard(mine.data);
-                    continue;
-                }
-                discard(mine.data);
-                if (!mine.archive) continue;
-                if (otherChangedLive) db.either.insert(mine.data);
-                else db.archiveWanted.insert(mine.data);
-            }
+        for (const Logical& record : db.records) {
+            Outcome strict, loose;
+            ResolveRecord(record, type, true, &strict);
+            ResolveRecord(record, type, false, &loose);
+            const auto both = [](const std::set<std::string>& a, const std::set<std::string>& b,
+                                 std::set<std::string>* into, std::set<std::string>* rest) {
+                for (const std::string& data : a) (b.count(data) ? *into : *rest).insert(data);
+                for (const std::string& data : b)
+                    if (!a.count(data)) rest->insert(data);
+            };
+            both(strict.kept, loose.kept, kept, &db.either);
+            both(strict.discarded, loose.discarded, &db.discarded, &db.either);
+            both(strict.archived, loose.archived, &db.archiveWanted, &db.either);
+            db.either.insert(strict.either.begin(), strict.either.end());
+            db.either.insert(loose.either.begin(), loose.either.end());
+            db.maybeTwice.insert(strict.twice.begin(), strict.twice.end());
+            db.maybeTwice.insert(loose.twice.begin(), loose.twice.end());
         }
     }
 
@@ -947,7 +1018,9 @@ public:
             const size_t at = r.data.find('r', db.prefix.size());
             record.number = at == std::string::npos ? 0 : std::atoi(r.data.c_str() + at + 1);
             record.base = r.data;
-            record.hh = {true, r.id, r.data, false, false, false};
+            record.baseCategory = r.category;
+            record.baseSecret = r.secret;
+            record.hh = {true, r.id, r.data, r.category, r.secret, false, false};
             record.pc = record.hh;
             db.records.push_back(record);
         }
@@ -956,11 +1029,12 @@ public:
 
     // --- Random choices -----------------------------------------------------------
 
+    // A record live on the side: its index, or -1.
     int PickLive(MirrorDatabase& db, MirrorSide side, Choices& choices) {
-        std::vector<int> numbers;
-        for (const Logical& record : db.records)
-            if (record.Side(side).Live()) numbers.push_back(record.number);
-        return numbers.empty() ? 0 : numbers[choices.Below(static_cast<uint32_t>(numbers.size()))];
+        std::vector<int> indices;
+        for (size_t i = 0; i < db.records.size(); ++i)
+            if (db.records[i].Side(side).Live()) indices.push_back(static_cast<int>(i));
+        return indices.empty() ? -1 : indices[choices.Below(static_cast<uint32_t>(indices.size()))];
     }
 
     void RandomEdits(int d, Choices& choices) {
@@ -969,24 +1043,24 @@ public:
         for (uint32_t i = 0; i < edits; ++i) {
             const MirrorSide side = choices.Below(2) ? MirrorSide::kDesktop : MirrorSide::kHandheld;
             const MirrorSide other = side == MirrorSide::kHandheld ? MirrorSide::kDesktop : MirrorSide::kHandheld;
-            const int number = PickLive(db, side, choices);
+            const int index = PickLive(db, side, choices);
             const uint32_t op = choices.Below(100);
             if (op < 15) Add(d, side, choices.Below(2) == 1);
-            else if (op < 35) Edit(d, side, number, nullptr);
-            else if (op < 42) EditBoth(d, number, choices.Below(3) == 0);
-            else if (op < 52) Remove(d, side, number, false, DesktopArchive::kArchived);
-            else if (op < 62) Remove(d, side, number, true, choices.Below(2) ? DesktopArchive::kArchivedDeleted : DesktopArchive::kArchived);
+            else if (op < 35) Edit(d, side, index, nullptr);
+            else if (op < 42) EditBoth(d, index, choices.Below(3) == 0);
+            else if (op < 52) Remove(d, side, index, false, DesktopArchive::kArchived);
+            else if (op < 62) Remove(d, side, index, true, choices.Below(2) ? DesktopArchive::kArchivedDeleted : DesktopArchive::kArchived);
             else if (op < 68) {
                 // One side removes the record, the other edits it.
-                if (FindLive(db, other, number) && Remove(d, side, number, choices.Below(2) == 1, DesktopArchive::kArchived))
-                    Edit(d, other, number, nullptr);
+                if (LiveAt(db, other, index) && Remove(d, side, index, choices.Below(2) == 1, DesktopArchive::kArchived))
+                    Edit(d, other, index, nullptr);
             } else if (op < 73) {
                 const int added = Add(d, MirrorSide::kDesktop, false);
-                if (added) Remove(d, MirrorSide::kDesktop, added, true, DesktopArchive::kArchived);
-            } else if (op < 80) TogglePrivate(d, side, number);
+                if (added) Remove(d, MirrorSide::kDesktop, IndexOf(db, MirrorSide::kDesktop, added), true, DesktopArchive::kArchived);
+            } else if (op < 80) TogglePrivate(d, side, index);
             else if (op < 88) {
                 const std::vector<int> categories = Categories(db, side);
-                if (!categories.empty()) Move(d, side, number, categories[choices.Below(static_cast<uint32_t>(categories.size()))]);
+                if (!categories.empty()) Move(d, side, index, categories[choices.Below(static_cast<uint32_t>(categories.size()))]);
             } else if (op < 92) AddCategory(d, side);
             else if (op < 96) RenameCategory(d, side, 1 + static_cast<int>(choices.Below(5)));
             else DeleteCategory(d, side, 1 + static_cast<int>(choices.Below(5)));
@@ -1079,14 +1153,6 @@ public:
         return text;
     }
 
-    std::vector<std::string> LiveData(int d, MirrorSide side) {
-        MirrorDatabase& db = Db(d);
-        std::vector<std::string> data;
-        for (const LiveRecord& r : side == MirrorSide::kHandheld ? HandheldLive(db) : DesktopLive(db)) data.push_back(r.data);
-        return data;
-    }
-
-    int DatabaseCount() const { return static_cast<int>(databases_.size()); }
     MirrorTotals totals_;
 
 private:
@@ -1108,24 +1174,31 @@ MirrorHistory::MirrorHistory(int databases, std::string label)
 }
 MirrorHistory::~MirrorHistory() = default;
 
-int MirrorHistory::Databases() const { return world_->DatabaseCount(); }
 bool MirrorHistory::Start(int db, int records) { return world_->Start(db, records); }
 int MirrorHistory::Add(int db, MirrorSide side, bool freshDesktopId) { return world_->Add(db, side, freshDesktopId); }
-bool MirrorHistory::Edit(int db, MirrorSide side, int record) { return world_->Edit(db, side, record, nullptr); }
-bool MirrorHistory::EditBoth(int db, int record, bool sameContent) { return world_->EditBoth(db, record, sameContent); }
+// The scripted operations name records by number: the first record of the
+// number live on the side.
+bool MirrorHistory::Edit(int db, MirrorSide side, int record) {
+    return world_->Edit(db, side, world_->IndexOf(world_->Db(db), side, record), nullptr);
+}
+bool MirrorHistory::EditBoth(int db, int record, bool sameContent) {
+    return world_->EditBoth(db, world_->IndexOf(world_->Db(db), MirrorSide::kHandheld, record), sameContent);
+}
 bool MirrorHistory::Delete(int db, MirrorSide side, int record) {
-    return world_->Remove(db, side, record, false, DesktopArchive::kArchived);
+    return world_->Remove(db, side, world_->IndexOf(world_->Db(db), side, record), false, DesktopArchive::kArchived);
 }
 bool MirrorHistory::Archive(int db, MirrorSide side, int record, DesktopArchive mark) {
-    return world_->Remove(db, side, record, true, mark);
+    return world_->Remove(db, side, world_->IndexOf(world_->Db(db), side, record), true, mark);
 }
 int MirrorHistory::AddArchived(int db) {
     const int record = world_->Add(db, MirrorSide::kDesktop, false);
-    return record && world_->Remove(db, MirrorSide::kDesktop, record, true, DesktopArchive::kArchived) ? record : 0;
+    return record && Archive(db, MirrorSide::kDesktop, record) ? record : 0;
 }
-bool MirrorHistory::TogglePrivate(int db, MirrorSide side, int record) { return world_->TogglePrivate(db, side, record); }
+bool MirrorHistory::TogglePrivate(int db, MirrorSide side, int record) {
+    return world_->TogglePrivate(db, side, world_->IndexOf(world_->Db(db), side, record));
+}
 bool MirrorHistory::Move(int db, MirrorSide side, int record, int category) {
-    return world_->Move(db, side, record, category);
+    return world_->Move(db, side, world_->IndexOf(world_->Db(db), side, record), category);
 }
 bool MirrorHistory::AddCategory(int db, MirrorSide side) { return world_->AddCategory(db, side); }
 bool MirrorHistory::RenameCategory(int db, MirrorSide side, int index) { return world_->RenameCategory(db, side, index); }
@@ -1137,7 +1210,6 @@ bool MirrorHistory::RandomSync(int db, Choices& choices) { return world_->Random
 bool MirrorHistory::Failed() const { return world_->Failed(); }
 std::string MirrorHistory::Report() const { return world_->Report(); }
 const MirrorTotals& MirrorHistory::Totals() const { return world_->totals_; }
-std::vector<std::string> MirrorHistory::LiveData(int db, MirrorSide side) const { return world_->LiveData(db, side); }
 
 std::string RunRandomHistory(Choices& choices, const std::string& label, MirrorTotals* totals) {
     const int databases = choices.Percent(20) ? 2 : 1;

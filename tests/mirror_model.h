@@ -58,7 +58,6 @@ class ByteChoices : public Choices {
 public:
     ByteChoices(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     uint32_t Below(uint32_t n) override;
-    bool Exhausted() const { return at_ >= size_; }
 
 private:
     const uint8_t* data_;
@@ -113,8 +112,6 @@ public:
     MirrorHistory(const MirrorHistory&) = delete;
     MirrorHistory& operator=(const MirrorHistory&) = delete;
 
-    int Databases() const;
-
     // The database's handheld file with `records` new records (r1, r2, ...
     // in the categories 0 to 2, every third private), then its first
     // synchronisation. False when that run failed a check.
@@ -158,8 +155,6 @@ public:
     // compactly.
     std::string Report() const;
     const MirrorTotals& Totals() const;
-    // The data of the records live on the side.
-    std::vector<std::string> LiveData(int db, MirrorSide side) const;
 
 private:
     std::unique_ptr<MirrorWorld> world_;
