@@ -13,10 +13,11 @@ ArchiveStore::ArchiveStore(const Platform& platform, ConduitLog* log, uint32_t o
 
 int32_t ArchiveStore::AddCleanRecord(SyncRecord& record) {
     // A run that failed after saving its archive copies leaves the records
-    // on the handheld, and the next run archives them again. Id 0 names no
-    // record, so records without an id are always added.
+    // on the handheld (or in the desktop file), and the next run archives
+    // them again. A desktop record that never reached the handheld has id 0
+    // on both tries, and counts as the same when its contents are.
     const uint32_t id = record.GetId();
-    for (int32_t slot = id != 0 ? records.FindFirstById(id) : -1; slot >= 0;
+    for (int32_t slot = records.FindFirstById(id); slot >= 0;
          slot = records.FindNextById(id, static_cast<uint32_t>(slot))) {
         if (records.At(static_cast<uint32_t>(slot))->Compare(record) != 0) continue;
         record.ClearStatusAndMarks();

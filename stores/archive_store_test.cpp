@@ -178,8 +178,13 @@ TEST_F(ArchiveStoreTest, OneIdWithTwoVersionsMatchesEither) {
     EXPECT_EQ(ArchivedIds(), (std::vector<uint32_t>{7, 7}));
 }
 
-TEST_F(ArchiveStoreTest, RecordsWithoutAnIdAreAlwaysAdded) {
-    ArchiveInOneRun({Archived(0), Archived(0)});
+// A desktop record that never reached the handheld has no id on either try
+// of a retried run: equal contents are the same record, others are kept.
+TEST_F(ArchiveStoreTest, RecordsWithoutAnIdAreMatchedByContents) {
+    SyncRecord other = Archived(0);
+    ASSERT_EQ(other.SetData(5, "other"), 0);
+    ArchiveInOneRun({Archived(0), other});
+    ArchiveInOneRun({Archived(0)});
     EXPECT_EQ(ArchivedIds(), (std::vector<uint32_t>{0, 0}));
 }
 

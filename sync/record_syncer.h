@@ -210,6 +210,8 @@ private:
     // The backup holds a record with `record`'s id that does not differ
     // from it.
     bool MatchesBackup(const SyncRecord& record);
+    // The handheld has a record with `id`.
+    bool HandheldHolds(uint32_t id);
     // A new desktop record that the handheld pass of a recovering run has
     // already brought back from the handheld under the handheld's id: taken
     // from recoveredAdds when so.

@@ -12,10 +12,6 @@ namespace zov {
 
 namespace {
 
-// A failure of the link to the handheld, as opposed to an answer about the
-// record.
-bool IsCommunicationError(int32_t result) { return result != -1 && (result & 0x2000) != 0; }
-
 // Handheld record ids are 24 bits wide.
 constexpr uint32_t kLargestHandheldId = 0xFFFFFF;
 
@@ -89,6 +85,11 @@ bool RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     return true;
 }
 
+bool RecordSyncer::HandheldHolds(uint32_t id) {
+    SyncRecord held(*platform_);
+    return handheldStore->ReadRecordById(id, held, 0) == 0;
+}
+
 bool RecordSyncer::MatchesBackup(const SyncRecord& record) {
     SyncRecord backup(*platform_);
     return backupStore->ReadRecordById(record.GetId(), backup, 0) == 0 && RecordsDiffer(record, backup) == 0;
@@ -122,10 +123,12 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
         case ActionBit::AddToHandheld: {
             const uint32_t id = pc.GetId();
             const int32_t index = static_cast<int32_t>(pc.GetIndex());
-            // An id wider than the handheld's 24 bits cannot be kept there:
-            // the record is added as new and the desktop copy takes the id
-            // the handheld gives it.
-            if (id > kLargestHandheldId) pc.SetId(0);
+            // An id wider than the handheld's 24 bits cannot be kept there,
+            // and one the handheld gave another record meanwhile (an earlier
+            // add of the run among them) would overwrite that record: the
+            // record is added as new and the desktop copy takes the id the
+            // handheld gives it.
+            if (id > kLargestHandheldId || (id != 0 && HandheldHolds(id))) pc.SetId(0);
             status = handheldStore->AddCleanRecord(pc);
             if (status != 0) {
                 log->ReportAddFailed(status, &pc, 1);
@@ -154,9 +157,11 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
         case ActionBit::DuplicateRecord:
             return DuplicateRecord(hh, pc);
         case ActionBit::RemoveFromHandheld:
-            // The handheld may no longer have it; only a broken link counts.
+            // The handheld may no longer have it. Any other failure leaves
+            // the record there while the desktop forgets it, and the next run
+            // would bring it back: it ends the run.
             status = handheldStore->DeleteRecord(pc);
-            return IsCommunicationError(status) ? status : 0;
+            return status == kSyncErrNotFound ? 0 : status;
         case ActionBit::LogModifyDelete:
             log->ReportModifyDelete(&hh);
             return 0;

@@ -262,7 +262,7 @@ struct RemovalCase {
 
 class RemoveFromHandheldFailure : public ::testing::TestWithParam<RemovalCase> {};
 
-TEST_P(RemoveFromHandheldFailure, CountsOnlyCommunicationErrors) {
+TEST_P(RemoveFromHandheldFailure, CountsEveryFailureButNotFound) {
     test::HandheldTest env;
     SyncSettings settings = env.Settings(kFastSync);
     Journal journal;
@@ -277,9 +277,12 @@ TEST_P(RemoveFromHandheldFailure, CountsOnlyCommunicationErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, RemoveFromHandheldFailure,
+                         // Only "not found" is an answer about the record: any
+                         // other failure would leave it on the handheld while
+                         // the desktop forgets it.
                          ::testing::Values(RemovalCase{"NotFound", kSyncErrNotFound, 0},
-                                           RemovalCase{"MinusOne", -1, 0},
-                                           RemovalCase{"BadHandle", 0x4101, 0},
+                                           RemovalCase{"MinusOne", -1, -1},
+                                           RemovalCase{"BadHandle", 0x4101, 0x4101},
                                            RemovalCase{"LinkLost", 0x2005, 0x2005},
                                            RemovalCase{"NotFoundOverLink", 0x6003, 0x6003}),
                          [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
