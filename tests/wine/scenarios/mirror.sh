@@ -33,6 +33,16 @@ mirror_scenarios() {
     # its type and creator read from the file's header.
     compare_native_wine mirror-memo-restore "$fixture" mirror MemoDB :: @ rm handheld/MemoDB.pdb :: \
         mirror MemoDB --type 1 :: mirror MemoDB
+    # Archives and private memos through runs that fail part of the way: a
+    # folder in the backup's place fails the run after the handheld and the
+    # desktop file were saved, one in the desktop file's place before
+    # anything changed; each next run recovers what the failed one left.
+    compare_native_wine mirror-memo-failed-saves "$fixture" mirror MemoDB --local Memo.DAT :: "${edits[@]}" :: \
+        @ sh -c 'rm desktop/Memo.BAK && mkdir desktop/Memo.BAK' :: mirror MemoDB --local Memo.DAT :: \
+        @ rmdir desktop/Memo.BAK :: \
+        @ sh -c 'mv desktop/Memo.DAT desktop/Memo.keep && mkdir desktop/Memo.DAT' :: mirror MemoDB --local Memo.DAT :: \
+        @ sh -c 'rmdir desktop/Memo.DAT && mv desktop/Memo.keep desktop/Memo.DAT' :: \
+        mirror MemoDB --local Memo.DAT :: mirror MemoDB --local Memo.DAT
     # Nothing on either side: the run fails and changes nothing.
     compare_native_wine mirror-nothing - mirror MemoDB
 }
