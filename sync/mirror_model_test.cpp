@@ -227,9 +227,9 @@ const Case kCases[] = {
      },
      2},
     // The faults the random histories found, each as short as it goes.
-    // Fails today: the handheld numbers the id-0 desktop record with the id a
-    // later new desktop record already carries; the desktop ends with two
-    // records of one id and the handheld with one.
+    // The handheld numbered the id-0 desktop record with the id a later new
+    // desktop record already carried: two records of one id on the desktop,
+    // one on the handheld.
     {"DesktopIdTakenByARecordTheHandheldNumbersInTheSameRun",
      [](MirrorHistory& h) {
          h.Start(0, 0);
@@ -239,8 +239,8 @@ const Case kCases[] = {
          h.Add(0, kDesktop, true);
          h.Sync(0, kFastSync);
      }},
-    // Fails today: a new desktop record whose id a new handheld record also
-    // took is paired with it, and the handheld's record is lost.
+    // A new desktop record whose id a new handheld record also took was
+    // paired with it, and the handheld's record was lost.
     {"DesktopIdTakenByANewHandheldRecord",
      [](MirrorHistory& h) {
          h.Start(0, 0);
@@ -250,8 +250,19 @@ const Case kCases[] = {
          h.Add(0, kDesktop, true);
          h.Sync(0, kFastSync);
      }},
-    // Fails today: the failed copy archived the record but left the desktop
-    // file as it was; the next run archives it a second time.
+    // Fails today: the same clash in a slow synchronisation still pairs the
+    // two new records, and the sides end with different records of one id.
+    {"DesktopIdTakenByANewHandheldRecordInASlowSync",
+     [](MirrorHistory& h) {
+         h.Start(0, 0);
+         h.Add(0, kDesktop, true);
+         h.Sync(0, kFastSync);
+         h.Add(0, kHandheld);
+         h.Add(0, kDesktop, true);
+         h.Sync(0, kSlowSync);
+     }},
+    // The failed copy archived the record but left the desktop file as it
+    // was; the next run archived it a second time.
     {"DesktopArchiveOfANewRecordWrittenAgainAfterAFailedCopy",
      [](MirrorHistory& h) {
          h.Start(0, 1);
@@ -259,9 +270,8 @@ const Case kCases[] = {
          h.Sync(0, kCopyToHandheld, Fault(MirrorFault::kFileCall, 6, FileOperation::kOpen));
          h.Sync(0, kFastSync);
      }},
-    // Fails today: the handheld's refusal to delete is passed over, the run
-    // succeeds, and the record-count check copies the record back to the
-    // desktop.
+    // The handheld's refusal to delete was passed over, the run succeeded,
+    // and the record-count check copied the record back to the desktop.
     {"DesktopDeleteWhoseHandheldDeleteFails",
      [](MirrorHistory& h) {
          h.Start(0, 1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -948,11 +949,14 @@ public:
 
         // Agreement.
         if (hh != pc) {
+            // Differences as multisets: a record held twice on one side
+            // shows too.
+            std::vector<LiveRecord> hhOnly, pcOnly;
+            std::set_difference(hh.begin(), hh.end(), pc.begin(), pc.end(), std::back_inserter(hhOnly));
+            std::set_difference(pc.begin(), pc.end(), hh.begin(), hh.end(), std::back_inserter(pcOnly));
             std::string diff;
-            for (const LiveRecord& r : hh)
-                if (!std::binary_search(pc.begin(), pc.end(), r)) diff += " handheld only: " + Describe(r) + ";";
-            for (const LiveRecord& r : pc)
-                if (!std::binary_search(hh.begin(), hh.end(), r)) diff += " desktop only: " + Describe(r) + ";";
+            for (const LiveRecord& r : hhOnly) diff += " handheld only: " + Describe(r) + ";";
+            for (const LiveRecord& r : pcOnly) diff += " desktop only: " + Describe(r) + ";";
             Fail("agreement: the sides differ after a successful run:" + diff);
         }
 

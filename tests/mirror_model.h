@@ -73,15 +73,12 @@ enum class DesktopArchive {
     kArchivedDeleted,  // archived and deleted
 };
 
-// A fault for one run.
+// A fault for one run. A count-down fault fails the `at`th handheld call,
+// or the `at`th file operation of kind `operation`, once or from then on; a
+// cut-off fails every handheld call and file operation from the `at`th
+// handheld call, or the `at`th file operation of any kind, on.
 struct MirrorFault {
-    enum Kind {
-        kNone,
-        kHandheldCall,        // the `at`th handheld call fails (once or from then on)
-        kFileCall,            // the `at`th file operation of kind `operation`
-        kCutOffAtHandheldCall,  // every handheld call and file operation from the
-        kCutOffAtFileCall,      // `at`th handheld call / file operation on fails
-    };
+    enum Kind { kNone, kHandheldCall, kFileCall, kCutOffAtHandheldCall, kCutOffAtFileCall };
     Kind kind = kNone;
     int at = 0;
     bool fromThenOn = false;
@@ -121,8 +118,9 @@ public:
     // false, and changes nothing, when the record is not (or no longer)
     // live on that side as the model knows it. Records are named by
     // number (r1 is 1).
-    // A new record; its number, or 0.
-    // A desktop record gets id 0, or with `freshDesktopId` an id of its own.
+    //
+    // A new record: its number, or 0. A desktop record gets id 0, or with
+    // `freshDesktopId` an id of its own.
     int Add(int db, MirrorSide side, bool freshDesktopId = false);
     bool Edit(int db, MirrorSide side, int record);
     // The same record edited on both sides, to one new content or to two.
