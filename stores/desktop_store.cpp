@@ -91,13 +91,17 @@ int32_t DesktopStore::RemoveCategory(int32_t category, int32_t moveToUnfiled) {
     return 0;
 }
 
-int32_t DesktopStore::ChangeCategory(int32_t from, int32_t to) {
+int32_t DesktopStore::ChangeCategory(int32_t from, int32_t to) { return MoveCategory(from, to, true); }
+
+int32_t DesktopStore::FollowCategoryMove(int32_t from, int32_t to) { return MoveCategory(from, to, false); }
+
+int32_t DesktopStore::MoveCategory(int32_t from, int32_t to, bool markModified) {
     if (!IsCategoryIndex(from) || !IsCategoryIndex(to)) return kStoreBadCategory;
     for (uint32_t slot = 0; slot < records.UsedLength(); ++slot) {
         SyncRecord* record = records.At(slot);
         if (!record || record->GetCategory() != from) continue;
         record->SetCategory(to);
-        record->SetModified(1);
+        if (markModified) record->SetModified(1);
     }
     dirty = 1;
     return 0;
@@ -376,6 +380,11 @@ int32_t DesktopStore::AddRecordFromFile(const uint8_t* recordBuffer) {
 }
 
 int32_t DesktopStore::AddLoadedRecord(SyncRecord& record) {
+    // A record added on the desktop has never been on the handheld, so an
+    // id it carries names nothing there: it would only make it stand for a
+    // handheld record that happens to have that id. It is new, as one with
+    // id 0 is, and takes the id the handheld gives it.
+    if (record.IsAdded()) record.SetId(0);
     if (syncType == 1) record.SetMarked(1);
     return AddRecord(record);
 }

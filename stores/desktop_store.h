@@ -182,6 +182,12 @@ public:
     // changed.
     /* 108 */ virtual int32_t ClearAllStatus();
 
+    // As ChangeCategory, without marking the records modified: for a move
+    // the handheld has made already (a category it deleted), which the
+    // desktop only follows and which must not count as a change of the
+    // user's against the handheld's own changes.
+    int32_t FollowCategoryMove(int32_t from, int32_t to);
+
     const std::string& FilePath() const { return filePath; }
     const DesktopFileHeader* Header() const { return header.get(); }
     const DesktopInfoBlock* AppInfoBlock() const { return appInfo.get(); }
@@ -217,6 +223,8 @@ private:
     // when that slot holds a record with its id, else the first slot with
     // its id; -1 when there is none.
     int32_t HeldSlot(const SyncRecord& record);
+    // ChangeCategory and FollowCategoryMove.
+    int32_t MoveCategory(int32_t from, int32_t to, bool markModified);
     // A record read from the file into the store (marked in a slow
     // synchronisation).
     int32_t AddLoadedRecord(SyncRecord& record);

@@ -474,9 +474,10 @@ TEST_F(DesktopStoreTest, PurgeAndAddedRecords) {
     auto store = Loaded(0);
     SyncRecord record(files.platform);
     ASSERT_EQ(store->ReadFirstAddedRecord(record), 0);
-    EXPECT_EQ(record.GetId(), 2u);
+    EXPECT_EQ(DataText(record), "added");
+    EXPECT_EQ(record.GetId(), 0u) << "a record added on the desktop carries no handheld id";
     ASSERT_EQ(store->PurgeDeletedRecords(), 0);
-    EXPECT_EQ(Ids(*store), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(Ids(*store), (std::vector<uint32_t>{0, 3}));
     EXPECT_EQ(store->IsDirty(), 1);
 }
 

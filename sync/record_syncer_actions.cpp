@@ -1,6 +1,8 @@
 // The record reconciliation rules in action: each record a pass visits and
 // its counterpart on the other side become a key (sync/sync_rules.h), the
 // key an action set, and the set's actions run in bit order.
+#include <cstring>
+
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
 #include "stores/record_store.h"
@@ -15,6 +17,20 @@ namespace {
 // Handheld record ids are 24 bits wide.
 constexpr uint32_t kLargestHandheldId = 0xFFFFFF;
 
+// What two records must share to be the same version: category, private
+// flag and bytes.
+std::string ContentKey(const SyncRecord& record) {
+    std::string key(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
+    key += static_cast<char>(record.GetCategory());
+    key += record.IsPrivate() ? 'p' : '-';
+    return key;
+}
+
+bool SameBytes(const SyncRecord& a, const SyncRecord& b) {
+    return a.DataSize() == b.DataSize() &&
+           (a.DataSize() == 0 || std::memcmp(a.DataPointer(), b.DataPointer(), a.DataSize()) == 0);
+}
+
 }  // namespace
 
 int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
@@ -24,7 +40,10 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
     if (settings.syncType == kSlowSync) {
         int32_t differ = 0;
         if (SlowPassCompares(hh, counterpart)) {
-            differ = RecordsDiffer(hh, pc);
+            // A deleted record's category and private flag on the handheld
+            // are not its own to keep (a device may clear them): its bytes
+            // decide.
+            differ = hh.IsDeleted() ? !SameBytes(hh, pc) : RecordsDiffer(hh, pc);
             // A change on the handheld whose modified flag was lost shows as
             // a difference from the desktop's state after the last run.
             if (!hh.IsModified()) {
@@ -61,19 +80,6 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     const uint32_t actions = settings.syncType == kSlowSync ? SlowDesktopActions(key) : FastDesktopActions(key);
     return ExecuteActions(actions, hh, pc);
 }
-
-namespace {
-
-// What two records must share to be the same version: category, private
-// flag and bytes.
-std::string ContentKey(const SyncRecord& record) {
-    std::string key(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-    key += static_cast<char>(record.GetCategory());
-    key += record.IsPrivate() ? 'p' : '-';
-    return key;
-}
-
-}  // namespace
 
 bool RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     if (!recovering || recoveredAdds.empty()) return false;
@@ -232,7 +238,10 @@ int32_t RecordSyncer::ResolveArchivedVersusModified(SyncRecord& hh, SyncRecord& 
 int32_t RecordSyncer::ResolveBothArchived(SyncRecord& hh, SyncRecord& pc) {
     int32_t status = ArchiveRecord(pc);
     if (status != 0) return status;
-    if (RecordsDiffer(hh, pc) == 0) return desktopStore->DeleteRecord(hh);
+    // Versions that differ in their category or private flag alone are one
+    // version to the user, archived once (a deleted record's category on the
+    // handheld is not its own to keep).
+    if (SameBytes(hh, pc)) return desktopStore->DeleteRecord(hh);
     // Different versions are both archived.
     status = ArchiveRecord(hh);
     return status != 0 ? status : desktopStore->DeleteRecord(pc);

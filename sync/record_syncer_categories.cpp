@@ -8,6 +8,7 @@
 // except for a name edited on the desktop alone.
 #include "model/categories.h"
 #include "model/conduit_log.h"
+#include "stores/desktop_store.h"
 #include "stores/record_store.h"
 #include "stores/text_buffer.h"
 #include "sync/record_syncer.h"
@@ -65,7 +66,12 @@ int32_t RecordSyncer::DropVanishedCategories(CategoryTable* table, CategoryTable
         if (entry->IsEdited() || other->FindByName(entry->NamePointer()) || other->FindById(entry->GetId()))
             continue;
         const int32_t index = entry->GetIndex();
-        status = store->ChangeCategory(index, 0);
+        // The handheld moved its own records when it deleted the category;
+        // the desktop's follow without becoming changes of their own, which
+        // would bring back a record the handheld deleted or make a conflict
+        // of one it changed.
+        DesktopStore* follower = handheld ? nullptr : dynamic_cast<DesktopStore*>(desktopStore);
+        status = follower ? follower->FollowCategoryMove(index, 0) : store->ChangeCategory(index, 0);
         if (status != 0) return status;
         if (handheld) log->ReportCategoryDeleted(entry->NamePointer(), 0);
         status = table->DeleteAt(index);

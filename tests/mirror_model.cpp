@@ -880,13 +880,26 @@ public:
                 out->twice.insert(mine.data);
             if (mine.Live()) {
                 // A change is kept; an unchanged version unless the other
-                // side changed, deleted or archived the record.
+                // side changed, deleted or archived the record. A change to
+                // exactly what the other side then deleted or archived may
+                // go either way: the deletion was of this very version.
+                if (mineChanged && other.present && other.deleted && other.data == mine.data) {
+                    out->either.insert(mine.data);
+                    continue;
+                }
                 if (mineChanged || !other.present || (other.Live() && !otherChanged)) out->kept.insert(mine.data);
                 else out->discarded.insert(mine.data);
                 continue;
             }
             out->discarded.insert(mine.data);
             if (!mine.archive) continue;
+            if (!mineChanged && otherChanged && other.present && other.deleted && other.archive) {
+                // Both sides archived, this one the version both had
+                // agreed on: the other side's newer version stands for the
+                // record, and this one may be archived beside it or not.
+                out->either.insert(mine.data);
+                continue;
+            }
             if (other.Live() && otherChanged) {
                 // The archived version may stay live beside the other
                 // side's change, even with the same data.
