@@ -27,7 +27,10 @@ int32_t BackupStore::OpenFileForSync() {
     if (syncType != 1 || !readOnOpen) return 0;
     const int32_t opened = Open(0);
     if (opened == 0) return LoadForSync();
-    return opened == kStoreCannotOpenFile ? 0 : opened;
+    // No backup yet leaves the store empty; one that is there but cannot be
+    // read must not pass for none, or every handheld record would count as
+    // changed against it.
+    return opened == kStoreCannotOpenFile && !FileExists() ? 0 : opened;
 }
 
 }  // namespace zov

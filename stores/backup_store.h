@@ -26,7 +26,8 @@ public:
     // 4390 when the copy fails (the backup then stays as it was).
     /* 31 */ int32_t FinishSync() override;
     // Only at the start of a slow synchronisation: reads the backup; a
-    // missing one leaves the store empty (0).
+    // missing one leaves the store empty (0), one that cannot be opened
+    // gives 4373.
     /* 75 */ int32_t OpenFileForSync() override;
 
     const std::string& DesktopPath() const { return desktopPath; }

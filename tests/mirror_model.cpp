@@ -256,6 +256,10 @@ struct MirrorDatabase {
     // Versions a failed run since the last successful one may have
     // replaced or removed already, or not.
     std::set<std::string> uncertain;
+    // Archive requests that a failed run since may have settled by keeping
+    // the version live beside the other side's change (archive against
+    // edit): no longer owed to an archive file.
+    std::set<std::string> voidedArchives;
     // Versions both sides changed to the same data in different ways
     // (category, private): kept once or twice.
     std::set<std::string> maybeTwice;
@@ -921,6 +925,7 @@ public:
                 ResolveRecord(record, type, touchedIsChange, &outcome);
                 db.uncertain.insert(outcome.discarded.begin(), outcome.discarded.end());
                 db.uncertain.insert(outcome.either.begin(), outcome.either.end());
+                db.voidedArchives.insert(outcome.either.begin(), outcome.either.end());
             }
             if (type == kCopyToDesktop) record.pc.archive = false;
             if (type == kCopyToHandheld) record.hh.archive = false;
@@ -1016,7 +1021,7 @@ public:
             for (const std::string& data : here) ++filesHolding[data];
         }
         for (const std::string& data : db.archiveWanted) {
-            if (kept.count(data) || db.either.count(data)) continue;
+            if (kept.count(data) || db.either.count(data) || db.voidedArchives.count(data)) continue;
             const int files = filesHolding.count(data) ? filesHolding[data] : 0;
             if (files != 1)
                 Fail("archived once: \"" + data + "\" is in " + std::to_string(files) + " archive files");
@@ -1027,6 +1032,7 @@ public:
     void Rebuild(MirrorDatabase& db) {
         db.records.clear();
         db.uncertain.clear();
+        db.voidedArchives.clear();
         db.maybeTwice.clear();
         db.copies.clear();
         for (const LiveRecord& r : HandheldLive(db)) {
