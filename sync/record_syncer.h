@@ -185,10 +185,19 @@ private:
     // records that reached the handheld before the stop.
     bool recovering = false;
     std::multiset<std::string> recoveredAdds;
+    // While recovering: the records (id and bytes) the archive files held
+    // at the start, read when the run first archives. A record the cut-off
+    // run archived already is not archived again, in whichever category.
+    std::set<std::string> archivedBefore;
+    bool archivedBeforeLoaded = false;
 
     // The passes and last steps of a fast (slow false) or slow
     // synchronization.
     int32_t RunTwoWaySync(bool slow);
+    // Before a run changes anything: notes whether it recovers from an
+    // earlier run that stopped between its commits, and sets `marker`; a
+    // failure is logged and returned.
+    int32_t StartRun(RunMarker& marker);
     // FinishSync of the handheld, desktop and backup stores, in this order
     // (the first failure is returned), then `marker` cleared.
     int32_t FinishStores(RunMarker& marker);
@@ -216,6 +225,9 @@ private:
     // already brought back from the handheld under the handheld's id: taken
     // from recoveredAdds when so.
     bool TakeRecoveredAdd(const SyncRecord& pc);
+    // While recovering: `record` is in an archive file of the database
+    // already.
+    bool ArchivedBefore(const SyncRecord& record);
     // One action of an action set.
     int32_t RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc);
 };

@@ -2,10 +2,15 @@
 // its counterpart on the other side become a key (sync/sync_rules.h), the
 // key an action set, and the set's actions run in bit order.
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
 #include "stores/record_store.h"
+#include "sync/archive_names.h"
 #include "sync/record_syncer.h"
 #include "sync/sync_results.h"
 #include "sync/sync_rules.h"
@@ -24,6 +29,12 @@ std::string ContentKey(const SyncRecord& record) {
     key += static_cast<char>(record.GetCategory());
     key += record.IsPrivate() ? 'p' : '-';
     return key;
+}
+
+// A record's id and bytes, which name it in any archive file.
+std::string ArchiveKey(const SyncRecord& record) {
+    return std::to_string(record.GetId()) + ':' +
+           std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
 }
 
 bool SameBytes(const SyncRecord& a, const SyncRecord& b) {
@@ -176,7 +187,34 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
     }
 }
 
+bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
+    if (!recovering) return false;
+    if (!archivedBeforeLoaded) {
+        archivedBeforeLoaded = true;
+        std::vector<std::string> names;
+        CategoryTable* table = handheldStore ? handheldStore->GetCategories() : nullptr;
+        if ((options & kOptionArchivePerCategory) && table) {
+            for (int32_t category = 0; category < kCategoryCount; ++category) {
+                std::string name;
+                if (table->EntryAt(category) && CategoryArchiveName(*table, category, &name) == 0)
+                    names.push_back(name);
+            }
+        } else {
+            names.push_back(settings.localName);
+        }
+        for (const std::string& name : names) {
+            std::unique_ptr<RecordStore> archive(CreateArchiveStore(name.c_str()));
+            if (!archive || archive->OpenForSync() != 0) continue;
+            SyncRecord held(*platform_);
+            for (int32_t read = archive->ReadFirstRecord(held); read == 0; read = archive->ReadNextRecord(held))
+                archivedBefore.insert(ArchiveKey(held));
+        }
+    }
+    return archivedBefore.count(ArchiveKey(record)) != 0;
+}
+
 int32_t RecordSyncer::ArchiveRecord(SyncRecord& record) {
+    if (ArchivedBefore(record)) return 0;
     int32_t status = 0;
     RecordStore* archive = GetArchiveStore(record.GetCategory(), &status);
     if (status != 0) return status;

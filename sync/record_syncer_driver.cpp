@@ -131,10 +131,8 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     int32_t status = OpenStores();
     if (status != 0) return status;
     RunMarker marker(*platform_, settings.localName, settings.userFolder);
-    recovering = slow && marker.IsSet();
-    recoveredAdds.clear();
-    status = marker.Set();
-    if (status != 0) return FailCopy(status);
+    status = StartRun(marker);
+    if (status != 0) return status;
     status = SyncAppInfo();
     if (status != 0) return status;
     status = handheldStore->LoadForSync();
@@ -166,6 +164,17 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     status = FinishDatabase();
     if (status != 0) return status;
     return FinishStores(marker);
+}
+
+int32_t RecordSyncer::StartRun(RunMarker& marker) {
+    // A mark left by an earlier run that stopped between its commits makes
+    // this one a recovery of it.
+    recovering = marker.IsSet();
+    recoveredAdds.clear();
+    archivedBefore.clear();
+    archivedBeforeLoaded = false;
+    const int32_t status = marker.Set();
+    return status != 0 ? FailCopy(status) : 0;
 }
 
 int32_t RecordSyncer::FinishStores(RunMarker& marker) {
@@ -203,8 +212,8 @@ int32_t RecordSyncer::CopyHandheldToDesktop() {
     int32_t status = OpenStores();
     if (status != 0) return status;
     RunMarker marker(*platform_, settings.localName, settings.userFolder);
-    status = marker.Set();
-    if (status != 0) return FailCopy(status);
+    status = StartRun(marker);
+    if (status != 0) return status;
     const DatabaseDescription description(remoteInfo);
     char name[kDatabaseNameSize];
     description.CopyName(name);
@@ -254,8 +263,8 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     status = OpenBackupStore();
     if (status != 0) return status;
     RunMarker marker(*platform_, settings.localName, settings.userFolder);
-    status = marker.Set();
-    if (status != 0) return FailCopy(status);
+    status = StartRun(marker);
+    if (status != 0) return status;
     status = OpenHandheldStore();
     if (status != 0) return status;
     status = handheldStore->LoadForSync();
