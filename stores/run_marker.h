@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/platform.h"
@@ -24,8 +25,13 @@ public:
     RunMarker(const Platform& platform, const char* fileName, const char* folder);
 
     bool IsSet() const;
-    // Writes the marker (atomically); 0, or 4384 when it cannot be written.
-    int32_t Set();
+    // Writes the marker (atomically) with the ids of the records the run
+    // removes from the handheld, so that a run recovering from this one
+    // knows a record missing there for one the handheld deleted, not one it
+    // lost; 0, or 4384 when it cannot be written.
+    int32_t Set(const std::set<uint32_t>& removedIds);
+    // The ids the marker names; none when it is not set or names none.
+    std::set<uint32_t> RemovedIds() const;
     // Removes the marker; 0, or 4384 when it stays.
     int32_t Clear();
 

@@ -185,6 +185,11 @@ private:
     // records that reached the handheld before the stop.
     bool recovering = false;
     std::multiset<std::string> recoveredAdds;
+    // The ids of the records the run removes from the handheld, and those
+    // the run it recovers from removed (read from its mark): only a record
+    // missing on the handheld for one of those is a deletion there.
+    std::set<uint32_t> handheldRemovals;
+    std::set<uint32_t> removedByCutRun;
     // While recovering: the records (id and bytes) the archive files held
     // at the start, read when the run first archives. A record the cut-off
     // run archived already is not archived again, in whichever category.

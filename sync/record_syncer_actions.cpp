@@ -45,6 +45,8 @@ bool SameBytes(const SyncRecord& a, const SyncRecord& b) {
 }  // namespace
 
 int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
+    // Deleted records go with the purge at the end, whatever the actions.
+    if (hh.IsDeleted()) handheldRemovals.insert(hh.GetId());
     SyncRecord pc(*platform_);
     const SyncRecord* counterpart = desktopStore->ReadRecordById(hh.GetId(), pc, 0) == 0 ? &pc : nullptr;
     uint32_t actions;
@@ -74,10 +76,11 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     SyncRecord hh(*platform_);
     const int32_t read = handheldStore->ReadRecordById(pc.GetId(), hh, 0);
     if (read == kSyncErrNotFound) {
-        // An unchanged desktop record that the handheld no longer has, just
-        // as both sides last agreed on it, was deleted on the handheld: a
-        // slow synchronization must not add it back.
-        if (settings.syncType == kSlowSync && !pc.HasStatus() && MatchesBackup(pc))
+        // An unchanged desktop record, just as both sides last agreed on
+        // it, that a run cut off before its desktop save removed from the
+        // handheld was deleted there: it must not come back. Any other
+        // record the handheld lacks (a database it lost) is added back.
+        if (removedByCutRun.count(pc.GetId()) && !pc.HasStatus() && MatchesBackup(pc))
             return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
         // A new desktop record that reached the handheld in the run that was
         // cut off, before the desktop file learnt its handheld id, is there
@@ -133,6 +136,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             if (status != 0) return status;
             [[fallthrough]];
         case ActionBit::DeleteOnHandheld:
+            handheldRemovals.insert(hh.GetId());
             // A record the handheld already flags deleted or archived is
             // left to the purge at the end, after its archive copy.
             if (hh.IsArchived() || hh.IsDeleted()) return 0;
@@ -177,6 +181,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             // The handheld may no longer have it. Any other failure leaves
             // the record there while the desktop forgets it, and the next run
             // would bring it back: it ends the run.
+            handheldRemovals.insert(pc.GetId());
             status = handheldStore->DeleteRecord(pc);
             return status == kSyncErrNotFound ? 0 : status;
         case ActionBit::LogModifyDelete:

@@ -173,12 +173,25 @@ int32_t RecordSyncer::StartRun(RunMarker& marker) {
     recoveredAdds.clear();
     archivedBefore.clear();
     archivedBeforeLoaded = false;
-    const int32_t status = marker.Set();
+    handheldRemovals.clear();
+    removedByCutRun = recovering ? marker.RemovedIds() : std::set<uint32_t>{};
+    // What the cut-off run removed stays named until a run finishes.
+    const int32_t status = marker.Set(removedByCutRun);
     return status != 0 ? FailCopy(status) : 0;
 }
 
 int32_t RecordSyncer::FinishStores(RunMarker& marker) {
-    int32_t status = handheldStore->FinishSync();
+    // The handheld's removals are named before the handheld is finished:
+    // should the run stop before the desktop file is saved, the next one
+    // tells them from records the handheld lost.
+    int32_t status = 0;
+    if (!handheldRemovals.empty()) {
+        std::set<uint32_t> removed = removedByCutRun;
+        removed.insert(handheldRemovals.begin(), handheldRemovals.end());
+        status = marker.Set(removed);
+        if (status != 0) return FailCopy(status);
+    }
+    status = handheldStore->FinishSync();
     if (status != 0) return status;
     status = desktopStore->FinishSync();
     if (status != 0) return status;
@@ -233,6 +246,7 @@ int32_t RecordSyncer::CopyHandheldToDesktop() {
     SyncRecord hh(*platform_);
     int32_t read = handheldStore->ReadFirstRecord(hh);
     while (read == 0) {
+        if (hh.IsDeleted() && settings.syncType == kCopyToDesktop) handheldRemovals.insert(hh.GetId());
         SyncRecord pc(*platform_);
         status = ExecuteActions(CopyToDesktopActions(CopyToDesktopKey(hh)), hh, pc);
         if (status != 0) return FailCopy(status);

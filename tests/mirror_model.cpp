@@ -260,6 +260,9 @@ struct MirrorDatabase {
     // the version live beside the other side's change (archive against
     // edit): no longer owed to an archive file.
     std::set<std::string> voidedArchives;
+    // Versions a failed run may have made the state both sides agree on:
+    // an edit since on the other side then supersedes them.
+    std::set<std::string> mayBeAgreed;
     // Versions both sides changed to the same data in different ways
     // (category, private): kept once or twice.
     std::set<std::string> maybeTwice;
@@ -795,6 +798,8 @@ public:
         line += success ? ": succeeded" : ": failed (" + std::to_string(result) +
                                               (cardFailures.empty() ? "" : ", handheld write-back failed") + ")";
         Note(line);
+        if (std::getenv("ZOV_MIRROR_TRACE"))
+            for (const std::string& path : DatabaseFiles(db)) Note(FileText(db, path));
 
         for (MirrorDatabase& each : databases_) {
             CheckFilesLoad(each);
@@ -926,6 +931,7 @@ public:
                 db.uncertain.insert(outcome.discarded.begin(), outcome.discarded.end());
                 db.uncertain.insert(outcome.either.begin(), outcome.either.end());
                 db.voidedArchives.insert(outcome.either.begin(), outcome.either.end());
+                db.mayBeAgreed.insert(outcome.kept.begin(), outcome.kept.end());
             }
             if (type == kCopyToDesktop) record.pc.archive = false;
             if (type == kCopyToHandheld) record.hh.archive = false;
@@ -943,6 +949,15 @@ public:
             Outcome strict, loose;
             ResolveRecord(record, type, true, &strict);
             ResolveRecord(record, type, false, &loose);
+            // A version a failed run may have agreed on already, changed
+            // since on the other side, may be superseded by that change.
+            for (MirrorSide side : {MirrorSide::kHandheld, MirrorSide::kDesktop}) {
+                const MirrorSide other = side == MirrorSide::kHandheld ? MirrorSide::kDesktop : MirrorSide::kHandheld;
+                const std::string& data = record.Side(side).data;
+                if (!db.mayBeAgreed.count(data) || !record.Changed(other, true)) continue;
+                for (Outcome* outcome : {&strict, &loose})
+                    if (outcome->kept.erase(data)) outcome->either.insert(data);
+            }
             const auto both = [](const std::set<std::string>& a, const std::set<std::string>& b,
                                  std::set<std::string>* into, std::set<std::string>* rest) {
                 for (const std::string& data : a) (b.count(data) ? *into : *rest).insert(data);
@@ -1033,6 +1048,7 @@ public:
         db.records.clear();
         db.uncertain.clear();
         db.voidedArchives.clear();
+        db.mayBeAgreed.clear();
         db.maybeTwice.clear();
         db.copies.clear();
         for (const LiveRecord& r : HandheldLive(db)) {
