@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -184,7 +185,7 @@ private:
     // handheld pass added to the desktop, which may be the desktop's own new
     // records that reached the handheld before the stop.
     bool recovering = false;
-    std::multiset<std::string> recoveredAdds;
+    std::multimap<std::string, uint32_t> recoveredAdds;  // contents: handheld id
     // The ids of the records the run removes from the handheld, and those
     // the run it recovers from removed (read from its mark): only a record
     // missing on the handheld for one of those is a deletion there.
@@ -227,9 +228,9 @@ private:
     // The handheld has a record with `id`.
     bool HandheldHolds(uint32_t id);
     // A new desktop record that the handheld pass of a recovering run has
-    // already brought back from the handheld under the handheld's id: taken
-    // from recoveredAdds when so.
-    bool TakeRecoveredAdd(const SyncRecord& pc);
+    // already brought back from the handheld: the handheld's id, taken from
+    // recoveredAdds; 0 when there is none.
+    uint32_t TakeRecoveredAdd(const SyncRecord& pc);
     // While recovering: `record` is in an archive file of the database
     // already.
     bool ArchivedBefore(const SyncRecord& record);

@@ -84,8 +84,21 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
             return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
         // A new desktop record that reached the handheld in the run that was
         // cut off, before the desktop file learnt its handheld id, is there
-        // once already.
-        if (TakeRecoveredAdd(pc)) return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
+        // once already: the desktop's copy goes, and a deletion or archive
+        // request made on it since goes to the record on both sides.
+        if (const uint32_t id = TakeRecoveredAdd(pc)) {
+            if (!pc.IsDeleted() && !pc.IsArchived()) return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
+            SyncRecord copy(*platform_);
+            if (desktopStore->ReadRecordById(id, copy, 0) == 0) {
+                const int32_t removed = desktopStore->DeleteRecord(copy);
+                if (removed != 0) return removed;
+            }
+            const int32_t found = handheldStore->ReadRecordById(id, hh, 0);
+            if (found != 0) return found;
+            return ExecuteActions(
+                (pc.IsArchived() ? ActionBit::ArchiveOnDesktop : ActionBit::DeleteOnDesktop) | ActionBit::DeleteOnHandheld,
+                hh, pc);
+        }
         pc.SetAdded(1);
     } else if (read != 0) {
         return read;
@@ -95,14 +108,15 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     return ExecuteActions(actions, hh, pc);
 }
 
-bool RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
-    if (!recovering || recoveredAdds.empty()) return false;
+uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
+    if (!recovering || recoveredAdds.empty()) return 0;
     SyncRecord backup(*platform_);
-    if (pc.GetId() != 0 && backupStore->ReadRecordById(pc.GetId(), backup, 0) == 0) return false;
+    if (pc.GetId() != 0 && backupStore->ReadRecordById(pc.GetId(), backup, 0) == 0) return 0;
     auto found = recoveredAdds.find(ContentKey(pc));
-    if (found == recoveredAdds.end()) return false;
+    if (found == recoveredAdds.end()) return 0;
+    const uint32_t id = found->second;
     recoveredAdds.erase(found);
-    return true;
+    return id;
 }
 
 bool RecordSyncer::HandheldHolds(uint32_t id) {
@@ -159,7 +173,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             return pc.GetId() != id ? desktopStore->ReplaceRecordAt(index, pc) : 0;
         }
         case ActionBit::AddToDesktop:
-            if (recovering) recoveredAdds.insert(ContentKey(hh));
+            if (recovering) recoveredAdds.emplace(ContentKey(hh), hh.GetId());
             status = desktopStore->AddCleanRecord(hh);
             if (status != 0) log->ReportAddFailed(status, &hh, 0);
             return status;

@@ -1035,8 +1035,9 @@ public:
             }
             for (const std::string& data : here) ++filesHolding[data];
         }
+        for (const std::string& data : db.voidedArchives) db.archiveWanted.erase(data);
         for (const std::string& data : db.archiveWanted) {
-            if (kept.count(data) || db.either.count(data) || db.voidedArchives.count(data)) continue;
+            if (kept.count(data) || db.either.count(data)) continue;
             const int files = filesHolding.count(data) ? filesHolding[data] : 0;
             if (files != 1)
                 Fail("archived once: \"" + data + "\" is in " + std::to_string(files) + " archive files");
