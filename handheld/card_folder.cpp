@@ -20,26 +20,6 @@ bool NeedsEscape(unsigned char c, size_t position) {
     return std::strchr("/\\:*?\"<>|%", c) != nullptr;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    return true;
-}
-
-// Windows opens a device, not a file, for these names whatever follows the
-// first dot.
-bool IsReservedDeviceName(const std::string& name) {
-    const std::string base = name.substr(0, name.find('.'));
-    static const char* const kFixed[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* reserved : kFixed)
-        if (EqualsIgnoringCase(base, reserved)) return true;
-    if (base.size() == 4 && base[3] >= '1' && base[3] <= '9')
-        return EqualsIgnoringCase(base.substr(0, 3), "COM") ||
-               EqualsIgnoringCase(base.substr(0, 3), "LPT");
-    return false;
-}
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -90,7 +70,7 @@ bool IsValidDatabaseName(const std::string& name) {
 
 std::string DatabaseFileStem(const std::string& name) {
     if (!IsValidDatabaseName(name)) return std::string();
-    const bool reserved = IsReservedDeviceName(name);
+    const bool reserved = IsWindowsDeviceName(name);
     std::string stem;
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);

@@ -284,4 +284,10 @@ std::string TemporaryPathBeside(const char* destination, unsigned long process,
 // True for a file name (no folder) of that form: a file a run is writing.
 bool IsTemporaryFileName(const std::string& name);
 
+// True when Windows opens a device instead of a file for `name` (a file
+// name without folder): CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9
+// and LPT1 to LPT9, in any case, whatever follows the first '.' and with
+// trailing spaces before it ignored.
+bool IsWindowsDeviceName(const std::string& name);
+
 }  // namespace zov

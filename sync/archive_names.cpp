@@ -1,22 +1,13 @@
 #include "sync/archive_names.h"
 
 #include "model/categories.h"
+#include "platform/files.h"
 
 namespace zov {
 
 namespace {
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Windows opens the device instead of a file for these names, whatever
-// extension follows and with trailing spaces ignored.
-bool IsWindowsDeviceName(const std::string& name) {
-    std::string base = name.substr(0, name.find_last_not_of(' ') + 1);
-    for (char& c : base) c = AsciiUpper(c);
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
-}
 
 }  // namespace
 

@@ -6,9 +6,8 @@
 // The archive name of category i:
 //   1. its file-safe name (CategoryTable::MakeFileName: the characters
 //      " * + , . / : ; < = > ? [ \ ] ^ | become '_');
-//   2. a Windows device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
-//      LPT9, in any case, also with trailing spaces, which Windows ignores
-//      there) gets a '_' appended;
+//   2. a Windows device name (IsWindowsDeviceName, platform/files.h) gets
+//      a '_' appended;
 //   3. while the name equals, ignoring ASCII case, the archive name of a
 //      category of a lower index in the table, '_' and the decimal index i
 //      are appended.
