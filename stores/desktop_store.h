@@ -158,7 +158,9 @@ public:
     // When the store changed: the whole file, atomically. 0, or 4384 with
     // the old file as it was.
     /* 76 */ virtual int32_t SaveFile();
-    // The whole open file into the empty store, then closes it. 4379
+    // The whole open file into the empty store, then closes it; a record
+    // marked added is loaded as new, with id 0 (it has never been on the
+    // handheld, so its id names nothing there). 4379
     // without a path, 4378 when no file is open, the reading codes of
     // stores/desktop_file_reader.h; what was read before a failure stays.
     /* 77 */ virtual int32_t LoadFile();

@@ -51,8 +51,12 @@ std::string CheckStrings(const uint8_t* data, size_t size) {
 
 // The image as a desktop file through the store: its load gives the
 // reader's result and records, and a store that loaded completely and is
-// saved writes what the writer makes of the same contents.
-std::string CheckStoreLoad(const uint8_t* data, size_t size, int32_t expected, const DesktopFileContents& contents) {
+// saved writes what the writer makes of the same contents, records marked
+// added without their ids (the store loads them as new; `contents` is
+// changed so).
+std::string CheckStoreLoad(const uint8_t* data, size_t size, int32_t expected, DesktopFileContents& contents) {
+    for (SyncRecord& record : contents.records)
+        if (record.IsAdded()) record.SetId(0);
     MemoryFileSystem files;
     Platform platform = DefaultPlatform();
     platform.files = &files;
