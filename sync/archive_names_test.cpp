@@ -91,15 +91,7 @@ protected:
         env.handheld->EndSession();
         return result;
     }
-    SyncSettings Settings() {
-        SyncSettings settings = env.Settings(kFastSync);
-        std::strcpy(settings.localName, "Memo.DAT");
-        settings.remoteNames[0] = test::kMemoDatabase;
-        settings.remoteCount = 1;
-        settings.remoteWord1 = test::kMemoCreator;
-        settings.remoteWord2 = test::kMemoType;
-        return settings;
-    }
+    SyncSettings Settings() { return test::MemoMirrorSettings(env.Settings(kFastSync)); }
     void WriteHandheld(const std::vector<handheld::PdbRecord>& records) {
         const std::vector<test::MemoCategory> categories = {{0, 0, "Unfiled"}, {1, 1, "a.b"}, {2, 2, "a,b"},
                                                             {3, 3, "NUL"},     {4, 4, "Work"}, {5, 5, "WORK"}};

@@ -206,12 +206,7 @@ constexpr char kMemoHandheld[] = "handheld/MemoDB.pdb";
 constexpr char kMemoDesktop[] = "desktop/Memo.DAT";
 
 int32_t RunMirror(World& world, int32_t syncType) {
-    SyncSettings settings = world.Settings(syncType);
-    std::strcpy(settings.localName, "Memo.DAT");
-    settings.remoteNames[0] = test::kMemoDatabase;
-    settings.remoteCount = 1;
-    settings.remoteWord1 = test::kMemoCreator;
-    settings.remoteWord2 = test::kMemoType;
+    SyncSettings settings = test::MemoMirrorSettings(world.Settings(syncType));
     // Archives and the backup file, as the mirror runs keep them.
     RecordSyncer syncer(world.platform, &settings, 3);
     return syncer.Perform();

@@ -151,12 +151,7 @@ protected:
 
     // One synchronization of the memo database.
     int32_t Run(int32_t syncType, bool forceCountCheck = false) {
-        SyncSettings settings = env.Settings(syncType);
-        std::strcpy(settings.localName, localName.c_str());
-        settings.remoteNames[0] = kDatabase;
-        settings.remoteCount = 1;
-        settings.remoteWord1 = kCreator;
-        settings.remoteWord2 = kType;
+        SyncSettings settings = test::MemoMirrorSettings(env.Settings(syncType), localName.c_str());
         settings.sideSelector = sideSelector;
         Platform run = env.platform;
         run.files = &faults;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "handheld/pdb_file.h"
 #include "model/sync_record.h"
+#include "platform/host_records.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_writer.h"
 
@@ -69,6 +71,17 @@ inline handheld::PdbFile MemoFile(const std::vector<handheld::PdbRecord>& record
     file.appInfo = std::move(appInfo);
     file.records = records;
     return file;
+}
+
+// `settings` (a fixture's, for the run's type) for a mirror run of the
+// memo database against the desktop file `localName`.
+inline SyncSettings MemoMirrorSettings(SyncSettings settings, const char* localName = "Memo.DAT") {
+    std::snprintf(settings.localName, sizeof settings.localName, "%s", localName);
+    settings.remoteNames[0] = kMemoDatabase;
+    settings.remoteCount = 1;
+    settings.remoteWord1 = kMemoCreator;
+    settings.remoteWord2 = kMemoType;
+    return settings;
 }
 
 inline std::string TextOf(const std::vector<uint8_t>& data) { return std::string(data.begin(), data.end()); }
