@@ -227,6 +227,10 @@ private:
     bool MatchesBackup(const SyncRecord& record);
     // The handheld has a record with `id`.
     bool HandheldHolds(uint32_t id);
+    // A recovering run's desktop record that the handheld lacks: a deletion
+    // or a new record of the cut-off run settled (*settled true, the
+    // result), or neither (*settled false).
+    int32_t RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool* settled);
     // A new desktop record that the handheld pass of a recovering run has
     // already brought back from the handheld: the handheld's id, taken from
     // recoveredAdds; 0 when there is none.

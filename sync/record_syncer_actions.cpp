@@ -76,28 +76,10 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     SyncRecord hh(*platform_);
     const int32_t read = handheldStore->ReadRecordById(pc.GetId(), hh, 0);
     if (read == kSyncErrNotFound) {
-        // An unchanged desktop record, just as both sides last agreed on
-        // it, that a run cut off before its desktop save removed from the
-        // handheld was deleted there: it must not come back. Any other
-        // record the handheld lacks (a database it lost) is added back.
-        if (removedByCutRun.count(pc.GetId()) && !pc.HasStatus() && MatchesBackup(pc))
-            return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
-        // A new desktop record that reached the handheld in the run that was
-        // cut off, before the desktop file learnt its handheld id, is there
-        // once already: the desktop's copy goes, and a deletion or archive
-        // request made on it since goes to the record on both sides.
-        if (const uint32_t id = TakeRecoveredAdd(pc)) {
-            if (!pc.IsDeleted() && !pc.IsArchived()) return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
-            SyncRecord copy(*platform_);
-            if (desktopStore->ReadRecordById(id, copy, 0) == 0) {
-                const int32_t removed = desktopStore->DeleteRecord(copy);
-                if (removed != 0) return removed;
-            }
-            const int32_t found = handheldStore->ReadRecordById(id, hh, 0);
-            if (found != 0) return found;
-            return ExecuteActions(
-                (pc.IsArchived() ? ActionBit::ArchiveOnDesktop : ActionBit::DeleteOnDesktop) | ActionBit::DeleteOnHandheld,
-                hh, pc);
+        if (recovering) {
+            bool settled = false;
+            const int32_t status = RecoverMissingRecord(pc, hh, &settled);
+            if (settled) return status;
         }
         pc.SetAdded(1);
     } else if (read != 0) {
@@ -108,8 +90,37 @@ int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
     return ExecuteActions(actions, hh, pc);
 }
 
+int32_t RecordSyncer::RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool* settled) {
+    *settled = true;
+    // An unchanged desktop record, just as both sides last agreed on it,
+    // that the cut-off run removed from the handheld was deleted there: it
+    // must not come back. Any other record the handheld lacks (a database it
+    // lost) is added back.
+    if (removedByCutRun.count(pc.GetId()) && !pc.HasStatus() && MatchesBackup(pc))
+        return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
+    // A new desktop record that reached the handheld in the cut-off run,
+    // before the desktop file learnt its handheld id, is there once already:
+    // the desktop's copy goes, and a deletion or archive request made on it
+    // since goes to the record on both sides.
+    const uint32_t id = TakeRecoveredAdd(pc);
+    if (id == 0) {
+        *settled = false;
+        return 0;
+    }
+    if (!pc.IsDeleted() && !pc.IsArchived()) return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
+    SyncRecord copy(*platform_);
+    if (desktopStore->ReadRecordById(id, copy, 0) == 0) {
+        const int32_t removed = desktopStore->DeleteRecord(copy);
+        if (removed != 0) return removed;
+    }
+    const int32_t found = handheldStore->ReadRecordById(id, hh, 0);
+    if (found != 0) return found;
+    const uint32_t request = pc.IsArchived() ? ActionBit::ArchiveOnDesktop : ActionBit::DeleteOnDesktop;
+    return ExecuteActions(request | ActionBit::DeleteOnHandheld, hh, pc);
+}
+
 uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
-    if (!recovering || recoveredAdds.empty()) return 0;
+    if (recoveredAdds.empty()) return 0;
     SyncRecord backup(*platform_);
     if (pc.GetId() != 0 && backupStore->ReadRecordById(pc.GetId(), backup, 0) == 0) return 0;
     auto found = recoveredAdds.find(ContentKey(pc));
