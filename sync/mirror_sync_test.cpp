@@ -1233,5 +1233,35 @@ TEST_F(MirrorTest, CopyToTheHandheldDeletesTheRecordItMeans) {
     EXPECT_EQ(HandheldTexts(), expected);
 }
 
+// A run recovering from one that was cut off deletes on the desktop only
+// the records the cut-off run removed from the handheld. A handheld that
+// lost its database meanwhile (a copy to it that failed after the
+// database was made anew) gets every desktop record back.
+TEST_F(MirrorTest, RecoveryAddsBackWhatTheHandheldLost) {
+    StartMirrored();
+    WriteHandheld({});
+    test::WriteFile(DesktopPath("Memo.RUN"), "A synchronisation of this desktop file did not finish.\r\n");
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(HandheldTexts(), kStartTexts);
+    EXPECT_EQ(DesktopTexts(), kStartTexts);
+    EXPECT_FALSE(std::filesystem::exists(DesktopPath("Memo.RUN")));
+}
+
+// The records it removed from the handheld are named in the mark before
+// the handheld is finished: cut off before its desktop save, the run leaves
+// the next one able to tell them from records the handheld lost.
+TEST_F(MirrorTest, HandheldDeletionSurvivesAFailedDesktopSave) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) { Find(f, "Call the bank")->attributes |= kDeleted | kDirty; });
+    // The renames: the mark, the mark with the removals, the desktop file.
+    faults.FailCall(FileOperation::kRename, 3);
+    ASSERT_EQ(Run(kFastSync), kStoreWriteFailed);
+    faults.ClearFaults();
+    EXPECT_EQ(HandheldTexts(), (Texts{"0 Shopping list", "2 Door code 4711"}));
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(HandheldTexts(), (Texts{"0 Shopping list", "2 Door code 4711"}));
+    EXPECT_EQ(DesktopTexts(), (Texts{"0 Shopping list", "2 Door code 4711"}));
+}
+
 }  // namespace
 }  // namespace zov
