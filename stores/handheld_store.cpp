@@ -103,6 +103,16 @@ int32_t HandheldStore::Open(int32_t mode) {
         return result == kSyncErrNotFound ? kStoreNoHandheldDatabase : result;
     }
     if (mode != 3) return 0;
+    // A record database that exists is emptied in place rather than deleted
+    // and created anew: a copy that fails part of the way then leaves the
+    // database as it was on a handheld that applies changes when the
+    // database is closed, where a deletion would be final at once (and the
+    // handheld keeps handing out ids it never gave before).
+    if (isRecordDatabase) {
+        const int32_t opened = handheld_->OpenDatabase(dbName, card, &dbHandle, kOpenReadWrite);
+        if (opened == 0) return EmptyOpenDatabase();
+        if (opened != kSyncErrNotFound) return opened;
+    }
     handheld_->DeleteDatabase(dbName, card);
     CreateDescriptor create;
     std::memset(&create, 0, sizeof create);
@@ -123,6 +133,14 @@ int32_t HandheldStore::Open(int32_t mode) {
         log->ReportCreateFailed(result, description, kHandheldSide);
     }
     return result;
+}
+
+int32_t HandheldStore::EmptyOpenDatabase() {
+    for (int16_t category = 0; category < static_cast<int16_t>(kCategoryCount); ++category) {
+        const int32_t purged = handheld_->PurgeAllRecsInCategory(dbHandle, category);
+        if (purged != 0) return purged;
+    }
+    return handheld_->PurgeDeletedRecords(dbHandle);
 }
 
 int32_t HandheldStore::OpenForSync() {

@@ -53,9 +53,10 @@ public:
     ~HandheldStore() override;
 
     // Modes 0, 1, 2 open for reading, writing, both (0x4003 becomes 4388);
-    // 3 deletes the database and creates it anew (a failed create is
-    // logged); other modes open nothing (0). An open database is not closed
-    // first.
+    // 3 opens a record database that exists and empties it (every record
+    // purged, deleted ones too), and otherwise deletes the database and
+    // creates it anew (a failed create is logged); other modes open nothing
+    // (0). An open database is not closed first.
     /* 2 */ int32_t Open(int32_t mode) override;
     // 0, 1, 2, 5: Open(2); 3, 4, 7: Open(3); 6: 0; others 4370.
     /* 3 */ int32_t OpenForSync() override;
@@ -69,6 +70,8 @@ public:
     // the database as it was before the run. The destructor then closes
     // nothing.
     void Abandon();
+    // Mode 3's emptying of the open database: 0, or the first failure.
+    int32_t EmptyOpenDatabase();
     // The handheld's record count, kept as recordCount.
     /* 7 */ int32_t GetRecordCount(uint32_t* count) override;
     // Reads from the handheld (the array is not consulted). On failure the

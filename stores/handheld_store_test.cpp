@@ -98,22 +98,23 @@ std::string DataText(const SyncRecord& record) {
 struct OpenCase {
     int32_t syncType;
     int32_t result;
-    bool recreated;  // deleted and created anew
+    bool emptied;  // an existing database emptied in place
     bool opened;
 };
 
 class HandheldOpenForSync : public HandheldStoreTest, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(HandheldOpenForSync, OpensRecreatesOrLeavesTheDatabase) {
+TEST_P(HandheldOpenForSync, OpensEmptiesOrLeavesTheDatabase) {
     const OpenCase& c = GetParam();
     WriteNumbered(2);
     auto store = MakeStore(c.syncType);
     EXPECT_EQ(store->OpenForSync(), c.result);
-    EXPECT_EQ(Calls(handheld::SimOp::CreateDatabase), c.recreated ? 1u : 0u) << "create";
-    EXPECT_EQ(Calls(handheld::SimOp::DeleteDatabase), c.recreated ? 1u : 0u) << "delete";
+    // A database that exists is never deleted: a copy that fails keeps it.
+    EXPECT_EQ(Calls(handheld::SimOp::CreateDatabase), 0u) << "create";
+    EXPECT_EQ(Calls(handheld::SimOp::DeleteDatabase), 0u) << "delete";
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), c.opened ? 1 : 0);
     store.reset();
-    EXPECT_EQ(ReadDatabase().records.size(), c.recreated ? 0u : 2u);
+    EXPECT_EQ(ReadDatabase().records.size(), c.emptied ? 0u : 2u);
     EXPECT_TRUE(Entries().empty());
 }
 

@@ -1027,9 +1027,9 @@ TEST_P(FailureInAPass, LosesNothing) {
             EXPECT_EQ(EndActivity(), kActivityRunFailed);
             const std::string after = DesktopBytes();
             EXPECT_TRUE(after == before || after == completeDesktop) << "the desktop file is whole";
-            // A copy to the handheld that could not create the database
-            // leaves none; any other run leaves one that reads.
-            if (std::filesystem::exists(env.handheldDir.path() / "MemoDB.pdb")) Handheld();
+            // Every run leaves the database, one that reads (a copy to the
+            // handheld empties it in place, never deleting it).
+            Handheld();
         }
         ASSERT_EQ(Run(fault.syncType), 0);
         // Every change survives (a conflict met twice may leave a copy more).
@@ -1056,7 +1056,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PassFault{"CopyToDesktopReadByIndex", kCopyToDesktop, handheld::SimOp::ReadRecordByIndex},
                       PassFault{"CopyToDesktopPurge", kCopyToDesktop, handheld::SimOp::PurgeDeletedRecords},
                       PassFault{"CopyToHandheldWrite", kCopyToHandheld, handheld::SimOp::WriteRecord},
-                      PassFault{"CopyToHandheldCreate", kCopyToHandheld, handheld::SimOp::CreateDatabase},
+                      PassFault{"CopyToHandheldEmpty", kCopyToHandheld, handheld::SimOp::PurgeAllRecsInCategory},
                       PassFault{"CopyToHandheldAppInfo", kCopyToHandheld, handheld::SimOp::WriteAppInfoBlock}),
     [](const ::testing::TestParamInfo<PassFault>& info) { return std::string(info.param.name); });
 
