@@ -58,8 +58,9 @@ public:
     // flags and deleted records). The handheld's deleted records are
     // purged once their archive copies are saved.
     /* 2 */ virtual int32_t CopyHandheldToDesktop();
-    // The desktop file replaces the handheld database, which is re-created
-    // only once the desktop file was read.
+    // The desktop file replaces the handheld database, which is emptied in
+    // place (or made, when it does not exist) only once the desktop file was
+    // read.
     /* 3 */ virtual int32_t CopyDesktopToHandheld();
     // Two-way over every record, compared with the desktop and backup copies.
     /* 4 */ virtual int32_t RunSlowSync();
