@@ -1,7 +1,9 @@
 #include "stores/run_marker.h"
 
 #include <cstdlib>
+#include <utility>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "stores/desktop_store.h"
@@ -25,6 +27,21 @@ public:
 constexpr char kMarkerText[] = "A synchronisation of this desktop file did not finish.\r\n";
 // One line per record the run removes from the handheld.
 constexpr char kRemovedPrefix[] = "removed from the handheld: ";
+// One line per archive the run saves.
+constexpr char kArchivePrefix[] = "archive: ";
+
+// The rest of every line of `text` that starts with `prefix`.
+std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> values;
+    for (size_t line = 0; line < text.size();) {
+        size_t end = text.find("\r\n", line);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(line, prefix.size(), prefix) == 0 && end >= line + prefix.size())
+            values.push_back(text.substr(line + prefix.size(), end - line - prefix.size()));
+        line = end + 2;
+    }
+    return values;
+}
 
 }  // namespace
 
@@ -33,24 +50,39 @@ RunMarker::RunMarker(const Platform& platform, const char* fileName, const char*
 
 bool RunMarker::IsSet() const { return !path_.empty() && platform_->files->FileExists(path_.c_str()); }
 
-int32_t RunMarker::Set(const std::set<uint32_t>& removedIds) {
+int32_t RunMarker::Set(const std::set<uint32_t>& removedIds, const std::set<std::string>& archiveNames) {
     if (path_.empty()) return kStoreWriteFailed;
     std::string text = kMarkerText;
     for (const uint32_t id : removedIds) text += kRemovedPrefix + std::to_string(id) + "\r\n";
+    for (const std::string& name : archiveNames) {
+        // A name that would break its line cannot name a file either.
+        if (name.find_first_of("\r\n") == std::string::npos) text += kArchivePrefix + name + "\r\n";
+    }
     return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
+}
+
+std::string RunMarker::Text() const {
+    std::string text;
+    if (path_.empty() || !ReadWholeFile(*platform_->files, path_.c_str(), &text)) text.clear();
+    return text;
 }
 
 std::set<uint32_t> RunMarker::RemovedIds() const {
     std::set<uint32_t> ids;
-    std::string text;
-    if (path_.empty() || !ReadWholeFile(*platform_->files, path_.c_str(), &text)) return ids;
-    const std::string prefix = kRemovedPrefix;
-    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    for (const std::string& value : LinesAfter(Text(), kRemovedPrefix)) {
         char* end = nullptr;
-        const unsigned long id = std::strtoul(text.c_str() + at + prefix.size(), &end, 10);
-        if (end != text.c_str() + at + prefix.size() && id <= 0xFFFFFFFFul) ids.insert(static_cast<uint32_t>(id));
+        const unsigned long id = std::strtoul(value.c_str(), &end, 10);
+        if (end != value.c_str() && *end == 0 && id <= 0xFFFFFFFFul) ids.insert(static_cast<uint32_t>(id));
     }
     return ids;
+}
+
+std::set<std::string> RunMarker::ArchiveNames() const {
+    std::set<std::string> names;
+    for (std::string& name : LinesAfter(Text(), kArchivePrefix)) {
+        if (!name.empty()) names.insert(std::move(name));
+    }
+    return names;
 }
 
 int32_t RunMarker::Clear() {

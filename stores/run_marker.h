@@ -28,16 +28,23 @@ public:
     // Writes the marker (atomically) with the ids of the records the run
     // removes from the handheld, so that a run recovering from this one
     // knows a record missing there for one the handheld deleted, not one it
-    // lost; 0, or 4384 when it cannot be written.
-    int32_t Set(const std::set<uint32_t>& removedIds);
+    // lost, and the names of the archives the run saves, so that it finds
+    // what this one archived even when the category has gone since; 0, or
+    // 4384 when it cannot be written.
+    int32_t Set(const std::set<uint32_t>& removedIds, const std::set<std::string>& archiveNames = {});
     // The ids the marker names; none when it is not set or names none.
     std::set<uint32_t> RemovedIds() const;
+    // The archive names the marker holds; none when it is not set.
+    std::set<std::string> ArchiveNames() const;
     // Removes the marker; 0, or 4384 when it stays.
     int32_t Clear();
 
     const std::string& Path() const { return path_; }
 
 private:
+    // The marker's text; empty when it is not set or cannot be read.
+    std::string Text() const;
+
     const Platform* platform_;
     std::string path_;
 };

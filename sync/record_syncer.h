@@ -192,6 +192,11 @@ private:
     // missing on the handheld for one of those is a deletion there.
     std::set<uint32_t> handheldRemovals;
     std::set<uint32_t> removedByCutRun;
+    // The names of the archives this run opened, and those the run it
+    // recovers from saved (read from its mark, kept there until a run
+    // finishes): a category deleted since still names its archive.
+    std::set<std::string> archiveNames;
+    std::set<std::string> archivesOfCutRun;
     // While recovering: the records (id and bytes) the archive files held
     // at the start, read when the run first archives. A record the cut-off
     // run archived already is not archived again, in whichever category.
@@ -205,6 +210,12 @@ private:
     // earlier run that stopped between its commits, and sets `marker`; a
     // failure is logged and returned.
     int32_t StartRun(RunMarker& marker);
+    // Writes `marker` with what the run and the one it recovers from have
+    // removed from the handheld and the archives they save.
+    int32_t MarkRun(RunMarker& marker);
+    // The archive stores saved (SaveArchiveStores), after `marker` names
+    // them; a failure is logged.
+    int32_t SaveArchives(RunMarker& marker);
     // FinishSync of the handheld, desktop and backup stores, in this order
     // (the first failure is returned), then `marker` cleared.
     int32_t FinishStores(RunMarker& marker);

@@ -3,6 +3,7 @@
 // key an action set, and the set's actions run in bit order.
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,16 +222,18 @@ bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
     if (!recovering) return false;
     if (!archivedBeforeLoaded) {
         archivedBeforeLoaded = true;
-        std::vector<std::string> names;
+        // The archives of today's categories, and those the cut-off run
+        // saved, whose category may have gone since.
+        std::set<std::string> names = archivesOfCutRun;
         CategoryTable* table = handheldStore ? handheldStore->GetCategories() : nullptr;
         if ((options & kOptionArchivePerCategory) && table) {
             for (int32_t category = 0; category < kCategoryCount; ++category) {
                 std::string name;
                 if (table->EntryAt(category) && CategoryArchiveName(*table, category, &name) == 0)
-                    names.push_back(name);
+                    names.insert(name);
             }
         } else {
-            names.push_back(settings.localName);
+            names.insert(settings.localName);
         }
         for (const std::string& name : names) {
             std::unique_ptr<RecordStore> archive(CreateArchiveStore(name.c_str()));
@@ -287,8 +290,9 @@ int32_t RecordSyncer::ResolveBothModified(SyncRecord& hh, SyncRecord& pc) {
 
 int32_t RecordSyncer::ResolveModifiedVersusArchived(SyncRecord& hh, SyncRecord& pc) {
     if (RecordsDiffer(hh, pc) != 0) return DuplicateRecord(hh, pc);
-    int32_t status = ArchiveRecord(pc);
-    return status != 0 ? status : desktopStore->DeleteRecord(hh);
+    // The handheld holds the very version the desktop asked to archive: it
+    // is archived once and goes from both sides.
+    return ExecuteActions(ActionBit::ArchiveOnDesktop | ActionBit::DeleteOnHandheld, hh, pc);
 }
 
 int32_t RecordSyncer::ResolveArchivedVersusModified(SyncRecord& hh, SyncRecord& pc) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
 #include "platform/sync_manager.h"
@@ -159,8 +160,8 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
 
     // The archive copies are saved before the purge removes their records
     // from either side: an archive that cannot be written keeps them there.
-    status = SaveArchiveStores();
-    if (status != 0) return FailCopy(status);
+    status = SaveArchives(marker);
+    if (status != 0) return status;
     status = FinishDatabase();
     if (status != 0) return status;
     return FinishStores(marker);
@@ -175,8 +176,28 @@ int32_t RecordSyncer::StartRun(RunMarker& marker) {
     archivedBeforeLoaded = false;
     handheldRemovals.clear();
     removedByCutRun = recovering ? marker.RemovedIds() : std::set<uint32_t>{};
-    // What the cut-off run removed stays named until a run finishes.
-    const int32_t status = marker.Set(removedByCutRun);
+    archiveNames.clear();
+    archivesOfCutRun = recovering ? marker.ArchiveNames() : std::set<std::string>{};
+    // What the cut-off run removed and archived stays named until a run
+    // finishes.
+    return MarkRun(marker);
+}
+
+int32_t RecordSyncer::MarkRun(RunMarker& marker) {
+    std::set<uint32_t> removed = removedByCutRun;
+    removed.insert(handheldRemovals.begin(), handheldRemovals.end());
+    std::set<std::string> archives = archivesOfCutRun;
+    archives.insert(archiveNames.begin(), archiveNames.end());
+    const int32_t status = marker.Set(removed, archives);
+    return status != 0 ? FailCopy(status) : 0;
+}
+
+int32_t RecordSyncer::SaveArchives(RunMarker& marker) {
+    if (!archiveNames.empty()) {
+        const int32_t status = MarkRun(marker);
+        if (status != 0) return status;
+    }
+    const int32_t status = SaveArchiveStores();
     return status != 0 ? FailCopy(status) : 0;
 }
 
@@ -186,10 +207,8 @@ int32_t RecordSyncer::FinishStores(RunMarker& marker) {
     // tells them from records the handheld lost.
     int32_t status = 0;
     if (!handheldRemovals.empty()) {
-        std::set<uint32_t> removed = removedByCutRun;
-        removed.insert(handheldRemovals.begin(), handheldRemovals.end());
-        status = marker.Set(removed);
-        if (status != 0) return FailCopy(status);
+        status = MarkRun(marker);
+        if (status != 0) return status;
     }
     status = handheldStore->FinishSync();
     if (status != 0) return status;
@@ -257,8 +276,8 @@ int32_t RecordSyncer::CopyHandheldToDesktop() {
     // records, once their archive copies are saved; a backup (5) leaves
     // the handheld as it is.
     if (settings.syncType == kCopyToDesktop) {
-        status = SaveArchiveStores();
-        if (status != 0) return FailCopy(status);
+        status = SaveArchives(marker);
+        if (status != 0) return status;
         status = PurgeHandheld();
         if (status != 0) return status;
     }
@@ -298,8 +317,8 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     }
     // The archive copies first: the desktop file is saved without the
     // archived records.
-    status = SaveArchiveStores();
-    if (status != 0) return FailCopy(status);
+    status = SaveArchives(marker);
+    if (status != 0) return status;
     return FinishStores(marker);
 }
 
@@ -366,8 +385,28 @@ int32_t RecordSyncer::CopyAppInfo(RecordStore* from, RecordStore* to) {
         std::memset(&block, 0, sizeof block);
         status = 0;
     }
+    // After the copy both sides agree: a category edit it carried is no
+    // longer pending on either, so the flags that mark edits are cleared on
+    // both. Left set, they would keep a category that one side deletes
+    // later, and its records would come back as copies.
+    const bool edited = status == 0 && block.data && block.bytesUsed >= kCategoryBlockSize &&
+                        from->UsesCategories() == 1 && (block.data[0] != 0 || block.data[1] != 0);
+    std::unique_ptr<uint8_t[]> cleared;
+    if (edited) {
+        block.data[0] = block.data[1] = 0;
+        cleared.reset(new (std::nothrow) uint8_t[block.bytesUsed]);
+        if (!cleared) status = kResultNoMemory;
+        else std::memcpy(cleared.get(), block.data, block.bytesUsed);
+    }
     if (status == 0) status = to->SetAppInfo(&block);
     delete[] block.data;
+    if (status == 0 && edited) {
+        BlockDescriptor own = {};
+        own.size = own.bytesUsed = static_cast<uint16_t>(block.bytesUsed);
+        own.data = cleared.release();
+        status = from->SetAppInfo(&own);
+        delete[] own.data;
+    }
     return status;
 }
 
