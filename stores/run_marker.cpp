@@ -1,7 +1,7 @@
 #include "stores/run_marker.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,12 +23,15 @@ public:
     }
 };
 
-// What the marker holds, for a person who finds it.
+// What the marker holds, for a person who finds it, then one line for each
+// thing the run has done.
 constexpr char kMarkerText[] = "A synchronisation of this desktop file did not finish.\r\n";
-// One line per record the run removes from the handheld.
 constexpr char kRemovedPrefix[] = "removed from the handheld: ";
-// One line per archive the run saves.
 constexpr char kArchivePrefix[] = "archive: ";
+// "copied to the handheld: <desktop id> <handheld id> <status>"
+constexpr char kCopyPrefix[] = "copied to the handheld: ";
+// "written to the handheld: <handheld id> <fingerprint>"
+constexpr char kWrittenPrefix[] = "written to the handheld: ";
 
 // The rest of every line of `text` that starts with `prefix`.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
@@ -36,53 +39,87 @@ std::vector<std::string> LinesAfter(const std::string& text, const std::string& 
     for (size_t line = 0; line < text.size();) {
         size_t end = text.find("\r\n", line);
         if (end == std::string::npos) end = text.size();
-        if (text.compare(line, prefix.size(), prefix) == 0 && end >= line + prefix.size())
+        if (end >= line + prefix.size() && text.compare(line, prefix.size(), prefix) == 0)
             values.push_back(text.substr(line + prefix.size(), end - line - prefix.size()));
         line = end + 2;
     }
     return values;
 }
 
+// The decimal numbers of `value`, separated by single spaces; false when it
+// holds anything else or a number beyond 64 bits.
+bool ReadNumbers(const std::string& value, std::vector<uint64_t>* numbers) {
+    const char* at = value.c_str();
+    while (*at) {
+        if (*at < '0' || *at > '9') return false;
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long number = std::strtoull(at, &end, 10);
+        if (errno == ERANGE || (*end != 0 && *end != ' ')) return false;
+        numbers->push_back(number);
+        at = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+constexpr uint64_t kLargest32 = 0xFFFFFFFFu;
+
 }  // namespace
+
+void RunJournal::Add(const RunJournal& other) {
+    removedIds.insert(other.removedIds.begin(), other.removedIds.end());
+    archiveNames.insert(other.archiveNames.begin(), other.archiveNames.end());
+    for (const auto& [id, copy] : other.copies) copies.emplace(id, copy);
+    for (const auto& [id, fingerprint] : other.written) written[id] = fingerprint;
+}
 
 RunMarker::RunMarker(const Platform& platform, const char* fileName, const char* folder)
     : platform_(&platform), path_(MarkerPath(platform, fileName, folder).FilePath()) {}
 
 bool RunMarker::IsSet() const { return !path_.empty() && platform_->files->FileExists(path_.c_str()); }
 
-int32_t RunMarker::Set(const std::set<uint32_t>& removedIds, const std::set<std::string>& archiveNames) {
+int32_t RunMarker::Set(const RunJournal& journal) {
     if (path_.empty()) return kStoreWriteFailed;
     std::string text = kMarkerText;
-    for (const uint32_t id : removedIds) text += kRemovedPrefix + std::to_string(id) + "\r\n";
-    for (const std::string& name : archiveNames) {
+    for (const uint32_t id : journal.removedIds) text += kRemovedPrefix + std::to_string(id) + "\r\n";
+    for (const std::string& name : journal.archiveNames) {
         // A name that would break its line cannot name a file either.
         if (name.find_first_of("\r\n") == std::string::npos) text += kArchivePrefix + name + "\r\n";
     }
+    for (const auto& [id, copy] : journal.copies) {
+        text += kCopyPrefix + std::to_string(id) + ' ' + std::to_string(copy.handheldId) + ' ' +
+                std::to_string(copy.status) + "\r\n";
+    }
+    for (const auto& [id, fingerprint] : journal.written)
+        text += kWrittenPrefix + std::to_string(id) + ' ' + std::to_string(fingerprint) + "\r\n";
     return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
 }
 
-std::string RunMarker::Text() const {
+RunJournal RunMarker::Journal() const {
+    RunJournal journal;
     std::string text;
-    if (path_.empty() || !ReadWholeFile(*platform_->files, path_.c_str(), &text)) text.clear();
-    return text;
-}
-
-std::set<uint32_t> RunMarker::RemovedIds() const {
-    std::set<uint32_t> ids;
-    for (const std::string& value : LinesAfter(Text(), kRemovedPrefix)) {
-        char* end = nullptr;
-        const unsigned long id = std::strtoul(value.c_str(), &end, 10);
-        if (end != value.c_str() && *end == 0 && id <= 0xFFFFFFFFul) ids.insert(static_cast<uint32_t>(id));
+    if (path_.empty() || !ReadWholeFile(*platform_->files, path_.c_str(), &text)) return journal;
+    for (const std::string& value : LinesAfter(text, kRemovedPrefix)) {
+        std::vector<uint64_t> numbers;
+        if (ReadNumbers(value, &numbers) && numbers.size() == 1 && numbers[0] <= kLargest32)
+            journal.removedIds.insert(static_cast<uint32_t>(numbers[0]));
     }
-    return ids;
-}
-
-std::set<std::string> RunMarker::ArchiveNames() const {
-    std::set<std::string> names;
-    for (std::string& name : LinesAfter(Text(), kArchivePrefix)) {
-        if (!name.empty()) names.insert(std::move(name));
+    for (const std::string& name : LinesAfter(text, kArchivePrefix)) {
+        if (!name.empty()) journal.archiveNames.insert(name);
     }
-    return names;
+    for (const std::string& value : LinesAfter(text, kCopyPrefix)) {
+        std::vector<uint64_t> numbers;
+        if (ReadNumbers(value, &numbers) && numbers.size() == 3 && numbers[0] <= kLargest32 &&
+            numbers[1] <= kLargest32 && numbers[2] <= kLargest32)
+            journal.copies.emplace(static_cast<uint32_t>(numbers[0]), RunJournal::Copy{static_cast<uint32_t>(numbers[1]),
+                                                                                      static_cast<uint32_t>(numbers[2])});
+    }
+    for (const std::string& value : LinesAfter(text, kWrittenPrefix)) {
+        std::vector<uint64_t> numbers;
+        if (ReadNumbers(value, &numbers) && numbers.size() == 2 && numbers[0] <= kLargest32)
+            journal.written[static_cast<uint32_t>(numbers[0])] = numbers[1];
+    }
+    return journal;
 }
 
 int32_t RunMarker::Clear() {

@@ -7,16 +7,48 @@
 // the handheld's modified flags may already be cleared for changes that
 // never reached the desktop file: such a run must compare every record
 // against the backup, which still holds the state both sides last agreed
-// on.
+// on, and the marker tells it what the stopped run did to the handheld.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
 #include "platform/platform.h"
 
 namespace zov {
+
+// What a run has done that a run recovering from it must know.
+struct RunJournal {
+    // A desktop version that the run gave the handheld as a new record
+    // while the desktop record kept its id for the handheld's version (the
+    // two versions of a conflict): the new handheld id, and the desktop
+    // record's status when the run saw it.
+    struct Copy {
+        uint32_t handheldId = 0;
+        uint32_t status = 0;
+    };
+
+    // The records the run removes from the handheld: a run recovering from
+    // this one knows a record missing there for one the handheld deleted,
+    // not one it lost.
+    std::set<uint32_t> removedIds;
+    // The archives the run saves: found again even when their category has
+    // gone since.
+    std::set<std::string> archiveNames;
+    // By the desktop record's id.
+    std::map<uint32_t, Copy> copies;
+    // The records the run wrote to the handheld with the desktop's
+    // contents, by handheld id: a fingerprint of what was written. Such a
+    // record that differs from the backup changed with the run, not on the
+    // handheld.
+    std::map<uint32_t, uint64_t> written;
+
+    // Everything `other` holds as well.
+    void Add(const RunJournal& other);
+    bool Empty() const { return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty(); }
+};
 
 class RunMarker {
 public:
@@ -25,26 +57,17 @@ public:
     RunMarker(const Platform& platform, const char* fileName, const char* folder);
 
     bool IsSet() const;
-    // Writes the marker (atomically) with the ids of the records the run
-    // removes from the handheld, so that a run recovering from this one
-    // knows a record missing there for one the handheld deleted, not one it
-    // lost, and the names of the archives the run saves, so that it finds
-    // what this one archived even when the category has gone since; 0, or
-    // 4384 when it cannot be written.
-    int32_t Set(const std::set<uint32_t>& removedIds, const std::set<std::string>& archiveNames = {});
-    // The ids the marker names; none when it is not set or names none.
-    std::set<uint32_t> RemovedIds() const;
-    // The archive names the marker holds; none when it is not set.
-    std::set<std::string> ArchiveNames() const;
+    // Writes the marker (atomically) with `journal`; 0, or 4384 when it
+    // cannot be written.
+    int32_t Set(const RunJournal& journal);
+    // What the marker holds; nothing when it is not set.
+    RunJournal Journal() const;
     // Removes the marker; 0, or 4384 when it stays.
     int32_t Clear();
 
     const std::string& Path() const { return path_; }
 
 private:
-    // The marker's text; empty when it is not set or cannot be read.
-    std::string Text() const;
-
     const Platform* platform_;
     std::string path_;
 };

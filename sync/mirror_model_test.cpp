@@ -55,29 +55,18 @@ std::string FailureKind(const std::string& report) {
     return kind.substr(0, kind.find(';'));
 }
 
-// Seeds of the default run whose histories still break a rule, each after
-// several failed or cut-off runs in a row: an archive copy left by a failed
-// run beside a later archiving of the same record in another category,
-// and an extra live copy of a conflict's version. They are printed with
-// what they break; every other history must keep every rule, and with
-// ZOV_MIRROR_STRICT=1 these too.
-const std::set<long> kOpenSeeds = {2495, 3323, 3708, 6779, 7058, 7080, 7140, 7408,
-                                   8012, 8102, 8354, 8999, 9054, 9311, 9736};
-
 TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
     const long histories = EnvironmentNumber("ZOV_MIRROR_HISTORIES", ZOV_MIRROR_DEFAULT_HISTORIES);
     const long seed = EnvironmentNumber("ZOV_MIRROR_SEED", 1);
     test::MirrorTotals totals;
     std::map<std::string, std::pair<long, std::string>> failures;  // kind: count, first report
-    std::string open;
+    std::string seeds;
     for (long i = 0; i < histories; ++i) {
         test::SeededChoices choices(static_cast<uint64_t>(seed + i));
         const std::string report = RunRandomHistory(choices, "seed " + std::to_string(seed + i), &totals);
         if (report.empty()) continue;
-        if (kOpenSeeds.count(seed + i) && !std::getenv("ZOV_MIRROR_STRICT")) {
-            open += std::to_string(seed + i) + ": " + FailureKind(report) + "\n";
-            continue;
-        }
+        // Every failing seed, for a long run's list of what to replay.
+        if (seeds.size() < 2000) seeds += std::to_string(seed + i) + ": " + FailureKind(report) + "\n";
         auto& entry = failures[FailureKind(report)];
         if (entry.first++ == 0) entry.second = report;
     }
@@ -92,8 +81,7 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
     }
     RecordProperty("histories", static_cast<int>(totals.histories));
     RecordProperty("failed", static_cast<int>(failed));
-    if (!open.empty()) std::cout << "open histories, failing as known:\n" << open;
-    if (failed != 0) ADD_FAILURE() << summary;
+    if (failed != 0) ADD_FAILURE() << summary << "failing seeds:\n" << seeds;
 }
 
 // A short scripted history.
@@ -355,6 +343,54 @@ const Case kCases[] = {
          h.Archive(0, kDesktop, 1);
          h.Edit(0, kHandheld, 1);
          h.Archive(0, kHandheld, 1);
+         h.Sync(0, kFastSync);
+     }},
+    // The handheld's edit equals the version the desktop asked to archive:
+    // it was archived but stayed live on the handheld, and was archived a
+    // second time when the handheld archived it too.
+    {"HandheldEditEqualToADesktopArchiveRequest",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.EditBoth(0, 1, true);
+         h.Archive(0, kDesktop, 1);
+         h.Sync(0, kFastSync);
+         h.Archive(0, kHandheld, 1);
+         h.Sync(0, kFastSync);
+     }},
+    // A copy carried the handheld's category edit flags to the desktop file:
+    // the category the handheld deleted next came back, with copies of its
+    // records.
+    {"CategoryDeletedOnTheHandheldAfterACopy",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.RenameCategory(0, kHandheld, 2);
+         h.Sync(0, kCopyToDesktop);
+         h.DeleteCategory(0, kHandheld, 2);
+         h.Sync(0, kFastSync);
+     }},
+    // The run whose desktop save failed had archived the record in its
+    // category's archive; the handheld then deleted the category, and the
+    // recovery archived the record again in Unfiled's.
+    {"ArchiveOfARunThatFailedInACategoryDeletedSince",
+     [](MirrorHistory& h) {
+         h.Start(0, 3);
+         h.Archive(0, kDesktop, 2);
+         h.Sync(0, kFastSync, Fault(MirrorFault::kFileCall, 7));
+         h.DeleteCategory(0, kHandheld, 1);
+         h.Sync(0, kFastSync);
+     }},
+    // The run whose desktop save failed had kept both versions of a
+    // handheld archive request against a desktop edit, giving the handheld
+    // the desktop's as a new record; the desktop then archived its version,
+    // and the recovery made a third live copy of it instead.
+    {"DesktopArchiveOfAConflictCopyAfterTheDesktopSaveFailed",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.Edit(0, kHandheld, 1);
+         h.Archive(0, kHandheld, 1);
+         h.Edit(0, kDesktop, 1);
+         h.Sync(0, kFastSync, Fault(MirrorFault::kFileCall, 4));
+         h.Archive(0, kDesktop, 1);
          h.Sync(0, kFastSync);
      }},
 };

@@ -492,6 +492,25 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopArchiveRequest{"CopyToHandheldArchived", kCopyToHandheld, false, false, kDeletedArchived, kWithoutBank, {"1 Call the bank"}}),
     [](const ::testing::TestParamInfo<DesktopArchiveRequest>& info) { return std::string(info.param.name); });
 
+// The handheld's edit is the very version the desktop asks to archive: it
+// is archived once and goes from both sides.
+TEST_F(MirrorTest, FastArchiveRequestOfTheHandheldsOwnEditTakesItFromBothSides) {
+    StartMirrored();
+    const std::string edited = "Call the bank!";
+    EditHandheld([&](PdbFile& f) {
+        PdbRecord* r = Find(f, "Call the bank");
+        r->attributes |= kDirty;
+        r->data.assign(edited.begin(), edited.end());
+    });
+    EditDesktop([&](DesktopFileContents& contents) {
+        DesktopRecord(contents, "Call the bank").SetData(static_cast<uint32_t>(edited.size()), edited.data());
+    }, {{edited, kDesktopModified | kDesktopArchived}});
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(HandheldTexts(), kWithoutBank);
+    EXPECT_EQ(DesktopTexts(), kWithoutBank);
+    EXPECT_EQ(DesktopTexts("Business.ARC"), Texts{"1 Call the bank!"});
+}
+
 // Slow synchronization.
 
 TEST_F(MirrorTest, SlowFindsAChangeWhoseModifiedFlagWasLost) {

@@ -199,7 +199,7 @@ RecordStore* RecordSyncer::GetArchiveStore(int32_t category, int32_t* status) {
         return nullptr;
     }
     archiveStores[slot] = archive;
-    archiveNames.insert(name);
+    journal.archiveNames.insert(name);
     uint32_t count = 0;
     if (archive->GetRecordCount(&count) == 0 && count == 0) {
         const DatabaseDescription description(remoteInfo);

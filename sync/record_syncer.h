@@ -24,6 +24,7 @@
 #include "platform/host_records.h"
 #include "platform/platform.h"
 #include "platform/sync_types.h"
+#include "stores/run_marker.h"
 
 namespace zov {
 
@@ -31,7 +32,6 @@ class CategoryEntry;
 class CategoryTable;
 class ConduitLog;
 class RecordStore;
-class RunMarker;
 class SyncRecord;
 
 // Option bit 0: one archive store per category.
@@ -186,17 +186,18 @@ private:
     // handheld pass added to the desktop, which may be the desktop's own new
     // records that reached the handheld before the stop.
     bool recovering = false;
+    // A fast run recovering as a slow one: categories by the fast rule.
+    bool fastCategories = false;
+    // Where the run's category reconciliation moved the handheld's records
+    // of each category: a record's backup copy is compared as if it had
+    // moved too, since the move is not a change of the record's own.
+    int32_t handheldMoves[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     std::multimap<std::string, uint32_t> recoveredAdds;  // contents: handheld id
-    // The ids of the records the run removes from the handheld, and those
-    // the run it recovers from removed (read from its mark): only a record
-    // missing on the handheld for one of those is a deletion there.
-    std::set<uint32_t> handheldRemovals;
-    std::set<uint32_t> removedByCutRun;
-    // The names of the archives this run opened, and those the run it
-    // recovers from saved (read from its mark, kept there until a run
-    // finishes): a category deleted since still names its archive.
-    std::set<std::string> archiveNames;
-    std::set<std::string> archivesOfCutRun;
+    // What this run has done to the handheld and the archives, and what the
+    // run it recovers from did (read from its mark, and kept there until a
+    // run finishes).
+    RunJournal journal;
+    RunJournal cutRun;
     // While recovering: the records (id and bytes) the archive files held
     // at the start, read when the run first archives. A record the cut-off
     // run archived already is not archived again, in whichever category.
@@ -210,9 +211,15 @@ private:
     // earlier run that stopped between its commits, and sets `marker`; a
     // failure is logged and returned.
     int32_t StartRun(RunMarker& marker);
-    // Writes `marker` with what the run and the one it recovers from have
-    // removed from the handheld and the archives they save.
+    // Writes `marker` with the journals of the run and of the one it
+    // recovers from.
     int32_t MarkRun(RunMarker& marker);
+    // A recovering run: each conflict's desktop version that the cut-off
+    // run gave the handheld as a new record, while the desktop file still
+    // holds it under the pair's id, moves to the new id on the desktop,
+    // keeping only the requests made on it since. The handheld's version
+    // then comes back to the pair's id, and neither is copied again.
+    int32_t TakeCutRunCopies();
     // The archive stores saved (SaveArchiveStores), after `marker` names
     // them; a failure is logged.
     int32_t SaveArchives(RunMarker& marker);
@@ -239,6 +246,8 @@ private:
     bool MatchesBackup(const SyncRecord& record);
     // The handheld has a record with `id`.
     bool HandheldHolds(uint32_t id);
+    // While recovering: the cut-off run wrote `hh` to the handheld as it is.
+    bool WrittenByCutRun(const SyncRecord& hh) const;
     // A recovering run's desktop record that the handheld lacks: a deletion
     // or a new record of the cut-off run settled (*settled true, the
     // result), or neither (*settled false).

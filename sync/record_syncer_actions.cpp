@@ -38,6 +38,16 @@ std::string ArchiveKey(const SyncRecord& record) {
            std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
 }
 
+// A fingerprint of ContentKey (64-bit FNV-1a), for the run's journal.
+uint64_t ContentFingerprint(const SyncRecord& record) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : ContentKey(record)) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 bool SameBytes(const SyncRecord& a, const SyncRecord& b) {
     return a.DataSize() == b.DataSize() &&
            (a.DataSize() == 0 || std::memcmp(a.DataPointer(), b.DataPointer(), a.DataSize()) == 0);
@@ -47,7 +57,7 @@ bool SameBytes(const SyncRecord& a, const SyncRecord& b) {
 
 int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
     // Deleted records go with the purge at the end, whatever the actions.
-    if (hh.IsDeleted()) handheldRemovals.insert(hh.GetId());
+    if (hh.IsDeleted()) journal.removedIds.insert(hh.GetId());
     SyncRecord pc(*platform_);
     const SyncRecord* counterpart = desktopStore->ReadRecordById(hh.GetId(), pc, 0) == 0 ? &pc : nullptr;
     uint32_t actions;
@@ -59,11 +69,15 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
             // decide.
             differ = hh.IsDeleted() ? !SameBytes(hh, pc) : RecordsDiffer(hh, pc);
             // A change on the handheld whose modified flag was lost shows as
-            // a difference from the desktop's state after the last run.
-            if (!hh.IsModified()) {
+            // a difference from the desktop's state after the last run; a
+            // record the cut-off run wrote there with the desktop's
+            // contents has not changed on the handheld.
+            if (!hh.IsModified() && !WrittenByCutRun(hh)) {
                 SyncRecord backup(*platform_);
-                if (backupStore->ReadRecordById(hh.GetId(), backup, 1) != 0 || RecordsDiffer(hh, backup) != 0)
-                    hh.SetModified(1);
+                const bool found = backupStore->ReadRecordById(hh.GetId(), backup, 1) == 0;
+                const int32_t category = backup.GetCategory();
+                if (found && category >= 0 && category < kCategoryCount) backup.SetCategory(handheldMoves[category]);
+                if (!found || RecordsDiffer(hh, backup) != 0) hh.SetModified(1);
             }
         }
         actions = SlowHandheldActions(SlowHandheldKey(hh, counterpart, differ));
@@ -97,7 +111,7 @@ int32_t RecordSyncer::RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool*
     // that the cut-off run removed from the handheld was deleted there: it
     // must not come back. Any other record the handheld lacks (a database it
     // lost) is added back.
-    if (removedByCutRun.count(pc.GetId()) && !pc.HasStatus() && MatchesBackup(pc))
+    if (cutRun.removedIds.count(pc.GetId()) && !pc.HasStatus() && MatchesBackup(pc))
         return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
     // A new desktop record that reached the handheld in the cut-off run,
     // before the desktop file learnt its handheld id, is there once already:
@@ -120,6 +134,27 @@ int32_t RecordSyncer::RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool*
     return ExecuteActions(request | ActionBit::DeleteOnHandheld, hh, pc);
 }
 
+int32_t RecordSyncer::TakeCutRunCopies() {
+    for (const auto& [pairId, copy] : cutRun.copies) {
+        SyncRecord pc(*platform_);
+        SyncRecord held(*platform_);
+        // Only while the desktop still holds the copied version under the
+        // pair's id and nothing yet under the new one, and the handheld both.
+        if (desktopStore->ReadRecordById(pairId, pc, 0) != 0 || desktopStore->ReadRecordById(copy.handheldId, held, 0) == 0)
+            continue;
+        if (!HandheldHolds(pairId) || handheldStore->ReadRecordById(copy.handheldId, held, 0) != 0 ||
+            RecordsDiffer(pc, held) != 0)
+            continue;
+        int32_t status = desktopStore->DeleteRecord(pc);
+        if (status != 0) return status;
+        pc.SetId(copy.handheldId);
+        pc.SetStatus(pc.GetStatus() & ~copy.status);
+        status = desktopStore->AddRecord(pc);
+        if (status != 0) return status;
+    }
+    return 0;
+}
+
 uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     if (recoveredAdds.empty()) return 0;
     SyncRecord backup(*platform_);
@@ -129,6 +164,11 @@ uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     const uint32_t id = found->second;
     recoveredAdds.erase(found);
     return id;
+}
+
+bool RecordSyncer::WrittenByCutRun(const SyncRecord& hh) const {
+    const auto found = cutRun.written.find(hh.GetId());
+    return found != cutRun.written.end() && found->second == ContentFingerprint(hh);
 }
 
 bool RecordSyncer::HandheldHolds(uint32_t id) {
@@ -162,7 +202,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             if (status != 0) return status;
             [[fallthrough]];
         case ActionBit::DeleteOnHandheld:
-            handheldRemovals.insert(hh.GetId());
+            journal.removedIds.insert(hh.GetId());
             // A record the handheld already flags deleted or archived is
             // left to the purge at the end, after its archive copy.
             if (hh.IsArchived() || hh.IsDeleted()) return 0;
@@ -181,6 +221,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
                 log->ReportAddFailed(status, &pc, 1);
                 return status;
             }
+            journal.written[pc.GetId()] = ContentFingerprint(pc);
             // The handheld gave it a new id: the desktop copy takes it.
             return pc.GetId() != id ? desktopStore->ReplaceRecordAt(index, pc) : 0;
         }
@@ -192,7 +233,9 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
         case ActionBit::ReplaceOnDesktop:
             return desktopStore->ReplaceRecordAt(static_cast<int32_t>(pc.GetIndex()), hh);
         case ActionBit::ReplaceOnHandheld:
-            return handheldStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), pc);
+            status = handheldStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), pc);
+            if (status == 0) journal.written[hh.GetId()] = ContentFingerprint(pc);
+            return status;
         case ActionBit::ResolveBothModified:
             return ResolveBothModified(hh, pc);
         case ActionBit::ResolveArchivedVersusModified:
@@ -207,7 +250,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             // The handheld may no longer have it. Any other failure leaves
             // the record there while the desktop forgets it, and the next run
             // would bring it back: it ends the run.
-            handheldRemovals.insert(pc.GetId());
+            journal.removedIds.insert(pc.GetId());
             status = handheldStore->DeleteRecord(pc);
             return status == kSyncErrNotFound ? 0 : status;
         case ActionBit::LogModifyDelete:
@@ -224,7 +267,7 @@ bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
         archivedBeforeLoaded = true;
         // The archives of today's categories, and those the cut-off run
         // saved, whose category may have gone since.
-        std::set<std::string> names = archivesOfCutRun;
+        std::set<std::string> names = cutRun.archiveNames;
         CategoryTable* table = handheldStore ? handheldStore->GetCategories() : nullptr;
         if ((options & kOptionArchivePerCategory) && table) {
             for (int32_t category = 0; category < kCategoryCount; ++category) {
@@ -269,12 +312,15 @@ int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
     int32_t status = desktopStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), hh);
     if (status != 0) return status;
     // ...and the desktop version becomes a new record on both sides.
+    const uint32_t pairId = pc.GetId();
+    const uint32_t desktopStatus = pc.GetStatus();
     pc.SetId(0);
     status = handheldStore->AddCleanRecord(pc);
     if (status != 0) {
         log->ReportAddFailed(status, &pc, 1);
         return status;
     }
+    if (pairId != 0) journal.copies[pairId] = RunJournal::Copy{pc.GetId(), desktopStatus};
     status = desktopStore->AddCleanRecord(pc);
     if (status != 0) {
         log->ReportAddFailed(status, &pc, 0);

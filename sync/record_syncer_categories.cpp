@@ -46,7 +46,7 @@ int32_t RecordSyncer::SyncCategories() {
 }
 
 int32_t RecordSyncer::MarkWinningCategories() {
-    const bool slow = settings.syncType == kSlowSync;
+    const bool slow = settings.syncType == kSlowSync && !fastCategories;
     if (settings.sideSelector == 1) {
         handheldStore->GetCategories()->MarkAllEdited();
     } else if (settings.sideSelector == 2) {
@@ -73,6 +73,7 @@ int32_t RecordSyncer::DropVanishedCategories(CategoryTable* table, CategoryTable
         DesktopStore* follower = handheld ? nullptr : dynamic_cast<DesktopStore*>(desktopStore);
         status = follower ? follower->FollowCategoryMove(index, 0) : store->ChangeCategory(index, 0);
         if (status != 0) return status;
+        if (handheld) handheldMoves[index] = 0;
         if (handheld) log->ReportCategoryDeleted(entry->NamePointer(), 0);
         status = table->DeleteAt(index);
     }
@@ -131,6 +132,7 @@ int32_t RecordSyncer::MatchCategories() {
                 CategoryEntry* e = handheld->EntryAt(index);
                 if (!e || name.CompareText(e->NamePointer()) != 0) continue;
                 handheldStore->ChangeCategory(h->GetIndex(), e->GetIndex());
+                handheldMoves[h->GetIndex()] = e->GetIndex();
                 handheld->DeleteAt(h->GetIndex());
                 break;
             }

@@ -98,6 +98,7 @@ int32_t RecordSyncer::Perform() {
 int32_t RecordSyncer::OpenStores() {
     for (int32_t& entry : categoryMapping) entry = -1;
     categoryMappingChanged = 0;
+    for (int32_t index = 0; index < kCategoryCount; ++index) handheldMoves[index] = index;
 
     const bool twoWay = settings.syncType == kFastSync || settings.syncType == kSlowSync;
     int32_t status = OpenHandheldStore();
@@ -120,8 +121,14 @@ int32_t RecordSyncer::RunFastSync() {
     // handheld's modified flags of changes the desktop file never got: this
     // database is compared record by record against the backup instead.
     if (!RunMarker(*platform_, settings.localName, settings.userFolder).IsSet()) return RunTwoWaySync(false);
+    // The category tables keep their edit flags through such a stop (the
+    // handheld's are cleared only with changes it sent), so they are
+    // reconciled as the fast run asked: a category the desktop deleted
+    // since goes on the handheld too.
     SetSyncType(kSlowSync);
+    fastCategories = true;
     const int32_t status = RunTwoWaySync(true);
+    fastCategories = false;
     if (GetSyncType() == kSlowSync) SetSyncType(kFastSync);
     return status;
 }
@@ -140,6 +147,10 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     if (status != 0) return status;
     status = desktopStore->LoadForSync();
     if (status != 0) return status;
+    if (recovering) {
+        status = TakeCutRunCopies();
+        if (status != 0) return FailCopy(status);
+    }
 
     // Every handheld record (slow) or the changed ones (fast); then the
     // desktop records the handheld pass did not read (slow: those still
@@ -174,26 +185,21 @@ int32_t RecordSyncer::StartRun(RunMarker& marker) {
     recoveredAdds.clear();
     archivedBefore.clear();
     archivedBeforeLoaded = false;
-    handheldRemovals.clear();
-    removedByCutRun = recovering ? marker.RemovedIds() : std::set<uint32_t>{};
-    archiveNames.clear();
-    archivesOfCutRun = recovering ? marker.ArchiveNames() : std::set<std::string>{};
-    // What the cut-off run removed and archived stays named until a run
-    // finishes.
+    journal = RunJournal();
+    cutRun = recovering ? marker.Journal() : RunJournal();
+    // What the cut-off run did stays named until a run finishes.
     return MarkRun(marker);
 }
 
 int32_t RecordSyncer::MarkRun(RunMarker& marker) {
-    std::set<uint32_t> removed = removedByCutRun;
-    removed.insert(handheldRemovals.begin(), handheldRemovals.end());
-    std::set<std::string> archives = archivesOfCutRun;
-    archives.insert(archiveNames.begin(), archiveNames.end());
-    const int32_t status = marker.Set(removed, archives);
+    RunJournal both = cutRun;
+    both.Add(journal);
+    const int32_t status = marker.Set(both);
     return status != 0 ? FailCopy(status) : 0;
 }
 
 int32_t RecordSyncer::SaveArchives(RunMarker& marker) {
-    if (!archiveNames.empty()) {
+    if (!journal.archiveNames.empty()) {
         const int32_t status = MarkRun(marker);
         if (status != 0) return status;
     }
@@ -202,11 +208,12 @@ int32_t RecordSyncer::SaveArchives(RunMarker& marker) {
 }
 
 int32_t RecordSyncer::FinishStores(RunMarker& marker) {
-    // The handheld's removals are named before the handheld is finished:
-    // should the run stop before the desktop file is saved, the next one
-    // tells them from records the handheld lost.
+    // What the run did to the handheld is named before the handheld is
+    // finished: should the run stop before the desktop file is saved, the
+    // next one tells its removals from records the handheld lost, and its
+    // copies from new records.
     int32_t status = 0;
-    if (!handheldRemovals.empty()) {
+    if (!journal.removedIds.empty() || !journal.copies.empty() || !journal.written.empty()) {
         status = MarkRun(marker);
         if (status != 0) return status;
     }
@@ -214,12 +221,11 @@ int32_t RecordSyncer::FinishStores(RunMarker& marker) {
     if (status != 0) return status;
     status = desktopStore->FinishSync();
     if (status != 0) return status;
-    status = backupStore->FinishSync();
-    if (status != 0) return status;
-    // Both sides and the backup agree: nothing is left for the next run to
-    // recover. A marker that cannot be removed only makes that run slow.
+    // Both sides agree: nothing is left for the next run to recover (a
+    // backup that is not replaced below only lags until the next run). A
+    // marker that cannot be removed only makes that run slow.
     marker.Clear();
-    return 0;
+    return backupStore->FinishSync();
 }
 
 void RecordSyncer::AbandonRun() {
@@ -265,7 +271,7 @@ int32_t RecordSyncer::CopyHandheldToDesktop() {
     SyncRecord hh(*platform_);
     int32_t read = handheldStore->ReadFirstRecord(hh);
     while (read == 0) {
-        if (hh.IsDeleted() && settings.syncType == kCopyToDesktop) handheldRemovals.insert(hh.GetId());
+        if (hh.IsDeleted() && settings.syncType == kCopyToDesktop) journal.removedIds.insert(hh.GetId());
         SyncRecord pc(*platform_);
         status = ExecuteActions(CopyToDesktopActions(CopyToDesktopKey(hh)), hh, pc);
         if (status != 0) return FailCopy(status);

@@ -269,6 +269,9 @@ struct MirrorDatabase {
     // Versions live more than once at the last successful run (extra
     // copies after an interruption), and how often.
     std::map<std::string, int> copies;
+    // The most copies of each text ever live at once: each copy may end in
+    // its category's archive.
+    std::map<std::string, int> mostCopies;
     int nextNumber = 1;
     int nextVersion = 1;
     uint32_t nextHandheldId = 5000;
@@ -1038,8 +1041,12 @@ public:
         for (const std::string& data : db.voidedArchives) db.archiveWanted.erase(data);
         for (const std::string& data : db.archiveWanted) {
             if (kept.count(data) || db.either.count(data)) continue;
+            // A conflict's copies that differ only in category or private
+            // flag share the text, and each goes to its category's archive.
             const int files = filesHolding.count(data) ? filesHolding[data] : 0;
-            if (files != 1)
+            const auto copies = db.mostCopies.find(data);
+            const int most = copies == db.mostCopies.end() ? 1 : std::max(1, copies->second);
+            if (files < 1 || files > most)
                 Fail("archived once: \"" + data + "\" is in " + std::to_string(files) + " archive files");
         }
     }
@@ -1065,6 +1072,7 @@ public:
             db.records.push_back(record);
         }
         for (auto it = db.copies.begin(); it != db.copies.end();) it = it->second > 1 ? std::next(it) : db.copies.erase(it);
+        for (const auto& [data, count] : db.copies) db.mostCopies[data] = std::max(db.mostCopies[data], count);
     }
 
     // --- Random choices -----------------------------------------------------------

@@ -1,0 +1,60 @@
+// The run marker: what a run that stops between its commits leaves for the
+// run that recovers from it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "stores/run_marker.h"
+#include "tests/store_files.h"
+
+namespace zov {
+namespace {
+
+TEST(RunMarker, KeepsTheJournalUntilCleared) {
+    test::StoreFiles files;
+    RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
+    EXPECT_FALSE(marker.IsSet());
+    EXPECT_TRUE(marker.Journal().Empty());
+
+    RunJournal journal;
+    journal.removedIds = {7, 0xFFFFFF};
+    journal.archiveNames = {"Unfiled", "Work Home", "bad\r\nname"};
+    journal.copies[5001] = {5009, 0x05};
+    ASSERT_EQ(marker.Set(journal), 0);
+    ASSERT_TRUE(marker.IsSet());
+    EXPECT_EQ(files.Read("Memo.RUN").rfind("A synchronisation of this desktop file did not finish.\r\n", 0), 0u);
+
+    const RunJournal read = marker.Journal();
+    EXPECT_EQ(read.removedIds, journal.removedIds);
+    // A name that would break its line is not written.
+    EXPECT_EQ(read.archiveNames, (std::set<std::string>{"Unfiled", "Work Home"}));
+    ASSERT_EQ(read.copies.size(), 1u);
+    EXPECT_EQ(read.copies.at(5001).handheldId, 5009u);
+    EXPECT_EQ(read.copies.at(5001).status, 0x05u);
+
+    ASSERT_EQ(marker.Clear(), 0);
+    EXPECT_FALSE(marker.IsSet());
+    EXPECT_TRUE(marker.Journal().Empty());
+}
+
+TEST(RunMarker, IgnoresLinesItCannotRead) {
+    test::StoreFiles files;
+    const std::string text =
+        "A synchronisation of this desktop file did not finish.\r\n"
+        "removed from the handheld: 12\r\n"
+        "removed from the handheld: 12x\r\n"
+        "removed from the handheld: 99999999999\r\n"
+        "copied to the handheld: 1 2\r\n"
+        "copied to the handheld: 3 4 5\r\n"
+        "archive: \r\n"
+        "something else\r\n";
+    files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
+    const RunJournal read = RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Journal();
+    EXPECT_EQ(read.removedIds, (std::set<uint32_t>{12}));
+    EXPECT_TRUE(read.archiveNames.empty());
+    ASSERT_EQ(read.copies.size(), 1u);
+    EXPECT_EQ(read.copies.at(3).handheldId, 4u);
+}
+
+}  // namespace
+}  // namespace zov
