@@ -198,9 +198,11 @@ private:
     // run finishes).
     RunJournal journal;
     RunJournal cutRun;
-    // While recovering: the records (id and bytes) the archive files held
-    // at the start, read when the run first archives. A record the cut-off
-    // run archived already is not archived again, in whichever category.
+    // The records (id and bytes) the archive files held at the start, read
+    // when the run first archives. A record an earlier run archived already
+    // (one that failed or was cut off after saving its archives, whose
+    // request a later copy then undid) is not archived again, in whichever
+    // category.
     std::set<std::string> archivedBefore;
     bool archivedBeforeLoaded = false;
 
@@ -256,8 +258,7 @@ private:
     // already brought back from the handheld: the handheld's id, taken from
     // recoveredAdds; 0 when there is none.
     uint32_t TakeRecoveredAdd(const SyncRecord& pc);
-    // While recovering: `record` is in an archive file of the database
-    // already.
+    // `record` is in an archive file of the database already.
     bool ArchivedBefore(const SyncRecord& record);
     // One action of an action set.
     int32_t RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc);

@@ -10,7 +10,10 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
+#include "platform/files.h"
+#include "stores/archive_store.h"
 #include "stores/record_store.h"
+#include "sync/database_description.h"
 #include "sync/archive_names.h"
 #include "sync/record_syncer.h"
 #include "sync/sync_results.h"
@@ -262,7 +265,6 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
 }
 
 bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
-    if (!recovering) return false;
     if (!archivedBeforeLoaded) {
         archivedBeforeLoaded = true;
         // The archives of today's categories, and those the cut-off run
@@ -278,11 +280,15 @@ bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
         } else {
             names.insert(settings.localName);
         }
+        // The files are only read: a store of their own, never saved,
+        // beside the run's archive stores.
+        char dbName[kDatabaseNameSize];
+        DatabaseDescription(remoteInfo).CopyName(dbName);
         for (const std::string& name : names) {
-            std::unique_ptr<RecordStore> archive(CreateArchiveStore(name.c_str()));
-            if (!archive || archive->OpenForSync() != 0) continue;
+            ArchiveStore archive(*platform_, nullptr, options, dbName, name.c_str(), settings.userFolder);
+            if (!platform_->files->FileExists(archive.FilePath().c_str()) || archive.OpenForSync() != 0) continue;
             SyncRecord held(*platform_);
-            for (int32_t read = archive->ReadFirstRecord(held); read == 0; read = archive->ReadNextRecord(held))
+            for (int32_t read = archive.ReadFirstRecord(held); read == 0; read = archive.ReadNextRecord(held))
                 archivedBefore.insert(ArchiveKey(held));
         }
     }
