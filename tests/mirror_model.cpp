@@ -264,8 +264,10 @@ struct MirrorDatabase {
     // an edit since on the other side then supersedes them.
     std::set<std::string> mayBeAgreed;
     // Versions both sides changed to the same data in different ways
-    // (category, private): kept once or twice.
-    std::set<std::string> maybeTwice;
+    // (category, private): kept once or twice, so one more copy for each
+    // such record (a conflict's copies share their text, and each may
+    // conflict again).
+    std::map<std::string, int> maybeTwice;
     // Versions live more than once at the last successful run (extra
     // copies after an interruption), and how often.
     std::map<std::string, int> copies;
@@ -972,8 +974,9 @@ public:
             both(strict.archived, loose.archived, &db.archiveWanted, &db.either);
             db.either.insert(strict.either.begin(), strict.either.end());
             db.either.insert(loose.either.begin(), loose.either.end());
-            db.maybeTwice.insert(strict.twice.begin(), strict.twice.end());
-            db.maybeTwice.insert(loose.twice.begin(), loose.twice.end());
+            std::set<std::string> twice = strict.twice;
+            twice.insert(loose.twice.begin(), loose.twice.end());
+            for (const std::string& data : twice) ++db.maybeTwice[data];
         }
     }
 
@@ -1013,7 +1016,9 @@ public:
                 std::string problem;
                 if (db.uncertain.count(data)) continue;
                 const auto known = db.copies.find(data);
-                const int allowed = std::max(db.maybeTwice.count(data) ? 2 : 1, known == db.copies.end() ? 1 : known->second);
+                const auto conflicts = db.maybeTwice.find(data);
+                const int allowed = (known == db.copies.end() ? 1 : known->second) +
+                                    (conflicts == db.maybeTwice.end() ? 0 : conflicts->second);
                 if (count > allowed) problem = "\"" + data + "\" is live " + std::to_string(count) + " times on the " + side;
                 else if (!kept.count(data) && !db.either.count(data))
                     problem = "\"" + data + "\" is live on the " + side + (db.discarded.count(data) ? " though it was discarded" : " unexplained");
