@@ -32,6 +32,8 @@ constexpr char kArchivePrefix[] = "archive: ";
 constexpr char kCopyPrefix[] = "copied to the handheld: ";
 // "written to the handheld: <handheld id> <fingerprint>"
 constexpr char kWrittenPrefix[] = "written to the handheld: ";
+constexpr char kDesktopSavedLine[] = "desktop file saved";
+constexpr char kBackupBehindLine[] = "backup behind the desktop file";
 
 // The rest of every line of `text` that starts with `prefix`.
 std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
@@ -71,6 +73,8 @@ void RunJournal::Add(const RunJournal& other) {
     archiveNames.insert(other.archiveNames.begin(), other.archiveNames.end());
     for (const auto& [id, copy] : other.copies) copies.emplace(id, copy);
     for (const auto& [id, fingerprint] : other.written) written[id] = fingerprint;
+    desktopSaved = desktopSaved || other.desktopSaved;
+    backupBehind = backupBehind || other.backupBehind;
 }
 
 RunMarker::RunMarker(const Platform& platform, const char* fileName, const char* folder)
@@ -92,6 +96,8 @@ int32_t RunMarker::Set(const RunJournal& journal) {
     }
     for (const auto& [id, fingerprint] : journal.written)
         text += kWrittenPrefix + std::to_string(id) + ' ' + std::to_string(fingerprint) + "\r\n";
+    if (journal.desktopSaved) text += std::string(kDesktopSavedLine) + "\r\n";
+    if (journal.backupBehind) text += std::string(kBackupBehindLine) + "\r\n";
     return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
 }
 
@@ -114,6 +120,8 @@ RunJournal RunMarker::Journal() const {
             journal.copies.emplace(static_cast<uint32_t>(numbers[0]), RunJournal::Copy{static_cast<uint32_t>(numbers[1]),
                                                                                       static_cast<uint32_t>(numbers[2])});
     }
+    for (const std::string& rest : LinesAfter(text, kDesktopSavedLine)) journal.desktopSaved |= rest.empty();
+    for (const std::string& rest : LinesAfter(text, kBackupBehindLine)) journal.backupBehind |= rest.empty();
     for (const std::string& value : LinesAfter(text, kWrittenPrefix)) {
         std::vector<uint64_t> numbers;
         if (ReadNumbers(value, &numbers) && numbers.size() == 2 && numbers[0] <= kLargest32)

@@ -44,10 +44,18 @@ struct RunJournal {
     // record that differs from the backup changed with the run, not on the
     // handheld.
     std::map<uint32_t, uint64_t> written;
+    // The run saved the desktop file: both sides agree, and only the backup
+    // may lag behind them.
+    bool desktopSaved = false;
+    // The backup lags behind the desktop file that an earlier run saved.
+    bool backupBehind = false;
 
     // Everything `other` holds as well.
     void Add(const RunJournal& other);
-    bool Empty() const { return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty(); }
+    bool Empty() const {
+        return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty() && !desktopSaved &&
+               !backupBehind;
+    }
 };
 
 class RunMarker {

@@ -20,6 +20,9 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     journal.removedIds = {7, 0xFFFFFF};
     journal.archiveNames = {"Unfiled", "Work Home", "bad\r\nname"};
     journal.copies[5001] = {5009, 0x05};
+    journal.written[5009] = 0xFEDCBA9876543210ull;
+    journal.desktopSaved = true;
+    journal.backupBehind = true;
     ASSERT_EQ(marker.Set(journal), 0);
     ASSERT_TRUE(marker.IsSet());
     EXPECT_EQ(files.Read("Memo.RUN").rfind("A synchronisation of this desktop file did not finish.\r\n", 0), 0u);
@@ -31,6 +34,9 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     ASSERT_EQ(read.copies.size(), 1u);
     EXPECT_EQ(read.copies.at(5001).handheldId, 5009u);
     EXPECT_EQ(read.copies.at(5001).status, 0x05u);
+    EXPECT_EQ(read.written, journal.written);
+    EXPECT_TRUE(read.desktopSaved);
+    EXPECT_TRUE(read.backupBehind);
 
     ASSERT_EQ(marker.Clear(), 0);
     EXPECT_FALSE(marker.IsSet());
@@ -47,6 +53,8 @@ TEST(RunMarker, IgnoresLinesItCannotRead) {
         "copied to the handheld: 1 2\r\n"
         "copied to the handheld: 3 4 5\r\n"
         "archive: \r\n"
+        "written to the handheld: 7 99999999999999999999999\r\n"
+        "desktop file saved later\r\n"
         "something else\r\n";
     files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
     const RunJournal read = RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Journal();
@@ -54,6 +62,8 @@ TEST(RunMarker, IgnoresLinesItCannotRead) {
     EXPECT_TRUE(read.archiveNames.empty());
     ASSERT_EQ(read.copies.size(), 1u);
     EXPECT_EQ(read.copies.at(3).handheldId, 4u);
+    EXPECT_TRUE(read.written.empty());
+    EXPECT_FALSE(read.desktopSaved);
 }
 
 }  // namespace

@@ -1192,6 +1192,29 @@ TEST_F(MirrorTest, HandheldChangeSurvivesAFailedDesktopSave) {
     EXPECT_EQ(HandheldTexts(), both);
 }
 
+// A run that saved both sides but not the backup leaves a backup one run
+// behind: the slow run after it trusts the handheld's flags instead, and a
+// desktop edit of what that run brought over is an edit, not a conflict.
+TEST_F(MirrorTest, SlowRunAfterAFailedBackupKeepsNoConflictCopy) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) {
+        PdbRecord* changed = Find(f, "Call the bank");
+        changed->attributes |= kDirty;
+        changed->data.push_back('!');
+    });
+    faults.FailCall(FileOperation::kCopy, 1);
+    ASSERT_EQ(Run(kFastSync), kStoreBackupFailed);
+    faults.ClearFaults();
+    EditDesktop([this](DesktopFileContents& c) { DesktopRecord(c, "Call the bank!").SetData(5, "Call?"); },
+                {{"Call?", kDesktopModified}});
+    ASSERT_EQ(Run(kSlowSync), 0);
+    const Texts both = {"0 Shopping list", "1 Call?", "2 Door code 4711"};
+    EXPECT_EQ(DesktopTexts(), both);
+    EXPECT_EQ(HandheldTexts(), both);
+    ASSERT_EQ(Run(kSlowSync), 0) << "the backup is whole again";
+    EXPECT_EQ(HandheldTexts(), both);
+}
+
 // Many databases have no application-information block, and a desktop
 // file made from nothing has none: both synchronise, without categories,
 // in every kind of run, and a copy keeps the block missing.

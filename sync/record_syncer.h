@@ -250,6 +250,10 @@ private:
     bool HandheldHolds(uint32_t id);
     // While recovering: the cut-off run wrote `hh` to the handheld as it is.
     bool WrittenByCutRun(const SyncRecord& hh) const;
+    // An earlier run saved both sides but not the backup, and none has
+    // stopped half-way since: the handheld's modified flags are trusted
+    // rather than a comparison with the old backup.
+    bool BackupBehind() const;
     // A recovering run's desktop record that the handheld lacks: a deletion
     // or a new record of the cut-off run settled (*settled true, the
     // result), or neither (*settled false).

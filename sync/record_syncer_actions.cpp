@@ -75,7 +75,7 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
             // a difference from the desktop's state after the last run; a
             // record the cut-off run wrote there with the desktop's
             // contents has not changed on the handheld.
-            if (!hh.IsModified() && !WrittenByCutRun(hh)) {
+            if (!hh.IsModified() && !WrittenByCutRun(hh) && !BackupBehind()) {
                 SyncRecord backup(*platform_);
                 const bool found = backupStore->ReadRecordById(hh.GetId(), backup, 1) == 0;
                 const int32_t category = backup.GetCategory();
@@ -168,6 +168,8 @@ uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     recoveredAdds.erase(found);
     return id;
 }
+
+bool RecordSyncer::BackupBehind() const { return journal.backupBehind && !recovering; }
 
 bool RecordSyncer::WrittenByCutRun(const SyncRecord& hh) const {
     const auto found = cutRun.written.find(hh.GetId());

@@ -120,7 +120,8 @@ int32_t RecordSyncer::RunFastSync() {
     // An earlier run that stopped between its commits may have cleared the
     // handheld's modified flags of changes the desktop file never got: this
     // database is compared record by record against the backup instead.
-    if (!RunMarker(*platform_, settings.localName, settings.userFolder).IsSet()) return RunTwoWaySync(false);
+    const RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    if (!marker.IsSet() || marker.Journal().desktopSaved) return RunTwoWaySync(false);
     // The category tables keep their edit flags through such a stop (the
     // handheld's are cleared only with changes it sent), so they are
     // reconciled as the fast run asked: a category the desktop deleted
@@ -180,13 +181,16 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
 
 int32_t RecordSyncer::StartRun(RunMarker& marker) {
     // A mark left by an earlier run that stopped between its commits makes
-    // this one a recovery of it.
-    recovering = marker.IsSet();
+    // this one a recovery of it, unless that run saved the desktop file and
+    // only its backup is missing.
+    const RunJournal found = marker.IsSet() ? marker.Journal() : RunJournal();
+    recovering = marker.IsSet() && !found.desktopSaved;
     recoveredAdds.clear();
     archivedBefore.clear();
     archivedBeforeLoaded = false;
     journal = RunJournal();
-    cutRun = recovering ? marker.Journal() : RunJournal();
+    journal.backupBehind = found.desktopSaved || found.backupBehind;
+    cutRun = recovering ? found : RunJournal();
     // What the cut-off run did stays named until a run finishes.
     return MarkRun(marker);
 }
@@ -221,11 +225,18 @@ int32_t RecordSyncer::FinishStores(RunMarker& marker) {
     if (status != 0) return status;
     status = desktopStore->FinishSync();
     if (status != 0) return status;
-    // Both sides agree: nothing is left for the next run to recover (a
-    // backup that is not replaced below only lags until the next run). A
-    // marker that cannot be removed only makes that run slow.
+    // Both sides agree: should the backup fail now, the next run need not
+    // recover, but knows the backup lags behind (a mark that cannot say so
+    // only makes that run a slow one).
+    RunJournal saved;
+    saved.desktopSaved = true;
+    saved.backupBehind = journal.backupBehind;
+    marker.Set(saved);
+    status = backupStore->FinishSync();
+    if (status != 0) return status;
+    // A marker that cannot be removed only makes the next run check again.
     marker.Clear();
-    return backupStore->FinishSync();
+    return 0;
 }
 
 void RecordSyncer::AbandonRun() {

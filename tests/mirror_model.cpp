@@ -176,6 +176,10 @@ struct Logical {
     bool baseSecret = false;
     SideState hh;
     SideState pc;
+    // A failed copy toward this side may or may not have replaced the
+    // side's archive request: both readings hold until a run succeeds.
+    bool hhArchiveMaybeGone = false;
+    bool pcArchiveMaybeGone = false;
     SideState& Side(MirrorSide side) { return side == MirrorSide::kHandheld ? hh : pc; }
     const SideState& Side(MirrorSide side) const { return side == MirrorSide::kHandheld ? hh : pc; }
     // The side holds another version than the agreed one: new, edited,
@@ -938,8 +942,8 @@ public:
                 db.voidedArchives.insert(outcome.either.begin(), outcome.either.end());
                 db.mayBeAgreed.insert(outcome.kept.begin(), outcome.kept.end());
             }
-            if (type == kCopyToDesktop) record.pc.archive = false;
-            if (type == kCopyToHandheld) record.hh.archive = false;
+            if (type == kCopyToDesktop && record.pc.archive) record.pcArchiveMaybeGone = true;
+            if (type == kCopyToHandheld && record.hh.archive) record.hhArchiveMaybeGone = true;
         }
     }
 
@@ -951,31 +955,45 @@ public:
     void Resolve(MirrorDatabase& db, int32_t type, std::set<std::string>* kept) {
         db.either.clear();
         for (const Logical& record : db.records) {
-            Outcome strict, loose;
-            ResolveRecord(record, type, true, &strict);
-            ResolveRecord(record, type, false, &loose);
+            // Every reading: a touched record as changed or not, and each
+            // archive request a failed copy may have replaced kept or gone.
+            std::vector<Outcome> outcomes;
+            const bool maybeGone = record.hhArchiveMaybeGone || record.pcArchiveMaybeGone;
+            for (bool touchedIsChange : {true, false}) {
+                for (bool gone : {false, true}) {
+                    if (gone && !maybeGone) continue;
+                    Logical reading = record;
+                    if (gone && reading.hhArchiveMaybeGone) reading.hh.archive = false;
+                    if (gone && reading.pcArchiveMaybeGone) reading.pc.archive = false;
+                    outcomes.emplace_back();
+                    ResolveRecord(reading, type, touchedIsChange, &outcomes.back());
+                }
+            }
             // A version a failed run may have agreed on already, changed
             // since on the other side, may be superseded by that change.
             for (MirrorSide side : {MirrorSide::kHandheld, MirrorSide::kDesktop}) {
                 const MirrorSide other = side == MirrorSide::kHandheld ? MirrorSide::kDesktop : MirrorSide::kHandheld;
                 const std::string& data = record.Side(side).data;
                 if (!db.mayBeAgreed.count(data) || !record.Changed(other, true)) continue;
-                for (Outcome* outcome : {&strict, &loose})
-                    if (outcome->kept.erase(data)) outcome->either.insert(data);
+                for (Outcome& outcome : outcomes)
+                    if (outcome.kept.erase(data)) outcome.either.insert(data);
             }
-            const auto both = [](const std::set<std::string>& a, const std::set<std::string>& b,
-                                 std::set<std::string>* into, std::set<std::string>* rest) {
-                for (const std::string& data : a) (b.count(data) ? *into : *rest).insert(data);
-                for (const std::string& data : b)
-                    if (!a.count(data)) rest->insert(data);
+            // What every reading gives goes `into`; what only some give, to
+            // either.
+            const auto all = [&](std::set<std::string> Outcome::*part, std::set<std::string>* into) {
+                std::map<std::string, size_t> readings;
+                for (const Outcome& outcome : outcomes)
+                    for (const std::string& data : outcome.*part) ++readings[data];
+                for (const auto& [data, count] : readings) (count == outcomes.size() ? *into : db.either).insert(data);
             };
-            both(strict.kept, loose.kept, kept, &db.either);
-            both(strict.discarded, loose.discarded, &db.discarded, &db.either);
-            both(strict.archived, loose.archived, &db.archiveWanted, &db.either);
-            db.either.insert(strict.either.begin(), strict.either.end());
-            db.either.insert(loose.either.begin(), loose.either.end());
-            std::set<std::string> twice = strict.twice;
-            twice.insert(loose.twice.begin(), loose.twice.end());
+            all(&Outcome::kept, kept);
+            all(&Outcome::discarded, &db.discarded);
+            all(&Outcome::archived, &db.archiveWanted);
+            std::set<std::string> twice;
+            for (const Outcome& outcome : outcomes) {
+                db.either.insert(outcome.either.begin(), outcome.either.end());
+                twice.insert(outcome.twice.begin(), outcome.twice.end());
+            }
             for (const std::string& data : twice) ++db.maybeTwice[data];
         }
     }
