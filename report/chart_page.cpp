@@ -282,9 +282,13 @@ void CaloriesChart(Markup& out, const PageView& view) {
                       Kcal((view.eaten - static_cast<double>(view.burnedOnFoodDays)) / days) + " net a day on average, " +
                       Kcal(view.eaten / days) + " eaten and " + Kcal(static_cast<double>(view.burnedOnFoodDays) / days) +
                       " burned";
-        description += target > 0 ? "; the daily target " + Kcal(target) + " is an upper limit, exceeded in " +
-                                         Plural(missed, BucketName(view.kind), BucketsName(view.kind)) + "."
-                                   : "; no daily target is set.";
+        if (!(target > 0))
+            description += "; no daily target is set.";
+        else if (missed == 0)
+            description += "; the daily target " + Kcal(target) + " is an upper limit, never exceeded.";
+        else
+            description += "; the daily target " + Kcal(target) + " is an upper limit, exceeded in " +
+                           Plural(missed, BucketName(view.kind), BucketsName(view.kind)) + ".";
     }
     OpenChart(out, "calories", "Net calories per day against the daily target", description,
               FullWidthChartHeight(frame));
