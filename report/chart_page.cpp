@@ -65,8 +65,11 @@ bool KeepsTarget(double value, double target, size_t n) {
 const char* TargetWord(size_t n) { return kNutrients[n].goal ? "goal" : "limit"; }
 
 // What the page shows: the period, its buckets for the full-width charts and
-// for the panels, and the weight trend up to the period's end.
+// for the panels, the weight trend up to the period's end, and the period's
+// totals.
 struct PageView {
+    explicit PageView(const ChartData& chartData) : data(chartData) {}
+
     const ChartData& data;
     ChartPeriod period;
     BucketKind kind = BucketKind::kDay;
@@ -76,9 +79,9 @@ struct PageView {
     std::vector<TrendDay> trend;  // every day of readings up to the period's end
     size_t trendFirst = 0;        // the first of them within the period
 
-    explicit PageView(const ChartData& chartData) : data(chartData) {}
-
-    uint32_t foodDays = 0, exerciseDays = 0, readings = 0;
+    uint32_t foodDays = 0;
+    uint32_t exerciseDays = 0;
+    uint32_t readings = 0;
     double eaten = 0;
     int64_t burnedOnFoodDays = 0;
     uint64_t minutes = 0;
@@ -155,17 +158,27 @@ void WeightChart(Markup& out, const PageView& view) {
     const bool any = view.readings > 0;
     const std::vector<TrendDay> shown(view.trend.begin() + static_cast<long>(view.trendFirst), view.trend.end());
 
+    // The readings' range for the description, widened by the trend and the
+    // goal for the scale.
+    double lowest = any ? shown.front().reading : 0, highest = lowest;
+    double low = lowest, high = lowest;
+    for (const TrendDay& day : shown) {
+        lowest = std::min(lowest, day.reading);
+        highest = std::max(highest, day.reading);
+        low = std::min({low, day.reading, day.trend});
+        high = std::max({high, day.reading, day.trend});
+    }
+    if (hasGoal) {
+        low = std::min(low, data.goalWeight);
+        high = std::max(high, data.goalWeight);
+    }
+
     std::string description;
     TrendRate rate;
     if (!any) {
         description = "The diary holds no weight readings" +
                       std::string(view.period.empty ? "." : " from " + PeriodText(view.period) + ".");
     } else {
-        double lowest = shown.front().reading, highest = lowest;
-        for (const TrendDay& day : shown) {
-            lowest = std::min(lowest, day.reading);
-            highest = std::max(highest, day.reading);
-        }
         description = Plural(view.readings, "weight reading", "weight readings") + " on " +
                       Plural(shown.size(), "day", "days") + " from " + DayText(shown.front().day) + " to " +
                       DayText(shown.back().day) + ", drawn" + ByText(view.kind) + ": " + Kilograms(shown.front().reading) +
@@ -204,15 +217,6 @@ void WeightChart(Markup& out, const PageView& view) {
         return;
     }
 
-    double low = shown.front().trend, high = low;
-    for (const TrendDay& day : shown) {
-        low = std::min({low, day.reading, day.trend});
-        high = std::max({high, day.reading, day.trend});
-    }
-    if (hasGoal) {
-        low = std::min(low, data.goalWeight);
-        high = std::max(high, data.goalWeight);
-    }
     SetTime(frame, view.period);
     frame.values = NiceScale(low, high, 6);
     ValueAxis(out, frame, frame.values, false, "kg");

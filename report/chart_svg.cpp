@@ -74,6 +74,7 @@ int DecimalsOf(double step) { return step >= 1 ? 0 : step >= 0.1 ? 1 : 2; }
 Markup& Markup::Fixed(double value, int decimals) {
     static constexpr double kPowers[] = {1, 10, 100, 1000};
     decimals = std::clamp(decimals, 0, 3);
+    if (!std::isfinite(value)) value = 0;  // never drawn; kept out of the integer conversion
     const bool negative = value < 0;
     // Beyond 2^62 no decimal is kept; such values are never coordinates.
     const double magnitude = std::min(std::fabs(value) * kPowers[decimals] + 0.5, 4.6e18);
