@@ -377,17 +377,16 @@ int Host::Sample(const ParsedOptions& args) {
 
 // The period `chart` is asked for, or a usage error in *error.
 bool ChartPeriodOf(const ParsedOptions& args, ChartPeriodRequest* period, std::string* error) {
-    for (const char* name : {"--from", "--to"}) {
-        if (!args.Has(name)) continue;
-        uint32_t day = 0;
-        if (!ParseIsoDay(args.Text(name), &day)) {
+    const auto day = [&](const char* name, bool* has, uint32_t* value) {
+        if (!args.Has(name)) return true;
+        *has = ParseIsoDay(args.Text(name), value);
+        if (!*has)
             *error = "bad date for " + std::string(name) + " '" + args.Text(name) +
                      "' (YYYY-MM-DD, from 1904-01-01 to 2040-02-06)";
-            return false;
-        }
-        (name[2] == 'f' ? period->fromDay : period->toDay) = day;
-        (name[2] == 'f' ? period->hasFrom : period->hasTo) = true;
-    }
+        return *has;
+    };
+    if (!day("--from", &period->hasFrom, &period->fromDay) || !day("--to", &period->hasTo, &period->toDay))
+        return false;
     if (period->hasFrom && period->hasTo && period->fromDay > period->toDay) {
         *error = "--from " + args.Text("--from") + " is after --to " + args.Text("--to");
         return false;

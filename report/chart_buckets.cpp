@@ -72,12 +72,12 @@ ChartPeriod ResolvePeriod(const ChartData& data, const ChartPeriodRequest& reque
     } else if (request.hasFrom) {
         period.firstDay = request.fromDay;
         period.lastDay = request.days ? static_cast<uint32_t>(std::min<uint64_t>(request.fromDay + span, kLastDiaryDay))
-                                      : (any ? last : request.fromDay);
+                                      : (any ? std::max(last, request.fromDay) : request.fromDay);
     } else {
         if (!any && !request.hasTo) return period;
         period.lastDay = request.hasTo ? request.toDay : last;
         period.firstDay = request.days ? (period.lastDay > span ? period.lastDay - static_cast<uint32_t>(span) : 0)
-                                       : (any ? first : period.lastDay);
+                                       : (any ? std::min(first, period.lastDay) : period.lastDay);
     }
     period.empty = period.firstDay > period.lastDay;
     return period;

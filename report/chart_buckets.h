@@ -42,9 +42,11 @@ struct ChartPeriod {
 bool ParseIsoDay(const std::string& text, uint32_t* day);
 
 // The request resolved against the diary: without a first or last day the
-// diary's own first or last day with an entry; `days` counts from the first
-// day when only that is given, else back from the last. A period reaching
-// beyond the calendar is cut at its ends.
+// diary's own first or last day with an entry (or the day asked for, when
+// the diary ends before it or begins after it); `days` counts from the first
+// day when only that is given, else back from the last, and is not used
+// when both are given. A period reaching beyond the calendar is cut at its
+// ends.
 ChartPeriod ResolvePeriod(const ChartData& data, const ChartPeriodRequest& request);
 
 enum class BucketKind { kDay, kWeek, kMonth, kYear };

@@ -65,6 +65,8 @@ TEST(ChartBuckets, ThePeriodFromTheRequestAndTheDiary) {
         {"last days", {false, false, 0, 0, 7}, Day(2024, 3, 3), Day(2024, 3, 9)},
         {"days back from to", {false, true, 0, feb1, 2}, Day(2024, 1, 31), feb1},
         {"days from", {true, false, jan10, 0, 3}, jan10, Day(2024, 1, 12)},
+        {"from after the diary", {true, false, Day(2024, 4, 1), 0, 0}, Day(2024, 4, 1), Day(2024, 4, 1)},
+        {"to before the diary", {false, true, 0, Day(2023, 12, 1), 0}, Day(2023, 12, 1), Day(2023, 12, 1)},
         {"cut at the calendar's start", {false, true, 0, 5, 30}, 0, 5},
         {"cut at its end", {true, false, kLastDiaryDay - 1, 0, 30}, kLastDiaryDay - 1, kLastDiaryDay},
     };
