@@ -88,6 +88,7 @@ const char* BucketName(BucketKind kind) {
         case BucketKind::kDay: return "day";
         case BucketKind::kWeek: return "week";
         case BucketKind::kMonth: return "month";
+        case BucketKind::kQuarter: return "quarter";
         case BucketKind::kYear: return "year";
     }
     return "";
@@ -105,6 +106,10 @@ uint32_t BucketStart(BucketKind kind, uint32_t day) {
             const DiaryDate date = DateOfDay(day);
             return FirstOfMonth(date.year, date.month);
         }
+        case BucketKind::kQuarter: {
+            const DiaryDate date = DateOfDay(day);
+            return FirstOfMonth(date.year, (date.month - 1) / 3 * 3 + 1);
+        }
         case BucketKind::kYear: return FirstOfMonth(DateOfDay(day).year, 1);
     }
     return day;
@@ -118,13 +123,18 @@ uint32_t NextBucketStart(BucketKind kind, uint32_t day) {
             const DiaryDate date = DateOfDay(day);
             return date.month == 12 ? FirstOfMonth(date.year + 1, 1) : FirstOfMonth(date.year, date.month + 1);
         }
+        case BucketKind::kQuarter: {
+            const DiaryDate date = DateOfDay(day);
+            const int next = (date.month - 1) / 3 * 3 + 4;
+            return next > 12 ? FirstOfMonth(date.year + 1, 1) : FirstOfMonth(date.year, next);
+        }
         case BucketKind::kYear: return FirstOfMonth(DateOfDay(day).year + 1, 1);
     }
     return day + 1;
 }
 
 BucketKind ChooseBucketKind(const ChartPeriod& period, size_t maxBuckets) {
-    for (BucketKind kind : {BucketKind::kDay, BucketKind::kWeek, BucketKind::kMonth}) {
+    for (BucketKind kind : {BucketKind::kDay, BucketKind::kWeek, BucketKind::kMonth, BucketKind::kQuarter}) {
         size_t count = 0;
         for (uint32_t start = BucketStart(kind, period.firstDay); start <= period.lastDay && count <= maxBuckets;
              start = NextBucketStart(kind, start))

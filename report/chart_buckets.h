@@ -1,5 +1,6 @@
 // The period a chart page shows and the buckets its charts draw: the days
-// of the period grouped by day, week (Monday to Sunday), month or year,
+// of the period grouped by day, week (Monday to Sunday), month, quarter or
+// year,
 // whichever is the finest that keeps a chart within its number of marks,
 // and the diary's sums per bucket.
 #pragma once
@@ -49,13 +50,14 @@ bool ParseIsoDay(const std::string& text, uint32_t* day);
 // ends.
 ChartPeriod ResolvePeriod(const ChartData& data, const ChartPeriodRequest& request);
 
-enum class BucketKind { kDay, kWeek, kMonth, kYear };
+enum class BucketKind { kDay, kWeek, kMonth, kQuarter, kYear };
 
-// "day", "week", "month", "year".
+// "day", "week", "month", "quarter", "year".
 const char* BucketName(BucketKind kind);
 
 // The first day of the bucket of `kind` that holds `day` (a week begins on
-// Monday; the first week of the calendar on its first day).
+// Monday, the first week of the calendar on its first day; quarters begin
+// in January, April, July and October).
 uint32_t BucketStart(BucketKind kind, uint32_t day);
 // The first day of the next bucket (may lie past the calendar's end).
 uint32_t NextBucketStart(BucketKind kind, uint32_t day);

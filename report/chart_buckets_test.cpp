@@ -91,6 +91,8 @@ TEST(ChartBuckets, WeeksFromMondayMonthsAndYears) {
     EXPECT_EQ(BucketStart(BucketKind::kMonth, Day(2024, 2, 29)), Day(2024, 2, 1));
     EXPECT_EQ(NextBucketStart(BucketKind::kMonth, Day(2024, 12, 31)), Day(2025, 1, 1));
     EXPECT_EQ(BucketStart(BucketKind::kYear, Day(2024, 7, 4)), Day(2024, 1, 1));
+    EXPECT_EQ(BucketStart(BucketKind::kQuarter, Day(2024, 6, 30)), Day(2024, 4, 1));
+    EXPECT_EQ(NextBucketStart(BucketKind::kQuarter, Day(2024, 11, 2)), Day(2025, 1, 1));
     // Past the calendar's last day, for the bucket that holds it.
     EXPECT_GT(NextBucketStart(BucketKind::kMonth, kLastDiaryDay), kLastDiaryDay);
 
@@ -101,13 +103,14 @@ TEST(ChartBuckets, WeeksFromMondayMonthsAndYears) {
     };
     const Case cases[] = {
         {160, 160, BucketKind::kDay},  {161, 160, BucketKind::kWeek}, {366, 160, BucketKind::kWeek},
-        {3650, 160, BucketKind::kMonth}, {49711, 160, BucketKind::kYear}, {366, 60, BucketKind::kWeek},
-        {3650, 60, BucketKind::kYear},
+        {3650, 160, BucketKind::kMonth}, {13225, 160, BucketKind::kQuarter}, {49711, 160, BucketKind::kYear},
+        {366, 60, BucketKind::kWeek},  {3650, 60, BucketKind::kQuarter}, {13225, 60, BucketKind::kYear},
     };
     for (const Case& c : cases) {
         ChartPeriod period;
         period.empty = false;
-        period.firstDay = c.days == 49711 ? 0 : Day(2024, 1, 1);
+        // The whole calendar, the sample's longest diary (to 12/31/2039), or from 2024.
+        period.firstDay = c.days == 49711 ? 0 : c.days == 13225 ? Day(2003, 10, 17) : Day(2024, 1, 1);
         period.lastDay = period.firstDay + c.days - 1;
         EXPECT_EQ(ChooseBucketKind(period, c.most), c.kind) << c.days << " days, " << c.most;
     }

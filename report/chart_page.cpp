@@ -142,6 +142,7 @@ const char* BucketsName(BucketKind kind) {
         case BucketKind::kDay: return "days";
         case BucketKind::kWeek: return "weeks";
         case BucketKind::kMonth: return "months";
+        case BucketKind::kQuarter: return "quarters";
         case BucketKind::kYear: return "years";
     }
     return "";

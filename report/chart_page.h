@@ -14,7 +14,7 @@
 //   weeks      per week: days recorded, calories eaten, burned and net,
 //              weight and trend, exercise minutes.
 //
-// The charts draw one bar per day, week, month or year, the finest that
+// The charts draw one bar per day, week, month, quarter or year, the finest that
 // keeps each chart within a few hundred marks (report/chart_buckets.h),
 // and name it on the axis and in the description. Every chart is an
 // <svg role="img"> with a <title> and a <desc> that says in words what it

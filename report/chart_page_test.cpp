@@ -128,7 +128,7 @@ const MarkCase kMarkCases[] = {
     {"FourWeeks", 28, 28, 28, "day", 10, 14},
     // The 53rd week is Monday and Tuesday, 12/30-31, without a reading.
     {"OneYear", 366, 53, 53, "week", 52, 53},
-    {"TenYears", 3650, 120, 10, "month", 120, 120},  // to 12/29/2033; the panels by year
+    {"TenYears", 3650, 120, 40, "month", 120, 120},  // to 12/29/2033; the panels by quarter
 };
 INSTANTIATE_TEST_SUITE_P(Diaries, ChartMarks, ::testing::ValuesIn(kMarkCases),
                          [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
