@@ -88,9 +88,7 @@ struct ChartBucket {
     double AverageNet() const {
         return foodDays ? (nutrients[0] - static_cast<double>(burnedOnFoodDays)) / foodDays : 0;
     }
-    double AverageBurnedOnFoodDays() const {
-        return foodDays ? static_cast<double>(burnedOnFoodDays) / foodDays : 0;
-    }
+    double AverageBurnedOnFoodDays() const { return foodDays ? static_cast<double>(burnedOnFoodDays) / foodDays : 0; }
     double AverageWeight() const { return readings ? kilograms / readings : 0; }
 };
 

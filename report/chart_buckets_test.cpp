@@ -1,9 +1,10 @@
 // The chart's period and buckets: dates as the user types them, the period
 // resolved against the diary, weeks from Monday, months and years, and the
 // finest bucket that keeps a chart within its marks.
+#include "report/chart_buckets.h"
+
 #include <gtest/gtest.h>
 
-#include "report/chart_buckets.h"
 #include "report/diary_image.h"
 
 namespace zov {
@@ -102,9 +103,9 @@ TEST(ChartBuckets, WeeksFromMondayMonthsAndYears) {
         BucketKind kind;
     };
     const Case cases[] = {
-        {160, 160, BucketKind::kDay},  {161, 160, BucketKind::kWeek}, {366, 160, BucketKind::kWeek},
+        {160, 160, BucketKind::kDay},    {161, 160, BucketKind::kWeek},      {366, 160, BucketKind::kWeek},
         {3650, 160, BucketKind::kMonth}, {13225, 160, BucketKind::kQuarter}, {49711, 160, BucketKind::kYear},
-        {366, 60, BucketKind::kWeek},  {3650, 60, BucketKind::kQuarter}, {13225, 60, BucketKind::kYear},
+        {366, 60, BucketKind::kWeek},    {3650, 60, BucketKind::kQuarter},   {13225, 60, BucketKind::kYear},
     };
     for (const Case& c : cases) {
         ChartPeriod period;

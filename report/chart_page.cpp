@@ -43,9 +43,7 @@ constexpr Nutrient kNutrients[kNutrientCount] = {
     {"Sugar", "g", 1, false},       {"Protein", "g", 1, true},
 };
 
-std::string Amount(double value, size_t n) {
-    return Fixed(value, kNutrients[n].decimals) + " " + kNutrients[n].unit;
-}
+std::string Amount(double value, size_t n) { return Fixed(value, kNutrients[n].decimals) + " " + kNutrients[n].unit; }
 std::string Kcal(double value) { return Fixed(value, 0) + " kcal"; }
 std::string Kilograms(double kg) { return Fixed(kg, 1) + " kg (" + Fixed(kg * KgToPounds, 1) + " lb)"; }
 std::string SignedKilograms(double kg) {
@@ -111,8 +109,7 @@ void Bar(Markup& out, const Frame& frame, const ChartBucket& bucket, double valu
     const double y = frame.Y(value);
     out << "<rect class=\"bar\" x=\"";
     out.Fixed(MiddleX(frame, bucket) - width / 2, 2) << "\" y=\"" << std::min(y, zero) << "\" width=\"";
-    out.Fixed(width, 2) << "\" height=\"" << (y < zero ? zero - y : y - zero) << "\" fill=\"" << fill
-                        << "\"><title>";
+    out.Fixed(width, 2) << "\" height=\"" << (y < zero ? zero - y : y - zero) << "\" fill=\"" << fill << "\"><title>";
     out.Text(title) << "</title></rect>\n";
 }
 
@@ -127,10 +124,10 @@ std::string OverDays(const ChartBucket& bucket) {
     return " a day on average over " + Plural(bucket.foodDays, "day recorded", "days recorded");
 }
 
-// The axis note under the time axis: one bar per day, week, month or year.
+// The note under the time axis: what one bucket is.
 void BucketNote(Markup& out, const Frame& frame, BucketKind kind, const char* what) {
-    out << "<text class=\"unit\" x=\"" << frame.Right() << "\" y=\"" << frame.Bottom() + 34
-        << "\" text-anchor=\"end\">" << what << " per " << BucketName(kind) << "</text>\n";
+    out << "<text class=\"unit\" x=\"" << frame.Right() << "\" y=\"" << frame.Bottom() + 34 << "\" text-anchor=\"end\">"
+        << what << " per " << BucketName(kind) << "</text>\n";
 }
 
 std::string PeriodText(const ChartPeriod& period) {
@@ -182,9 +179,10 @@ void WeightChart(Markup& out, const PageView& view) {
     } else {
         description = Plural(view.readings, "weight reading", "weight readings") + " on " +
                       Plural(shown.size(), "day", "days") + " from " + DayText(shown.front().day) + " to " +
-                      DayText(shown.back().day) + ", drawn" + ByText(view.kind) + ": " + Kilograms(shown.front().reading) +
-                      " at first, " + Kilograms(shown.back().reading) + " at last; lowest " + Fixed(lowest, 1) +
-                      " kg, highest " + Fixed(highest, 1) + " kg. The trend (an exponentially smoothed average, " +
+                      DayText(shown.back().day) + ", drawn" + ByText(view.kind) + ": " +
+                      Kilograms(shown.front().reading) + " at first, " + Kilograms(shown.back().reading) +
+                      " at last; lowest " + Fixed(lowest, 1) + " kg, highest " + Fixed(highest, 1) +
+                      " kg. The trend (an exponentially smoothed average, " +
                       "each day 10% of the way to its reading) ends at " + Kilograms(shown.back().trend) + ".";
         rate = RateOfTrend(view.trend);
         if (rate.known)
@@ -283,10 +281,11 @@ void CaloriesChart(Markup& out, const PageView& view) {
             missed += bucket.foodDays && !KeepsTarget(bucket.AverageNet(), target, 0);
         description = "Net calories (eaten minus burned by exercise) on " +
                       Plural(view.foodDays, "diary day", "diary days") + " from " + PeriodText(view.period) +
-                      ", one bar per " + BucketName(view.kind) + " (a day's average over its days with food entries): " +
-                      Kcal((view.eaten - static_cast<double>(view.burnedOnFoodDays)) / days) + " net a day on average, " +
-                      Kcal(view.eaten / days) + " eaten and " + Kcal(static_cast<double>(view.burnedOnFoodDays) / days) +
-                      " burned";
+                      ", one bar per " + BucketName(view.kind) +
+                      " (a day's average over its days with food entries): " +
+                      Kcal((view.eaten - static_cast<double>(view.burnedOnFoodDays)) / days) +
+                      " net a day on average, " + Kcal(view.eaten / days) + " eaten and " +
+                      Kcal(static_cast<double>(view.burnedOnFoodDays) / days) + " burned";
         if (!(target > 0))
             description += "; no daily target is set.";
         else if (missed == 0)
@@ -324,8 +323,7 @@ void CaloriesChart(Markup& out, const PageView& view) {
     for (const ChartBucket& bucket : view.buckets) {
         if (!bucket.foodDays) continue;
         Point(out, MiddleX(frame, bucket), frame.Y(bucket.AverageNutrient(0)), view.buckets.size() > 80 ? 2 : 3,
-              BucketText(bucket) + ": eaten " + Kcal(bucket.AverageNutrient(0)) +
-                  OverDays(bucket));
+              BucketText(bucket) + ": eaten " + Kcal(bucket.AverageNutrient(0)) + OverDays(bucket));
     }
     out << "</g>\n";
     if (target > 0) TargetLine(out, frame, target, "Limit " + Kcal(target) + " a day");
@@ -348,17 +346,19 @@ void NutrientsChart(Markup& out, const PageView& view) {
         description = "The diary holds no food entries" +
                       std::string(view.period.empty ? "." : " from " + PeriodText(view.period) + ".");
     } else {
-        description = "Seven small charts, one per nutrient, each with one bar per " +
-                      std::string(BucketName(view.panelKind)) + " (a day's average over its days with food entries) for " +
-                      Plural(view.foodDays, "diary day", "diary days") + " from " + PeriodText(view.period) +
-                      ", and its daily target as a dashed line: an upper limit, or for fiber and protein a goal to reach.";
+        description =
+            "Seven small charts, one per nutrient, each with one bar per " + std::string(BucketName(view.panelKind)) +
+            " (a day's average over its days with food entries) for " +
+            Plural(view.foodDays, "diary day", "diary days") + " from " + PeriodText(view.period) +
+            ", and its daily target as a dashed line: an upper limit, or for fiber and protein a goal to reach.";
         for (size_t n = 1; n < kNutrientCount; ++n) {
             description += std::string(n > 1 ? ";" : "") + " " + kNutrients[n].name + " ";
             double sum = 0;
             for (const ChartBucket& bucket : view.panelBuckets) sum += bucket.nutrients[n];
             description += Amount(sum / view.foodDays, n) + " a day on average";
-            description += data.targets[n] > 0 ? " (" + std::string(TargetWord(n)) + " " + Amount(data.targets[n], n) + ")"
-                                               : " (no target)";
+            description += data.targets[n] > 0
+                               ? " (" + std::string(TargetWord(n)) + " " + Amount(data.targets[n], n) + ")"
+                               : " (no target)";
         }
         description += ".";
     }
@@ -392,10 +392,10 @@ void NutrientsChart(Markup& out, const PageView& view) {
             if (!bucket.foodDays) continue;
             const double value = bucket.AverageNutrient(n);
             Bar(out, frame, bucket, value, KeepsTarget(value, target, n) ? kLight : kMissed,
-                BucketText(bucket) + ": " + Amount(value, n) + " " + kNutrients[n].name +
-                    OverDays(bucket));
+                BucketText(bucket) + ": " + Amount(value, n) + " " + kNutrients[n].name + OverDays(bucket));
         }
-        if (target > 0) TargetLine(out, frame, target, std::string(kNutrients[n].goal ? "Goal " : "Limit ") + Amount(target, n));
+        if (target > 0)
+            TargetLine(out, frame, target, std::string(kNutrients[n].goal ? "Goal " : "Limit ") + Amount(target, n));
         out << "</g>\n";
     }
     CloseChart(out, description);
@@ -447,7 +447,9 @@ void ExerciseChart(Markup& out, const PageView& view) {
     out << "</g>\n";
     // Lines join the points of neighbouring buckets only: a bucket without
     // exercise breaks the line rather than being drawn across.
-    const auto pointY = [&](const ChartBucket& bucket) { return frame.Y(static_cast<double>(bucket.burned), calories); };
+    const auto pointY = [&](const ChartBucket& bucket) {
+        return frame.Y(static_cast<double>(bucket.burned), calories);
+    };
     for (size_t i = 0; i < view.buckets.size();) {
         if (!view.buckets[i].exerciseDays) {
             ++i;
@@ -488,7 +490,8 @@ void WeeksTable(Markup& out, const PageView& view) {
     const size_t skipped = weeks.size() > kMaxTableWeeks ? weeks.size() - kMaxTableWeeks : 0;
     out << "<p class=\"summary\">Weeks from Monday to Sunday";
     if (skipped)
-        out << ", the last " << std::to_string(kMaxTableWeeks) << " of the period (choose the period with --from and --to)";
+        out << ", the last " << std::to_string(kMaxTableWeeks)
+            << " of the period (choose the period with --from and --to)";
     out << ". Calories are a day's average over the days with food entries; the weight is the week's "
            "average reading and the trend at the week's end.</p>\n<table>\n<thead><tr><th>Week</th>"
            "<th>Days recorded</th><th>Eaten (kcal a day)</th><th>Burned (kcal a day)</th><th>Net (kcal a day)</th>"

@@ -293,7 +293,8 @@ TEST(ChartPage, ADiaryAtTheEndOfTheHandheldsClock) {
     EXPECT_NE(weights.find(">01/01/2040</text>"), std::string::npos);
     EXPECT_EQ(weights.find("/2041"), std::string::npos);
     EXPECT_NE(page.find("From 01/01/1904 to 02/06/2040 (49711 days)"), std::string::npos);
-    EXPECT_NE(Figure(page, "exercise").find("01/01/1904 to 12/31/1904: 2147483647 kcal burned in the year</title>"), std::string::npos);
+    EXPECT_NE(Figure(page, "exercise").find("01/01/1904 to 12/31/1904: 2147483647 kcal burned in the year</title>"),
+              std::string::npos);
     EXPECT_EQ(page.find("nan"), std::string::npos);
     EXPECT_EQ(page.find("inf"), std::string::npos);
 }

@@ -181,8 +181,8 @@ void ValueAxis(Markup& out, const Frame& frame, const Scale& scale, bool right, 
         out.Fixed(value, scale.decimals) << "</text>\n";
     }
     if (unit)
-        out << "<text class=\"unit\" x=\"" << x << "\" y=\"" << frame.top - 10 << "\" text-anchor=\"" << anchor
-            << "\">" << unit << "</text>\n";
+        out << "<text class=\"unit\" x=\"" << x << "\" y=\"" << frame.top - 10 << "\" text-anchor=\"" << anchor << "\">"
+            << unit << "</text>\n";
 }
 
 void TimeAxis(Markup& out, const Frame& frame, int ticks) {
@@ -199,10 +199,9 @@ void TimeAxis(Markup& out, const Frame& frame, int ticks) {
 
 void TargetLine(Markup& out, const Frame& frame, double value, const std::string& label) {
     const double y = frame.Y(value);
-    out << "<line class=\"target\" x1=\"" << frame.left << "\" y1=\"" << y << "\" x2=\"" << frame.Right()
-        << "\" y2=\"" << y << "\" stroke=\"" << kTargetColour << "\" stroke-dasharray=\"6 4\" stroke-width=\"1.5\"/>\n";
-    out << "<text class=\"label\" x=\"" << frame.Right() << "\" y=\"" << frame.top - 6
-        << "\" text-anchor=\"end\">";
+    out << "<line class=\"target\" x1=\"" << frame.left << "\" y1=\"" << y << "\" x2=\"" << frame.Right() << "\" y2=\""
+        << y << "\" stroke=\"" << kTargetColour << "\" stroke-dasharray=\"6 4\" stroke-width=\"1.5\"/>\n";
+    out << "<text class=\"label\" x=\"" << frame.Right() << "\" y=\"" << frame.top - 6 << "\" text-anchor=\"end\">";
     out.Text(label) << "</text>\n";
 }
 
@@ -218,8 +217,8 @@ double LegendEntry(Markup& out, double x, double y, Swatch swatch, const char* c
         case Swatch::kLine:
         case Swatch::kTarget:
             out << "<line x1=\"" << x - 2 << "\" y1=\"" << y - 4 << "\" x2=\"" << x + 16 << "\" y2=\"" << y - 4
-                << "\" stroke=\"" << colour << "\" stroke-width=\"" << (swatch == Swatch::kLine ? "2.5" : "1.5")
-                << '"' << (swatch == Swatch::kTarget ? " stroke-dasharray=\"6 4\"" : "") << "/>\n";
+                << "\" stroke=\"" << colour << "\" stroke-width=\"" << (swatch == Swatch::kLine ? "2.5" : "1.5") << '"'
+                << (swatch == Swatch::kTarget ? " stroke-dasharray=\"6 4\"" : "") << "/>\n";
             break;
     }
     out << "<text class=\"legend\" x=\"" << x + 18 << "\" y=\"" << y << "\">";
@@ -234,8 +233,7 @@ void HatchPattern(Markup& out, const char* id, const char* fill, const char* str
         << "\" stroke-width=\"2.5\"/></pattern>\n";
 }
 
-void OpenChart(Markup& out, const char* id, const std::string& heading, const std::string& description,
-               double height) {
+void OpenChart(Markup& out, const char* id, const std::string& heading, const std::string& description, double height) {
     out << "<figure id=\"" << id << "\">\n<figcaption>";
     out.Text(heading) << "</figcaption>\n<svg viewBox=\"0 0 ";
     out.Fixed(kPageWidth, 0) << ' ';

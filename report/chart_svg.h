@@ -117,8 +117,7 @@ void HatchPattern(Markup& out, const char* id, const char* fill, const char* str
 
 // The opening of a chart: its figure, heading, and the <svg> with title and
 // description; and its end, with the description shown below it.
-void OpenChart(Markup& out, const char* id, const std::string& heading, const std::string& description,
-               double height);
+void OpenChart(Markup& out, const char* id, const std::string& heading, const std::string& description, double height);
 void CloseChart(Markup& out, const std::string& description);
 // The empty state: the frame with a line of text in its middle.
 void EmptyState(Markup& out, const Frame& frame, const std::string& text);

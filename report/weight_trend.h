@@ -16,9 +16,9 @@ namespace zov {
 constexpr double kTrendSmoothing = 0.1;  // a day's share of the trend
 
 struct TrendDay {
-    uint32_t day = 0;      // day number (chart_buckets.h)
-    double reading = 0;    // the mean of the day's readings, kg
-    double trend = 0;      // kg, after this day's readings
+    uint32_t day = 0;    // day number (chart_buckets.h)
+    double reading = 0;  // the mean of the day's readings, kg
+    double trend = 0;    // kg, after this day's readings
 };
 
 // One entry per day with readings, up to and including `lastDay`, from
@@ -39,11 +39,11 @@ TrendRate RateOfTrend(const std::vector<TrendDay>& trend);
 // When the trend reaches the goal weight at its rate.
 struct GoalProjection {
     enum class Outcome {
-        kNone,            // no goal, no rate, or no trend
-        kAtGoal,          // within 0.05 kg of it
-        kMovingAway,      // the rate is not toward the goal
-        kOnDay,           // on `day`
-        kAfterCalendar,   // after the handheld's last day
+        kNone,           // no goal, no rate, or no trend
+        kAtGoal,         // within 0.05 kg of it
+        kMovingAway,     // the rate is not toward the goal
+        kOnDay,          // on `day`
+        kAfterCalendar,  // after the handheld's last day
     };
     Outcome outcome = Outcome::kNone;
     uint32_t day = 0;

@@ -1,11 +1,12 @@
 // The weight trend, its rate and the goal date against values worked out by
 // hand for a small series.
+#include "report/weight_trend.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "report/chart_buckets.h"
-#include "report/weight_trend.h"
 
 namespace zov {
 namespace {
@@ -26,8 +27,8 @@ ChartWeight Reading(uint32_t day, double kg, uint32_t hour = 7) {
 //           79.444 + 0.5217031 (78 - 79.444)        = 78.6906607236
 // Rate over days 0 to 10: (78.6906607236 - 80) * 7 / 10 = -0.9165374935 kg a week.
 std::vector<ChartWeight> Series() {
-    return {Reading(1000, 80.0), Reading(1001, 79.0), Reading(1003, 78.0, 7), Reading(1003, 77.0, 20),
-            Reading(1010, 78.0), Reading(1011, 60.0)};
+    return {Reading(1000, 80.0),     Reading(1001, 79.0), Reading(1003, 78.0, 7),
+            Reading(1003, 77.0, 20), Reading(1010, 78.0), Reading(1011, 60.0)};
 }
 
 TEST(WeightTrend, SmoothsEachDayByATenthAndAGapByItsDays) {
