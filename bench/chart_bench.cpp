@@ -2,7 +2,8 @@
 // sample's longest diary of food, exercise and weights, which fills the
 // database), from the simulated handheld: reading the diary, drawing the
 // page, and the whole command's work with the page written to a file layer
-// in memory. The aim is well under a second of CPU for the whole.
+// in memory. The aim is well under a second of CPU for the whole; its time
+// against the report's is BM_ChartToReport (report_bench.cpp).
 //
 //   zov_bench --benchmark_filter=Chart
 // Counters: records, food_days, page_bytes.

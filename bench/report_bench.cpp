@@ -14,6 +14,12 @@
 //   floor_ratio         the report's time over the floor's, measured in the
 //                       same run: reading the diary's file and writing a file
 //                       of the report's size, the least any report must do
+//
+// BM_ChartToReport writes the chart page of the same diary beside each
+// report (zovsync chart's work: the same reading, the page drawn and
+// replaced whole) and gives:
+//   chart_to_report     the page's time over the report's; at most 1 is the aim
+//   page_to_report      the page's bytes over the report's
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,6 +35,7 @@
 #include "handheld/sim_log.h"
 #include "host/sample.h"
 #include "platform/current_platform.h"
+#include "report/chart_writer.h"
 
 namespace {
 
@@ -68,6 +75,7 @@ public:
     std::string diaryPath() const { return (root_ / "handheld" / "ZOVDietDb.pdb").string(); }
     std::string reportPath() const { return (root_ / "desktop" / "ZOVDiet.csv").string(); }
     std::string floorPath() const { return (root_ / "desktop" / "floor.csv").string(); }
+    std::string pagePath() const { return (root_ / "desktop" / kChartFileName).string(); }
 
 private:
     std::filesystem::path root_;
@@ -145,6 +153,38 @@ void BM_Report(benchmark::State& state) {
 BENCHMARK(BM_Report)
     ->Arg(365)
     ->Arg(3650)
+    ->Arg(host::kMaxSampleDays)
+    ->ArgName("days")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ChartToReport(benchmark::State& state) {
+    Fixture fixture(static_cast<int>(state.range(0)));
+    if (!fixture.ok()) return state.SkipWithError("cannot write the sample diary");
+    Platform platform = DefaultPlatform();
+    platform.syncManager = &fixture.handheld();
+    double reportSeconds = 0;
+    double chartSeconds = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        int host = 0;
+        benchmark::DoNotOptimize(OpenConduit(&host, &fixture.settings()));
+        reportSeconds += SecondsSince(start);
+        start = Clock::now();
+        const ChartStatus status = ChartWriter(platform).WriteChart(fixture.pagePath().c_str());
+        const double chart = SecondsSince(start);
+        state.SetIterationTime(chart);
+        chartSeconds += chart;
+        if (status != ChartStatus::kWritten || !fixture.log().Entries().empty())
+            return state.SkipWithError("the report or the page was not written");
+    }
+    state.counters["records"] = static_cast<double>(fixture.records());
+    state.counters["chart_to_report"] = reportSeconds > 0 ? chartSeconds / reportSeconds : 0;
+    state.counters["page_to_report"] = static_cast<double>(std::filesystem::file_size(fixture.pagePath())) /
+                                       static_cast<double>(std::filesystem::file_size(fixture.reportPath()));
+}
+
+BENCHMARK(BM_ChartToReport)
     ->Arg(host::kMaxSampleDays)
     ->ArgName("days")
     ->UseManualTime()

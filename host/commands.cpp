@@ -375,7 +375,34 @@ int Host::Sample(const ParsedOptions& args) {
     return 0;
 }
 
+// The period `chart` is asked for, or a usage error in *error.
+bool ChartPeriodOf(const ParsedOptions& args, ChartPeriodRequest* period, std::string* error) {
+    const auto day = [&](const char* name, bool* has, uint32_t* value) {
+        if (!args.Has(name)) return true;
+        *has = ParseIsoDay(args.Text(name), value);
+        if (!*has)
+            *error = "bad date for " + std::string(name) + " '" + args.Text(name) +
+                     "' (YYYY-MM-DD, from 1904-01-01 to 2040-02-06)";
+        return *has;
+    };
+    if (!day("--from", &period->hasFrom, &period->fromDay) || !day("--to", &period->hasTo, &period->toDay))
+        return false;
+    if (period->hasFrom && period->hasTo && period->fromDay > period->toDay) {
+        *error = "--from " + args.Text("--from") + " is after --to " + args.Text("--to");
+        return false;
+    }
+    period->days = static_cast<uint32_t>(args.Number("--days", 0));
+    if (period->days && period->hasFrom && period->hasTo) {
+        *error = "--days goes with --from or --to, not with both";
+        return false;
+    }
+    return true;
+}
+
 int Host::Chart(const ParsedOptions& args) {
+    ChartPeriodRequest period;
+    std::string periodError;
+    if (!ChartPeriodOf(args, &period, &periodError)) return Usage(periodError);
     if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
     std::string out = args.Text("--out");
     if (out.empty()) {
@@ -391,7 +418,7 @@ int Host::Chart(const ParsedOptions& args) {
     if (!BeginHandheldSession(true)) return 1;
     const Platform platform = backend_->SystemPlatform();
     const ChartStatus status =
-        WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str()); });
+        WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str(), period); });
     backend_->EndHandheldSession();  // the chart only reads the handheld
     switch (status) {
         case ChartStatus::kWritten: return 0;
@@ -463,11 +490,14 @@ const std::vector<HostCommand>& Commands() {
            "refuses to overwrite existing files without --force"}},
          &Host::Sample},
         {{"chart",
-          {TextOption("--out", "FILE")},
+          {TextOption("--from", "DATE"), TextOption("--to", "DATE"),
+           NumberOption("--days", "N", 1, static_cast<int32_t>(kLastDiaryDay) + 1), TextOption("--out", "FILE")},
           {},
           "",
           {"the diary as one self-contained HTML page of charts (default ZOVDiet.html in the",
-           "desktop folder)"}},
+           "desktop folder): weight and its trend, net calories, nutrients, exercise, week by week;",
+           "from DATE to DATE (YYYY-MM-DD), or N days from --from or back from --to or the",
+           "diary's last day; the whole diary without them"}},
          &Host::Chart},
         {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
          &Host::Dump, false},

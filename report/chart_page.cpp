@@ -1,651 +1,596 @@
-// The chart page (report/chart_page.h).
+// The chart page (report/chart_page.h), drawn with the toolkit of
+// report/chart_svg.h.
 //
-// Coordinates come from plain arithmetic on the data and are printed with
-// fixed decimals through the locale-free formatter (FormatC), so that both
-// builds print the same bytes whatever locale the process has; no transcendental function is used (scales step by multiplying).
 // Colours differ in lightness as well as hue and every series has its own
-// mark shape (bars, points, dashed target lines), so the charts survive
-// printing in grey.
+// mark shape (bars, points, lines, dashed target lines); a bar that misses
+// its target is hatched as well as dark, so the charts survive printing in
+// grey.
 #include "report/chart_page.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <iterator>
 #include <vector>
 
-#include "platform/c_locale_format.h"
-#include "report/diary_image.h"
+#include "report/chart_svg.h"
 #include "report/diary_numbers.h"
+#include "report/weight_trend.h"
 
 namespace zov {
 
 namespace {
 
-constexpr uint32_t kSecondsPerDay = 86400;
-constexpr double kWidth = 960;
+using namespace chart_svg;
 
-// Dark, light and accent: distinct in grey as well as in colour.
 constexpr const char kDark[] = "#1d3c6e";
 constexpr const char kLight[] = "#8db3e2";
+constexpr const char kMissed[] = "url(#missed)";  // dark, hatched
+constexpr const char kTrend[] = "#c0392b";
 constexpr const char kExerciseBar[] = "#a9d1a6";
 constexpr const char kExercisePoint[] = "#7a2e1d";
 constexpr const char kTarget[] = "#000000";
 
-const char* const kNutrientNames[kNutrientCount] = {"Calories", "Total Fat", "Cholesterol", "Sodium",
-                                                    "Carbs",    "Fiber",     "Sugar",       "Protein"};
-
-// Appends printf-style text.
-void Append(std::string& out, const char* format, ...) ZOV_PRINTF(2, 3);
-void Append(std::string& out, const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int length = FormatCArgs(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (length < 0) return;
-    if (static_cast<size_t>(length) < sizeof buffer) {
-        out.append(buffer, static_cast<size_t>(length));
-        return;
-    }
-    std::vector<char> large(static_cast<size_t>(length) + 1);
-    va_start(args, format);
-    FormatCArgs(large.data(), large.size(), format, args);
-    va_end(args);
-    out.append(large.data(), static_cast<size_t>(length));
-}
-
-// Text for HTML and SVG content and attribute values.
-std::string Escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t at = 0; at < text.size();) {
-        const size_t special = std::min(text.find_first_of("&<>\"", at), text.size());
-        out.append(text, at, special - at);
-        if (special == text.size()) break;
-        switch (text[special]) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += "&quot;"; break;
-        }
-        at = special + 1;
-    }
-    return out;
-}
-
-// A value with `decimals` decimals ("-0" never shows).
-std::string Number(double value, int decimals) {
-    char text[64];
-    FormatFixedPoint(text, sizeof text, value, 0, decimals);
-    std::string out = text;
-    if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
-    return out;
-}
-
-// The decimals a value needs in the charts' texts: whole numbers from 100
-// on, one decimal below.
-std::string Amount(double value) { return Number(value, value >= 100 || value <= -100 ? 0 : 1); }
-
-// An axis: from `low` to `high` in steps of `step`, each tick printed with
-// `decimals` decimals.
-struct Scale {
-    double low = 0;
-    double high = 1;
-    double step = 1;
-    int decimals = 0;
+// What each nutrient is counted in, and whether its target is an upper
+// limit or a goal to reach.
+struct Nutrient {
+    const char* name;
+    const char* unit;
+    int decimals;
+    bool goal;
+};
+constexpr Nutrient kNutrients[kNutrientCount] = {
+    {"Calories", "kcal", 0, false}, {"Total Fat", "g", 1, false}, {"Cholesterol", "mg", 0, false},
+    {"Sodium", "mg", 0, false},     {"Carbs", "g", 1, false},     {"Fiber", "g", 1, true},
+    {"Sugar", "g", 1, false},       {"Protein", "g", 1, true},
 };
 
-// The smallest of 1, 2 and 5 times a power of ten that divides `span` into
-// at most `ticks` steps.
-double NiceStep(double span, int ticks) {
-    const double raw = span / ticks;
-    double base = 0.01;
-    while (base * 10 <= raw) base *= 10;
-    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (factor * base >= raw) return factor * base;
-    }
-    return 10 * base;
+std::string Amount(double value, size_t n) { return Fixed(value, kNutrients[n].decimals) + " " + kNutrients[n].unit; }
+std::string Kcal(double value) { return Fixed(value, 0) + " kcal"; }
+std::string Kilograms(double kg) { return Fixed(kg, 1) + " kg (" + Fixed(kg * KgToPounds, 1) + " lb)"; }
+std::string SignedKilograms(double kg) {
+    return (kg > 0 ? "+" : "") + Fixed(kg, 2) + " kg (" + (kg > 0 ? "+" : "") + Fixed(kg * KgToPounds, 2) + " lb)";
 }
 
-int DecimalsOf(double step) { return step >= 1 ? 0 : step >= 0.1 ? 1 : 2; }
-
-// A scale over [low, high] with at most `ticks` steps, widened to whole
-// steps; an empty range is widened around its value.
-Scale NiceScale(double low, double high, int ticks) {
-    if (!(high > low)) {
-        const double half = (low < 0 ? -low : low) * 0.05 + 0.5;
-        low = low >= 0 && low - half < 0 ? 0 : low - half;
-        high += half;
-    }
-    Scale scale;
-    scale.step = NiceStep(high - low, ticks);
-    scale.low = std::floor(low / scale.step) * scale.step;
-    scale.high = std::ceil(high / scale.step) * scale.step;
-    if (scale.high <= scale.low) scale.high = scale.low + scale.step;
-    scale.decimals = DecimalsOf(scale.step);
-    return scale;
-}
-
-// The plot area of one chart and its two ranges: time in DiarySeconds
-// across, values up.
-struct Frame {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-    double timeFrom = 0;
-    double timeTo = 1;
-    Scale values;
-
-    double X(double time) const { return left + (time - timeFrom) / (timeTo - timeFrom) * width; }
-    double Y(double value) const { return top + height - (value - values.low) / (values.high - values.low) * height; }
-    double Y(double value, const Scale& scale) const {
-        return top + height - (value - scale.low) / (scale.high - scale.low) * height;
-    }
-    double Bottom() const { return top + height; }
-    double Right() const { return left + width; }
-    // The width of one day's bar.
-    double DayWidth() const {
-        const double day = width * kSecondsPerDay / (timeTo - timeFrom);
-        return day > 3 ? day * 0.8 : day;
-    }
-};
-
-// The time range every chart shares: from the first day of the diary's
-// entries to the end of its last, at least a week.
-struct TimeRange {
-    bool any = false;
-    uint32_t first = 0;
-    uint32_t last = 0;  // midnight of the last day
-};
-
-void Include(TimeRange& range, uint32_t time) {
-    const uint32_t midnight = time - time % kSecondsPerDay;
-    if (!range.any || midnight < range.first) range.first = midnight;
-    if (!range.any || midnight > range.last) range.last = midnight;
-    range.any = true;
-}
-
-TimeRange TimeRangeOf(const ChartData& data) {
-    TimeRange range;
-    for (const ChartWeight& weight : data.weights) Include(range, weight.time);
-    for (const ChartFoodDay& day : data.foodDays) Include(range, day.day.midnight);
-    for (const ChartExerciseDay& day : data.exerciseDays) Include(range, day.day.midnight);
-    return range;
-}
-
-void SetTime(Frame& frame, const TimeRange& range) {
-    frame.timeFrom = range.first;
-    double to = static_cast<double>(range.last) + kSecondsPerDay;
-    if (to - frame.timeFrom < 7.0 * kSecondsPerDay) to = frame.timeFrom + 7.0 * kSecondsPerDay;
-    frame.timeTo = to;
-}
-
-std::string DateOf(uint32_t seconds) {
-    DiaryDate date;
-    SecondsToDate(seconds, date);
-    return ChartDateText(date);
-}
-
-// The dates the time axis labels: every 1, 2, 7 or 14 days from the first
-// day, or the first of every 1, 2, 3, 6, 12, 24, 60, 120, 240 or 600 months
-// (months whose count from year 0 that step divides, so that years land on
-// January and decades on round years), whichever gives at most `ticks`
-// labels.
-std::vector<uint32_t> TimeTicks(const Frame& frame, int ticks) {
-    std::vector<uint32_t> out;
-    // The range may end past the last DiarySeconds (the end of 2040-02-06).
-    const uint64_t from = static_cast<uint64_t>(frame.timeFrom);
-    const uint64_t to = std::min(static_cast<uint64_t>(frame.timeTo), uint64_t{0xFFFFFFFFu});
-    const uint64_t days = (to - from) / kSecondsPerDay;
-    for (uint64_t step : {1u, 2u, 7u, 14u}) {
-        if ((days + step - 1) / step <= static_cast<uint64_t>(ticks)) {
-            for (uint64_t t = from; t < to; t += step * kSecondsPerDay) out.push_back(static_cast<uint32_t>(t));
-            return out;
-        }
-    }
-    DiaryDate start;
-    SecondsToDate(static_cast<uint32_t>(from), start);
-    const int firstMonth = start.year * 12 + start.month - 1;
-    constexpr int kMonthSteps[] = {1, 2, 3, 6, 12, 24, 60, 120, 240, 600};
-    for (int step : kMonthSteps) {
-        out.clear();
-        // The widest step is taken whatever its count; a narrower one is
-        // given up as soon as it has too many.
-        const bool widest = step == kMonthSteps[std::size(kMonthSteps) - 1];
-        // Up to February 2040, the last month that begins within DiarySeconds.
-        for (int month = (firstMonth + step - 1) / step * step; month <= 2040 * 12 + 1; month += step) {
-            const uint64_t t = DiarySecondsOf(month / 12, month % 12 + 1, 1);
-            if (t < from) continue;
-            if (t >= to) break;
-            out.push_back(static_cast<uint32_t>(t));
-            if (!widest && out.size() > static_cast<size_t>(ticks)) break;
-        }
-        if (out.size() <= static_cast<size_t>(ticks)) return out;
-    }
-    return out;
-}
-
-// Grid lines and labels of the value axis on the left (or, with `right`,
-// labels only, on the right edge).
-void ValueAxis(std::string& out, const Frame& frame, const Scale& scale, bool right, const char* unit) {
-    for (double value = scale.low; value <= scale.high + scale.step / 2; value += scale.step) {
-        const double y = frame.Y(value, scale);
-        if (!right)
-            Append(out, "<line class=\"grid\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", frame.left, y,
-                   frame.Right(), y);
-        Append(out, "<text class=\"tick\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">%s</text>\n",
-               right ? frame.Right() + 6 : frame.left - 6, y + 4, right ? "start" : "end",
-               Number(value, scale.decimals).c_str());
-    }
-    if (unit)
-        Append(out, "<text class=\"unit\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">%s</text>\n",
-               right ? frame.Right() + 6 : frame.left - 6, frame.top - 14, right ? "start" : "end", unit);
-}
-
-// The time axis along the bottom with its date labels.
-void TimeAxis(std::string& out, const Frame& frame, int ticks) {
-    Append(out, "<line class=\"axis\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", frame.left, frame.Bottom(),
-           frame.Right(), frame.Bottom());
-    for (uint32_t t : TimeTicks(frame, ticks)) {
-        const double x = frame.X(t);
-        Append(out, "<line class=\"axis\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", x, frame.Bottom(), x,
-               frame.Bottom() + 5);
-        Append(out, "<text class=\"tick\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%s</text>\n", x,
-               frame.Bottom() + 18, DateOf(t).c_str());
-    }
-}
-
-// A dashed target line across the frame at `value`, labelled at its right
-// end.
-void TargetLine(std::string& out, const Frame& frame, double value, const std::string& label) {
-    const double y = frame.Y(value);
-    Append(out,
-           "<line class=\"target\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
-           "stroke-dasharray=\"6 4\" stroke-width=\"1.5\"/>\n",
-           frame.left, y, frame.Right(), y, kTarget);
-    Append(out, "<text class=\"label\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n", frame.Right() - 4,
-           y - 5, Escaped(label).c_str());
-}
-
-// One legend entry at (x, y): a swatch of `shape` ("bar", "point",
-// "target") and its text. Returns the x after it.
-double LegendEntry(std::string& out, double x, double y, const char* shape, const char* colour,
-                   const std::string& text) {
-    if (shape[0] == 'b')
-        Append(out, "<rect x=\"%.1f\" y=\"%.1f\" width=\"12\" height=\"12\" fill=\"%s\"/>\n", x, y - 10, colour);
-    else if (shape[0] == 'p')
-        Append(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"4\" fill=\"%s\"/>\n", x + 6, y - 4, colour);
-    else
-        Append(out,
-               "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-dasharray=\"6 4\" "
-               "stroke-width=\"1.5\"/>\n",
-               x - 2, y - 4, x + 16, y - 4, colour);
-    Append(out, "<text class=\"legend\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", x + 18, y, Escaped(text).c_str());
-    return x + 18 + 7.0 * static_cast<double>(text.size()) + 20;
-}
-
-// The opening of a chart: its figure, heading, and the <svg> with its
-// title and description.
-void OpenChart(std::string& out, const char* id, const std::string& heading, const std::string& description,
-               double height) {
-    Append(out, "<figure id=\"%s\">\n<figcaption>%s</figcaption>\n", id, Escaped(heading).c_str());
-    Append(out,
-           "<svg viewBox=\"0 0 %.0f %.0f\" role=\"img\" aria-labelledby=\"%s-title %s-desc\" "
-           "xmlns=\"http://www.w3.org/2000/svg\">\n",
-           kWidth, height, id, id);
-    Append(out, "<title id=\"%s-title\">%s</title>\n<desc id=\"%s-desc\">%s</desc>\n", id, Escaped(heading).c_str(),
-           id, Escaped(description).c_str());
-}
-
-void CloseChart(std::string& out, const std::string& description) {
-    Append(out, "</svg>\n<p class=\"summary\">%s</p>\n</figure>\n", Escaped(description).c_str());
-}
-
-// The empty state: the frame with a line of text in its middle.
-void EmptyState(std::string& out, const Frame& frame, const std::string& text) {
-    Append(out,
-           "<rect class=\"empty\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#f4f4f4\" "
-           "stroke=\"#999999\" stroke-dasharray=\"4 4\"/>\n",
-           frame.left, frame.top, frame.width, frame.height);
-    Append(out, "<text class=\"empty-text\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%s</text>\n",
-           frame.left + frame.width / 2, frame.top + frame.height / 2 + 6, Escaped(text).c_str());
-}
-
-std::string Plural(size_t count, const char* one, const char* many) {
+std::string Plural(uint64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// Whether `value` keeps nutrient n's target: at most a limit, at least a goal.
+bool KeepsTarget(double value, double target, size_t n) {
+    if (!(target > 0)) return true;
+    return kNutrients[n].goal ? value >= target : value <= target;
+}
+
+const char* TargetWord(size_t n) { return kNutrients[n].goal ? "goal" : "limit"; }
+
+// What the page shows: the period, its buckets for the full-width charts and
+// for the panels, the weight trend up to the period's end, and the period's
+// totals.
+struct PageView {
+    explicit PageView(const ChartData& chartData) : data(chartData) {}
+
+    const ChartData& data;
+    ChartPeriod period;
+    BucketKind kind = BucketKind::kDay;
+    std::vector<ChartBucket> buckets;
+    BucketKind panelKind = BucketKind::kDay;
+    std::vector<ChartBucket> panelBuckets;
+    std::vector<TrendDay> trend;  // every day of readings up to the period's end
+    size_t trendFirst = 0;        // the first of them within the period
+
+    uint32_t foodDays = 0;
+    uint32_t exerciseDays = 0;
+    uint32_t readings = 0;
+    double eaten = 0;
+    int64_t burnedOnFoodDays = 0;
+    uint64_t minutes = 0;
+    int64_t burned = 0;
+};
+
+// The frame's time range: the period, at least a week.
+void SetTime(Frame& frame, const ChartPeriod& period) {
+    frame.timeFrom = static_cast<double>(period.firstDay) * kSecondsPerDay;
+    const uint32_t days = std::max<uint32_t>(period.DayCount(), 7);
+    frame.timeTo = frame.timeFrom + static_cast<double>(days) * kSecondsPerDay;
+}
+
+// The middle of a bucket across, and its bar's width.
+double MiddleX(const Frame& frame, const ChartBucket& bucket) {
+    return frame.X((static_cast<double>(bucket.firstDay) + bucket.CalendarDays() / 2.0) * kSecondsPerDay);
+}
+double BarWidth(const Frame& frame, const ChartBucket& bucket) {
+    return frame.BarWidth(static_cast<double>(bucket.CalendarDays()) * kSecondsPerDay);
+}
+
+// A bar from 0 to `value`, its title `title`.
+void Bar(Markup& out, const Frame& frame, const ChartBucket& bucket, double value, const char* fill,
+         const std::string& title) {
+    const double width = BarWidth(frame, bucket);
+    const double zero = frame.Y(std::max(0.0, frame.values.low));
+    const double y = frame.Y(value);
+    out << "<rect class=\"bar\" x=\"";
+    out.Fixed(MiddleX(frame, bucket) - width / 2, 2) << "\" y=\"" << std::min(y, zero) << "\" width=\"";
+    out.Fixed(width, 2) << "\" height=\"" << (y < zero ? zero - y : y - zero) << "\" fill=\"" << fill << "\"><title>";
+    out.Text(title) << "</title></rect>\n";
+}
+
+void Point(Markup& out, double x, double y, double radius, const std::string& title) {
+    out << "<circle class=\"point\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << radius << "\"><title>";
+    out.Text(title) << "</title></circle>\n";
+}
+
+// What a bucket's title says of its food days beyond a single day.
+std::string OverDays(const ChartBucket& bucket) {
+    if (bucket.firstDay == bucket.lastDay) return std::string();
+    return " a day on average over " + Plural(bucket.foodDays, "day recorded", "days recorded");
+}
+
+// The note under the time axis: what one bucket is.
+void BucketNote(Markup& out, const Frame& frame, BucketKind kind, const char* what) {
+    out << "<text class=\"unit\" x=\"" << frame.Right() << "\" y=\"" << frame.Bottom() + 34 << "\" text-anchor=\"end\">"
+        << what << " per " << BucketName(kind) << "</text>\n";
+}
+
+std::string PeriodText(const ChartPeriod& period) {
+    return DayText(period.firstDay) + " to " + DayText(period.lastDay);
+}
+
+const char* BucketsName(BucketKind kind) {
+    switch (kind) {
+        case BucketKind::kDay: return "days";
+        case BucketKind::kWeek: return "weeks";
+        case BucketKind::kMonth: return "months";
+        case BucketKind::kQuarter: return "quarters";
+        case BucketKind::kYear: return "years";
+    }
+    return "";
+}
+
+std::string ByText(BucketKind kind) { return std::string(" one per ") + BucketName(kind); }
+
 // --- The weight chart --------------------------------------------------
 
-void WeightChart(std::string& out, const ChartData& data, const TimeRange& range) {
-    const double height = 340;
-    Frame frame;
-    frame.left = 70;
-    frame.top = 40;
-    frame.width = 810;
-    frame.height = 250;
-    const auto& weights = data.weights;
+void WeightChart(Markup& out, const PageView& view) {
+    Frame frame = FullWidthFrame(250);
+    const ChartData& data = view.data;
     const bool hasGoal = data.goalWeight > 0;
+    const bool any = view.readings > 0;
+    const std::vector<TrendDay> shown(view.trend.begin() + static_cast<long>(view.trendFirst), view.trend.end());
 
-    std::string description;
-    if (weights.empty()) {
-        description = "The diary holds no weight readings.";
-    } else {
-        double lowest = weights.front().kilograms;
-        double highest = lowest;
-        for (const ChartWeight& w : weights) {
-            lowest = std::min(lowest, w.kilograms);
-            highest = std::max(highest, w.kilograms);
-        }
-        description = Plural(weights.size(), "weight reading", "weight readings") + " from " +
-                      ChartDateText(weights.front().date) + " to " + ChartDateText(weights.back().date) + ": " +
-                      Number(weights.front().kilograms, 1) + " kg (" +
-                      Number(weights.front().kilograms * KgToPounds, 1) + " lb) at first, " +
-                      Number(weights.back().kilograms, 1) + " kg (" + Number(weights.back().kilograms * KgToPounds, 1) +
-                      " lb) at last; lowest " + Number(lowest, 1) + " kg, highest " + Number(highest, 1) + " kg.";
-    }
-    description += hasGoal ? " Goal weight " + Number(data.goalWeight, 1) + " kg (" +
-                                 Number(data.goalWeight * KgToPounds, 1) + " lb)."
-                           : " No goal weight is set.";
-    OpenChart(out, "weight", "Body weight", description, height);
-    if (weights.empty()) {
-        EmptyState(out, frame, "No weight readings in the diary");
-        CloseChart(out, description);
-        return;
-    }
-
-    double low = weights.front().kilograms;
-    double high = low;
-    for (const ChartWeight& w : weights) {
-        low = std::min(low, w.kilograms);
-        high = std::max(high, w.kilograms);
+    // The readings' range for the description, widened by the trend and the
+    // goal for the scale.
+    double lowest = any ? shown.front().reading : 0, highest = lowest;
+    double low = lowest, high = lowest;
+    for (const TrendDay& day : shown) {
+        lowest = std::min(lowest, day.reading);
+        highest = std::max(highest, day.reading);
+        low = std::min({low, day.reading, day.trend});
+        high = std::max({high, day.reading, day.trend});
     }
     if (hasGoal) {
         low = std::min(low, data.goalWeight);
         high = std::max(high, data.goalWeight);
     }
-    SetTime(frame, range);
+
+    std::string description;
+    TrendRate rate;
+    if (!any) {
+        description = "The diary holds no weight readings" +
+                      std::string(view.period.empty ? "." : " from " + PeriodText(view.period) + ".");
+    } else {
+        description = Plural(view.readings, "weight reading", "weight readings") + " on " +
+                      Plural(shown.size(), "day", "days") + " from " + DayText(shown.front().day) + " to " +
+                      DayText(shown.back().day) + ", drawn" + ByText(view.kind) + ": " +
+                      Kilograms(shown.front().reading) + " at first, " + Kilograms(shown.back().reading) +
+                      " at last; lowest " + Fixed(lowest, 1) + " kg, highest " + Fixed(highest, 1) +
+                      " kg. The trend (an exponentially smoothed average, " +
+                      "each day 10% of the way to its reading) ends at " + Kilograms(shown.back().trend) + ".";
+        rate = RateOfTrend(view.trend);
+        if (rate.known)
+            description += " It moved " + SignedKilograms(rate.kilogramsPerWeek) + " a week from " +
+                           DayText(rate.fromDay) + " to " + DayText(rate.toDay) + ".";
+        else
+            description += " Its rate needs readings a week apart or more within four weeks.";
+    }
+    if (hasGoal) {
+        description += " Goal weight " + Kilograms(data.goalWeight) + ".";
+        using Outcome = GoalProjection::Outcome;
+        const GoalProjection projection = ProjectGoal(view.trend, rate, data.goalWeight);
+        switch (projection.outcome) {
+            case Outcome::kNone: break;
+            case Outcome::kAtGoal: description += " The trend is at the goal weight."; break;
+            case Outcome::kMovingAway: description += " The trend is not moving toward the goal weight."; break;
+            case Outcome::kOnDay:
+                description += " At this rate the trend reaches the goal weight on " + DayText(projection.day) + ".";
+                break;
+            case Outcome::kAfterCalendar:
+                description += " At this rate the trend reaches the goal weight after " + DayText(kLastDiaryDay) + ".";
+                break;
+        }
+    } else {
+        description += " No goal weight is set.";
+    }
+    OpenChart(out, "weight", "Body weight and its trend", description, FullWidthChartHeight(frame));
+    if (!any) {
+        EmptyState(out, frame, "No weight readings in the diary for this period");
+        CloseChart(out, description);
+        return;
+    }
+
+    SetTime(frame, view.period);
     frame.values = NiceScale(low, high, 6);
+    ValueAxis(out, frame, frame.values, false, "kg");
     // Pounds on the right, at their own round values.
     Scale pounds;
     pounds.low = frame.values.low * KgToPounds;
     pounds.high = frame.values.high * KgToPounds;
     pounds.step = NiceStep(pounds.high - pounds.low, 6);
-    pounds.decimals = DecimalsOf(pounds.step);
-
-    ValueAxis(out, frame, frame.values, false, "kg");
-    for (double lb = std::ceil(pounds.low / pounds.step) * pounds.step; lb <= pounds.high; lb += pounds.step) {
-        const double y = frame.Y(lb / KgToPounds);
-        Append(out, "<text class=\"tick\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", frame.Right() + 6, y + 4,
-               Number(lb, pounds.decimals).c_str());
+    pounds.decimals = pounds.step >= 1 ? 0 : 1;
+    pounds.low = std::ceil(pounds.low / pounds.step) * pounds.step;
+    for (double lb = pounds.low; lb <= pounds.high; lb += pounds.step) {
+        out << "<text class=\"tick\" x=\"" << frame.Right() + 6 << "\" y=\"" << frame.Y(lb / KgToPounds) + 4 << "\">";
+        out.Fixed(lb, pounds.decimals) << "</text>\n";
     }
-    Append(out, "<text class=\"unit\" x=\"%.1f\" y=\"%.1f\">lb</text>\n", frame.Right() + 6, frame.top - 14);
+    out << "<text class=\"unit\" x=\"" << frame.Right() + 6 << "\" y=\"" << frame.top - 10 << "\">lb</text>\n";
     TimeAxis(out, frame, 7);
-    if (hasGoal)
-        TargetLine(out, frame, data.goalWeight,
-                   "Goal " + Number(data.goalWeight, 1) + " kg (" + Number(data.goalWeight * KgToPounds, 1) + " lb)");
+    BucketNote(out, frame, view.kind, "readings averaged");
+    if (hasGoal) TargetLine(out, frame, data.goalWeight, "Goal " + Kilograms(data.goalWeight));
 
-    Append(out, "<polyline class=\"line\" fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\" points=\"", kDark);
-    for (size_t i = 0; i < weights.size(); ++i)
-        Append(out, "%s%.1f,%.1f", i ? " " : "", frame.X(weights[i].time), frame.Y(weights[i].kilograms));
-    Append(out, "\"/>\n<g fill=\"%s\">\n", kDark);
-    const double radius = weights.size() > 200 ? 2 : 3.5;
-    for (const ChartWeight& w : weights)
-        Append(out, "<circle class=\"point\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"><title>%s: %s kg (%s lb)</title></circle>\n",
-               frame.X(w.time), frame.Y(w.kilograms), radius, ChartDateText(w.date).c_str(),
-               Number(w.kilograms, 1).c_str(), Number(w.kilograms * KgToPounds, 1).c_str());
-    Append(out, "</g>\n");
-    double x = LegendEntry(out, frame.left, 22, "point", kDark, "Weight");
-    if (hasGoal) LegendEntry(out, x, 22, "target", kTarget, "Goal weight");
+    // The trend at each bucket's last day of readings.
+    out << "<polyline class=\"trend\" fill=\"none\" stroke=\"" << kTrend << "\" stroke-width=\"2.5\" points=\"";
+    size_t at = 0;
+    bool first = true;
+    for (const ChartBucket& bucket : view.buckets) {
+        const TrendDay* last = nullptr;
+        for (; at < shown.size() && shown[at].day <= bucket.lastDay; ++at) last = &shown[at];
+        if (!last) continue;
+        out << (first ? "" : " ") << frame.X((last->day + 0.5) * kSecondsPerDay) << ',' << frame.Y(last->trend);
+        first = false;
+    }
+    out << "\"><title>Trend: " << Kilograms(shown.back().trend) << " on " << DayText(shown.back().day)
+        << "</title></polyline>\n<g fill=\"" << kDark << "\">\n";
+    const double radius = view.buckets.size() > 80 ? 2.5 : 3.5;
+    for (const ChartBucket& bucket : view.buckets) {
+        if (!bucket.readings) continue;
+        const double kg = bucket.AverageWeight();
+        std::string title = BucketText(bucket) + ": " + Kilograms(kg);
+        if (bucket.firstDay != bucket.lastDay || bucket.readings > 1)
+            title += " on average of " + Plural(bucket.readings, "reading", "readings");
+        Point(out, MiddleX(frame, bucket), frame.Y(kg), radius, title);
+    }
+    out << "</g>\n";
+    double x = LegendEntry(out, frame.left, kLegendY, Swatch::kPoint, kDark,
+                           view.kind == BucketKind::kDay ? "Weight" : "Average weight");
+    x = LegendEntry(out, x, kLegendY, Swatch::kLine, kTrend, "Trend");
+    if (hasGoal) LegendEntry(out, x, kLegendY, Swatch::kTarget, kTarget, "Goal weight");
     CloseChart(out, description);
 }
 
-// --- Calories and nutrients --------------------------------------------
+// --- Calories -----------------------------------------------------------
 
-std::string DaysText(const ChartData& data) {
-    return Plural(data.foodDays.size(), "diary day", "diary days") + " from " +
-           ChartDateText(data.foodDays.front().day.date) + " to " + ChartDateText(data.foodDays.back().day.date);
-}
-
-// One day's bars of nutrient `n` in `frame`: dark above the target, light
-// at or below it.
-void NutrientBars(std::string& out, const ChartData& data, const Frame& frame, size_t n, const char* name) {
-    const double target = data.targets[n];
-    const double width = frame.DayWidth();
-    for (const ChartFoodDay& day : data.foodDays) {
-        const double value = day.nutrients[n];
-        const double x = frame.X(day.day.midnight + kSecondsPerDay / 2.0) - width / 2;
-        const double y = frame.Y(value);
-        const bool over = target > 0 && value > target;
-        Append(out,
-               "<rect class=\"bar\" x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"%.1f\" fill=\"%s\">"
-               "<title>%s: %s %s</title></rect>\n",
-               x, y, width, frame.Bottom() - y, over ? kDark : kLight, ChartDateText(day.day.date).c_str(),
-               Amount(value).c_str(), name);
-    }
-}
-
-double Average(const ChartData& data, size_t n) {
-    double sum = 0;
-    for (const ChartFoodDay& day : data.foodDays) sum += day.nutrients[n];
-    return sum / static_cast<double>(data.foodDays.size());
-}
-
-Scale NutrientScale(const ChartData& data, size_t n, int ticks) {
-    double high = data.targets[n];
-    for (const ChartFoodDay& day : data.foodDays) high = std::max(high, day.nutrients[n]);
-    return NiceScale(0, high > 0 ? high : 1, ticks);
-}
-
-void CaloriesChart(std::string& out, const ChartData& data, const TimeRange& range) {
-    const double height = 320;
-    Frame frame;
-    frame.left = 70;
-    frame.top = 40;
-    frame.width = 810;
-    frame.height = 230;
-    const double target = data.targets[0];
+void CaloriesChart(Markup& out, const PageView& view) {
+    Frame frame = FullWidthFrame(230);
+    const double target = view.data.targets[0];
     std::string description;
-    if (data.foodDays.empty()) {
-        description = "The diary holds no food entries.";
+    if (!view.foodDays) {
+        description = "The diary holds no food entries" +
+                      std::string(view.period.empty ? "." : " from " + PeriodText(view.period) + ".");
     } else {
-        size_t above = 0;
-        for (const ChartFoodDay& day : data.foodDays) above += target > 0 && day.nutrients[0] > target;
-        description = "Calories eaten on " + DaysText(data) + ": " + Amount(Average(data, 0)) + " a day on average";
-        description += target > 0 ? ", against a daily target of " + Amount(target) + "; " +
-                                         Plural(above, "day", "days") + " above the target."
-                                   : "; no daily target is set.";
+        const double days = view.foodDays;
+        size_t missed = 0;
+        for (const ChartBucket& bucket : view.buckets)
+            missed += bucket.foodDays && !KeepsTarget(bucket.AverageNet(), target, 0);
+        description = "Net calories (eaten minus burned by exercise) on " +
+                      Plural(view.foodDays, "diary day", "diary days") + " from " + PeriodText(view.period) +
+                      ", one bar per " + BucketName(view.kind) +
+                      " (a day's average over its days with food entries): " +
+                      Kcal((view.eaten - static_cast<double>(view.burnedOnFoodDays)) / days) +
+                      " net a day on average, " + Kcal(view.eaten / days) + " eaten and " +
+                      Kcal(static_cast<double>(view.burnedOnFoodDays) / days) + " burned";
+        if (!(target > 0))
+            description += "; no daily target is set.";
+        else if (missed == 0)
+            description += "; the daily target " + Kcal(target) + " is an upper limit, never exceeded.";
+        else
+            description += "; the daily target " + Kcal(target) + " is an upper limit, exceeded in " +
+                           Plural(missed, BucketName(view.kind), BucketsName(view.kind)) + ".";
     }
-    OpenChart(out, "calories", "Calories eaten per day", description, height);
-    if (data.foodDays.empty()) {
-        EmptyState(out, frame, "No food entries in the diary");
+    OpenChart(out, "calories", "Net calories per day against the daily target", description,
+              FullWidthChartHeight(frame));
+    if (!view.foodDays) {
+        EmptyState(out, frame, "No food entries in the diary for this period");
         CloseChart(out, description);
         return;
     }
-    SetTime(frame, range);
-    frame.values = NutrientScale(data, 0, 6);
-    ValueAxis(out, frame, frame.values, false, "Calories");
+    SetTime(frame, view.period);
+    double low = 0, high = target;
+    for (const ChartBucket& bucket : view.buckets) {
+        if (!bucket.foodDays) continue;
+        low = std::min(low, bucket.AverageNet());
+        high = std::max({high, bucket.AverageNet(), bucket.AverageNutrient(0)});
+    }
+    frame.values = NiceScale(low, high > low ? high : low + 1, 6);
+    ValueAxis(out, frame, frame.values, false, "kcal a day");
     TimeAxis(out, frame, 7);
-    NutrientBars(out, data, frame, 0, "calories");
-    if (target > 0) TargetLine(out, frame, target, "Target " + Amount(target));
-    double x = LegendEntry(out, frame.left, 22, "bar", kLight, "At or below the target");
-    x = LegendEntry(out, x, 22, "bar", kDark, "Above the target");
-    if (target > 0) LegendEntry(out, x, 22, "target", kTarget, "Daily target");
+    BucketNote(out, frame, view.kind, "one bar");
+    for (const ChartBucket& bucket : view.buckets) {
+        if (!bucket.foodDays) continue;
+        const double net = bucket.AverageNet();
+        Bar(out, frame, bucket, net, KeepsTarget(net, target, 0) ? kLight : kMissed,
+            BucketText(bucket) + ": net " + Kcal(net) + " (eaten " + Kcal(bucket.AverageNutrient(0)) + ", burned " +
+                Kcal(bucket.AverageBurnedOnFoodDays()) + ")" + OverDays(bucket));
+    }
+    out << "<g fill=\"" << kDark << "\">\n";
+    for (const ChartBucket& bucket : view.buckets) {
+        if (!bucket.foodDays) continue;
+        Point(out, MiddleX(frame, bucket), frame.Y(bucket.AverageNutrient(0)), view.buckets.size() > 80 ? 2 : 3,
+              BucketText(bucket) + ": eaten " + Kcal(bucket.AverageNutrient(0)) + OverDays(bucket));
+    }
+    out << "</g>\n";
+    if (target > 0) TargetLine(out, frame, target, "Limit " + Kcal(target) + " a day");
+    double x = LegendEntry(out, frame.left, kLegendY, Swatch::kBar, kLight, "Net, within the limit");
+    x = LegendEntry(out, x, kLegendY, Swatch::kBar, kMissed, "Net, over the limit");
+    x = LegendEntry(out, x, kLegendY, Swatch::kPoint, kDark, "Eaten");
+    if (target > 0) LegendEntry(out, x, kLegendY, Swatch::kTarget, kTarget, "Daily limit");
     CloseChart(out, description);
 }
 
-void NutrientsChart(std::string& out, const ChartData& data, const TimeRange& range) {
-    const double panelWidth = kWidth / 4;
-    const double panelHeight = 210;
-    const double height = 2 * panelHeight + 40;
+// --- Nutrients ----------------------------------------------------------
+
+void NutrientsChart(Markup& out, const PageView& view) {
+    const double panelWidth = kPageWidth / 4;
+    const double panelHeight = 220;
+    const double height = 2 * panelHeight + 50;
+    const ChartData& data = view.data;
     std::string description;
-    if (data.foodDays.empty()) {
-        description = "The diary holds no food entries.";
+    if (!view.foodDays) {
+        description = "The diary holds no food entries" +
+                      std::string(view.period.empty ? "." : " from " + PeriodText(view.period) + ".");
     } else {
-        description = "Eight small charts, one per nutrient, each with one bar per day for the " + DaysText(data) +
-                      " and its daily target as a dashed line:";
-        for (size_t n = 0; n < kNutrientCount; ++n) {
-            description += std::string(n ? "; " : " ") + kNutrientNames[n] + " " + Amount(Average(data, n)) +
-                           " a day on average";
-            description += data.targets[n] > 0 ? " (target " + Amount(data.targets[n]) + ")" : " (no target)";
+        description =
+            "Seven small charts, one per nutrient, each with one bar per " + std::string(BucketName(view.panelKind)) +
+            " (a day's average over its days with food entries) for " +
+            Plural(view.foodDays, "diary day", "diary days") + " from " + PeriodText(view.period) +
+            ", and its daily target as a dashed line: an upper limit, or for fiber and protein a goal to reach.";
+        for (size_t n = 1; n < kNutrientCount; ++n) {
+            description += std::string(n > 1 ? ";" : "") + " " + kNutrients[n].name + " ";
+            double sum = 0;
+            for (const ChartBucket& bucket : view.panelBuckets) sum += bucket.nutrients[n];
+            description += Amount(sum / view.foodDays, n) + " a day on average";
+            description += data.targets[n] > 0
+                               ? " (" + std::string(TargetWord(n)) + " " + Amount(data.targets[n], n) + ")"
+                               : " (no target)";
         }
         description += ".";
     }
     OpenChart(out, "nutrients", "Nutrients per day against their targets", description, height);
-    if (data.foodDays.empty()) {
-        Frame frame;
-        frame.left = 70;
-        frame.top = 40;
-        frame.width = 810;
-        frame.height = height - 80;
-        EmptyState(out, frame, "No food entries in the diary");
+    if (!view.foodDays) {
+        Frame frame = FullWidthFrame(height - 100);
+        EmptyState(out, frame, "No food entries in the diary for this period");
         CloseChart(out, description);
         return;
     }
-    double x = LegendEntry(out, 70, 22, "bar", kLight, "At or below the target");
-    x = LegendEntry(out, x, 22, "bar", kDark, "Above the target");
-    LegendEntry(out, x, 22, "target", kTarget, "Daily target");
-    for (size_t n = 0; n < kNutrientCount; ++n) {
+    double x = LegendEntry(out, 70, kLegendY, Swatch::kBar, kLight, "Target kept (within the limit, or goal reached)");
+    x = LegendEntry(out, x, kLegendY, Swatch::kBar, kMissed, "Target missed");
+    LegendEntry(out, x, kLegendY, Swatch::kTarget, kTarget, "Daily target");
+    for (size_t n = 1; n < kNutrientCount; ++n) {
+        const size_t cell = n - 1;
         Frame frame;
-        frame.left = static_cast<double>(n % 4) * panelWidth + 52;
-        frame.top = 40 + static_cast<double>(n / 4) * panelHeight + 24;
+        frame.left = static_cast<double>(cell % 4) * panelWidth + 52;
+        frame.top = 50 + static_cast<double>(cell / 4) * panelHeight + 34;
         frame.width = panelWidth - 66;
-        frame.height = panelHeight - 70;
-        SetTime(frame, range);
-        frame.values = NutrientScale(data, n, 4);
-        Append(out, "<g class=\"panel\">\n<text class=\"panel-title\" x=\"%.1f\" y=\"%.1f\">%s</text>\n", frame.left,
-               frame.top - 10, kNutrientNames[n]);
+        frame.height = panelHeight - 84;
+        SetTime(frame, view.period);
+        const double target = data.targets[n];
+        double high = target;
+        for (const ChartBucket& bucket : view.panelBuckets) high = std::max(high, bucket.AverageNutrient(n));
+        frame.values = NiceScale(0, high > 0 ? high : 1, 4);
+        out << "<g class=\"panel\">\n<text class=\"panel-title\" x=\"" << frame.left << "\" y=\"" << frame.top - 22
+            << "\">" << kNutrients[n].name << " (" << kNutrients[n].unit << ")</text>\n";
         ValueAxis(out, frame, frame.values, false, nullptr);
         TimeAxis(out, frame, 2);
-        NutrientBars(out, data, frame, n, kNutrientNames[n]);
-        if (data.targets[n] > 0) TargetLine(out, frame, data.targets[n], Amount(data.targets[n]));
-        Append(out, "</g>\n");
+        for (const ChartBucket& bucket : view.panelBuckets) {
+            if (!bucket.foodDays) continue;
+            const double value = bucket.AverageNutrient(n);
+            Bar(out, frame, bucket, value, KeepsTarget(value, target, n) ? kLight : kMissed,
+                BucketText(bucket) + ": " + Amount(value, n) + " " + kNutrients[n].name + OverDays(bucket));
+        }
+        if (target > 0)
+            TargetLine(out, frame, target, std::string(kNutrients[n].goal ? "Goal " : "Limit ") + Amount(target, n));
+        out << "</g>\n";
     }
     CloseChart(out, description);
 }
 
 // --- Exercise -----------------------------------------------------------
 
-void ExerciseChart(std::string& out, const ChartData& data, const TimeRange& range) {
-    const double height = 320;
-    Frame frame;
-    frame.left = 70;
-    frame.top = 40;
-    frame.width = 810;
-    frame.height = 230;
-    const auto& days = data.exerciseDays;
+void ExerciseChart(Markup& out, const PageView& view) {
+    Frame frame = FullWidthFrame(230);
     std::string description;
-    uint64_t minutes = 0;
-    int64_t burned = 0;
-    for (const ChartExerciseDay& day : days) {
-        minutes += day.minutes;
-        burned += day.caloriesBurned;
-    }
-    if (days.empty()) {
-        description = "The diary holds no exercise entries.";
+    if (!view.exerciseDays) {
+        description = "The diary holds no exercise entries" +
+                      std::string(view.period.empty ? "." : " from " + PeriodText(view.period) + ".");
     } else {
-        description = "Exercise on " + Plural(days.size(), "day", "days") + " from " +
-                      ChartDateText(days.front().day.date) + " to " + ChartDateText(days.back().day.date) + ": " +
-                      std::to_string(minutes) + " minutes in all, " +
-                      Amount(static_cast<double>(minutes) / static_cast<double>(days.size())) +
-                      " a day on average, and " + std::to_string(burned) + " calories burned in all.";
+        description = "Exercise on " + Plural(view.exerciseDays, "day", "days") + " from " + PeriodText(view.period) +
+                      ", one bar per " + BucketName(view.kind) + " with its total: " + std::to_string(view.minutes) +
+                      " minutes in all, " + Fixed(static_cast<double>(view.minutes) / view.exerciseDays, 1) +
+                      " minutes per exercise day (" +
+                      Fixed(static_cast<double>(view.minutes) / view.period.DayCount(), 1) +
+                      " per calendar day), and " + Kcal(static_cast<double>(view.burned)) + " burned in all.";
     }
-    OpenChart(out, "exercise", "Exercise per day", description, height);
-    if (days.empty()) {
-        EmptyState(out, frame, "No exercise entries in the diary");
+    OpenChart(out, "exercise", "Exercise", description, FullWidthChartHeight(frame));
+    if (!view.exerciseDays) {
+        EmptyState(out, frame, "No exercise entries in the diary for this period");
         CloseChart(out, description);
         return;
     }
-    SetTime(frame, range);
-    uint32_t mostMinutes = 0;
+    SetTime(frame, view.period);
+    uint64_t mostMinutes = 0;
     int64_t mostBurned = 0;
-    for (const ChartExerciseDay& day : days) {
-        mostMinutes = std::max(mostMinutes, day.minutes);
-        mostBurned = std::max(mostBurned, day.caloriesBurned);
+    for (const ChartBucket& bucket : view.buckets) {
+        mostMinutes = std::max(mostMinutes, bucket.minutes);
+        mostBurned = std::max(mostBurned, bucket.burned);
     }
-    frame.values = NiceScale(0, mostMinutes > 0 ? mostMinutes : 1, 6);
+    frame.values = NiceScale(0, mostMinutes > 0 ? static_cast<double>(mostMinutes) : 1, 6);
     const Scale calories = NiceScale(0, mostBurned > 0 ? static_cast<double>(mostBurned) : 1, 6);
     ValueAxis(out, frame, frame.values, false, "minutes");
-    ValueAxis(out, frame, calories, true, "calories");
+    ValueAxis(out, frame, calories, true, "kcal burned");
     TimeAxis(out, frame, 7);
-
-    const double width = frame.DayWidth();
-    Append(out, "<g fill=\"%s\">\n", kExerciseBar);
-    for (const ChartExerciseDay& day : days) {
-        const double x = frame.X(day.day.midnight + kSecondsPerDay / 2.0) - width / 2;
-        const double y = frame.Y(day.minutes);
-        Append(out,
-               "<rect class=\"bar\" x=\"%.2f\" y=\"%.1f\" width=\"%.2f\" height=\"%.1f\"><title>%s: %u minutes</title>"
-               "</rect>\n",
-               x, y, width, frame.Bottom() - y, ChartDateText(day.day.date).c_str(), day.minutes);
+    BucketNote(out, frame, view.kind, "totals");
+    const std::string per = view.kind == BucketKind::kDay ? "" : std::string(" in the ") + BucketName(view.kind);
+    out << "<g fill=\"" << kExerciseBar << "\">\n";
+    for (const ChartBucket& bucket : view.buckets) {
+        if (!bucket.exerciseDays) continue;
+        std::string title = BucketText(bucket) + ": " + std::to_string(bucket.minutes) + " minutes" + per;
+        if (bucket.firstDay != bucket.lastDay) title += " on " + Plural(bucket.exerciseDays, "day", "days");
+        Bar(out, frame, bucket, static_cast<double>(bucket.minutes), kExerciseBar, title);
     }
-    Append(out, "</g>\n");
-    // A line joins the points of a few months; over years it would hide
-    // the bars, and the points alone show the spread.
-    const bool dense = days.size() > 120;
-    if (!dense) {
-        Append(out, "<polyline class=\"line\" fill=\"none\" stroke=\"%s\" stroke-width=\"1.5\" points=\"",
-               kExercisePoint);
-        for (size_t i = 0; i < days.size(); ++i)
-            Append(out, "%s%.1f,%.1f", i ? " " : "", frame.X(days[i].day.midnight + kSecondsPerDay / 2.0),
-                   frame.Y(static_cast<double>(days[i].caloriesBurned), calories));
-        Append(out, "\"/>\n");
+    out << "</g>\n";
+    // Lines join the points of neighbouring buckets only: a bucket without
+    // exercise breaks the line rather than being drawn across.
+    const auto pointY = [&](const ChartBucket& bucket) {
+        return frame.Y(static_cast<double>(bucket.burned), calories);
+    };
+    for (size_t i = 0; i < view.buckets.size();) {
+        if (!view.buckets[i].exerciseDays) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < view.buckets.size() && view.buckets[end].exerciseDays) ++end;
+        if (end - i > 1) {
+            out << "<polyline class=\"line\" fill=\"none\" stroke=\"" << kExercisePoint
+                << "\" stroke-width=\"1.5\" points=\"";
+            for (size_t j = i; j < end; ++j)
+                out << (j > i ? " " : "") << MiddleX(frame, view.buckets[j]) << ',' << pointY(view.buckets[j]);
+            out << "\"/>\n";
+        }
+        i = end;
     }
-    Append(out, "<g fill=\"%s\">\n", kExercisePoint);
-    const double radius = dense ? 1.2 : 3.5;
-    for (const ChartExerciseDay& day : days)
-        Append(out, "<circle class=\"point\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"><title>%s: %lld calories burned</title></circle>\n",
-               frame.X(day.day.midnight + kSecondsPerDay / 2.0),
-               frame.Y(static_cast<double>(day.caloriesBurned), calories), radius, ChartDateText(day.day.date).c_str(),
-               static_cast<long long>(day.caloriesBurned));
-    Append(out, "</g>\n");
-    const double x = LegendEntry(out, frame.left, 22, "bar", kExerciseBar, "Minutes (left axis)");
-    LegendEntry(out, x, 22, "point", kExercisePoint, "Calories burned (right axis)");
+    out << "<g fill=\"" << kExercisePoint << "\">\n";
+    for (const ChartBucket& bucket : view.buckets) {
+        if (!bucket.exerciseDays) continue;
+        Point(out, MiddleX(frame, bucket), pointY(bucket), view.buckets.size() > 80 ? 2 : 3.5,
+              BucketText(bucket) + ": " + Kcal(static_cast<double>(bucket.burned)) + " burned" + per);
+    }
+    out << "</g>\n";
+    const double x = LegendEntry(out, frame.left, kLegendY, Swatch::kBar, kExerciseBar, "Minutes (left axis)");
+    LegendEntry(out, x, kLegendY, Swatch::kPoint, kExercisePoint, "kcal burned (right axis)");
     CloseChart(out, description);
+}
+
+// --- The weekly table ------------------------------------------------------
+
+void WeeksTable(Markup& out, const PageView& view) {
+    out << "<section id=\"" << kWeeksId << "\">\n<h2>Week by week</h2>\n";
+    std::vector<ChartBucket> weeks = BucketsOf(view.data, view.period, BucketKind::kWeek);
+    if (weeks.empty()) {
+        out << "<p class=\"summary\">The diary holds no entries.</p>\n</section>\n";
+        return;
+    }
+    const size_t skipped = weeks.size() > kMaxTableWeeks ? weeks.size() - kMaxTableWeeks : 0;
+    out << "<p class=\"summary\">Weeks from Monday to Sunday";
+    if (skipped)
+        out << ", the last " << std::to_string(kMaxTableWeeks)
+            << " of the period (choose the period with --from and --to)";
+    out << ". Calories are a day's average over the days with food entries; the weight is the week's "
+           "average reading and the trend at the week's end.</p>\n<table>\n<thead><tr><th>Week</th>"
+           "<th>Days recorded</th><th>Eaten (kcal a day)</th><th>Burned (kcal a day)</th><th>Net (kcal a day)</th>"
+           "<th>Weight (kg)</th><th>Trend (kg)</th><th>Exercise (minutes)</th></tr></thead>\n<tbody>\n";
+    size_t trendAt = 0;
+    const TrendDay* trend = nullptr;
+    for (size_t w = 0; w < weeks.size(); ++w) {
+        const ChartBucket& week = weeks[w];
+        while (trendAt < view.trend.size() && view.trend[trendAt].day <= week.lastDay) trend = &view.trend[trendAt++];
+        if (w < skipped) continue;
+        out << "<tr><td>" << BucketText(week) << "</td><td>" << std::to_string(week.foodDays) << "</td>";
+        if (week.foodDays) {
+            out << "<td>";
+            out.Fixed(week.AverageNutrient(0), 0) << "</td><td>";
+            out.Fixed(week.AverageBurnedOnFoodDays(), 0) << "</td><td>";
+            out.Fixed(week.AverageNet(), 0) << "</td>";
+        } else {
+            out << "<td></td><td></td><td></td>";
+        }
+        out << "<td>";
+        if (week.readings) out.Fixed(week.AverageWeight(), 1);
+        out << "</td><td>";
+        if (trend) out.Fixed(trend->trend, 1);
+        out << "</td><td>" << std::to_string(week.minutes) << "</td></tr>\n";
+    }
+    out << "</tbody>\n</table>\n</section>\n";
 }
 
 const char kStyle[] =
     "body{font-family:\"DejaVu Sans\",Verdana,Arial,sans-serif;color:#111;background:#fff;"
     "max-width:1000px;margin:24px auto;padding:0 16px}\n"
     "h1{font-size:1.6em;margin:0 0 4px}\n"
+    "h2{font-size:1.2em;margin:0 0 6px}\n"
     "p.period{margin:0 0 24px;color:#333}\n"
     "figure{margin:0 0 32px;break-inside:avoid;page-break-inside:avoid}\n"
     "figcaption{font-size:1.2em;font-weight:bold;margin:0 0 6px}\n"
     "svg{display:block;width:100%;height:auto}\n"
+    "svg.patterns{position:absolute;width:0;height:0}\n"
     "svg text{font-size:12px;fill:#222}\n"
     "svg .panel-title{font-size:13px;font-weight:bold}\n"
     "svg .empty-text{font-size:16px;fill:#444}\n"
     "svg .grid{stroke:#dddddd;stroke-width:1}\n"
     "svg .axis{stroke:#444444;stroke-width:1}\n"
     "p.summary{margin:6px 0 0;color:#333;font-size:0.95em}\n"
-    "@media print{body{max-width:none;margin:0}figure{margin-bottom:16px}}\n";
+    "table{border-collapse:collapse;margin:8px 0 0;font-size:0.9em}\n"
+    "th,td{border:1px solid #bbbbbb;padding:2px 6px;text-align:right}\n"
+    "th{background:#eeeeee}td:first-child{text-align:left}\n"
+    "@media print{body{max-width:none;margin:0}figure{margin-bottom:16px}"
+    "table{font-size:8pt}thead{display:table-header-group}tr{break-inside:avoid;page-break-inside:avoid}"
+    "th{background:none}}\n";
 
 }  // namespace
 
-std::string RenderChartPage(const ChartData& data) {
-    std::string out;
-    // Room for a bar or point per day of a long diary.
-    out.reserve(4096 + 1200 * data.foodDays.size() + 400 * (data.exerciseDays.size() + data.weights.size()));
-    const TimeRange range = TimeRangeOf(data);
+std::string RenderChartPage(const ChartData& data, const ChartPeriodRequest& request) {
+    PageView view(data);
+    view.period = ResolvePeriod(data, request);
+    view.kind = ChooseBucketKind(view.period, kMaxChartBuckets);
+    view.buckets = BucketsOf(data, view.period, view.kind);
+    view.panelKind = ChooseBucketKind(view.period, kMaxPanelBuckets);
+    view.panelBuckets = view.panelKind == view.kind ? view.buckets : BucketsOf(data, view.period, view.panelKind);
+    if (!view.period.empty) {
+        view.trend = WeightTrend(data.weights, view.period.lastDay);
+        while (view.trendFirst < view.trend.size() && view.trend[view.trendFirst].day < view.period.firstDay)
+            ++view.trendFirst;
+    }
+    for (const ChartBucket& bucket : view.buckets) {
+        view.foodDays += bucket.foodDays;
+        view.exerciseDays += bucket.exerciseDays;
+        view.readings += bucket.readings;
+        view.eaten += bucket.nutrients[0];
+        view.burnedOnFoodDays += bucket.burnedOnFoodDays;
+        view.minutes += bucket.minutes;
+        view.burned += bucket.burned;
+    }
+
+    std::string page;
+    page.reserve(65536 + 3000 * (view.buckets.size() + view.panelBuckets.size()));
+    Markup out(page);
     const std::string title = data.userName.empty() ? "ZOVDiet diary" : "ZOVDiet diary of " + data.userName;
     // The names are the handheld's bytes in the desktop's ANSI code page.
-    Append(out,
-           "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"windows-1252\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>%s</title>\n"
-           "<style>\n%s</style>\n</head>\n<body>\n<h1>%s</h1>\n",
-           Escaped(title).c_str(), kStyle, Escaped(title).c_str());
-    if (range.any)
-        Append(out, "<p class=\"period\">From %s to %s.</p>\n", DateOf(range.first).c_str(), DateOf(range.last).c_str());
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"windows-1252\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    out.Text(title) << "</title>\n<style>\n" << kStyle << "</style>\n</head>\n<body>\n<h1>";
+    out.Text(title) << "</h1>\n<p class=\"period\">";
+    if (view.period.empty)
+        out << "The diary holds no entries.";
     else
-        Append(out, "<p class=\"period\">The diary holds no entries.</p>\n");
-    WeightChart(out, data, range);
-    CaloriesChart(out, data, range);
-    NutrientsChart(out, data, range);
-    ExerciseChart(out, data, range);
-    Append(out, "</body>\n</html>\n");
-    return out;
+        out << "From " << PeriodText(view.period) << " (" << Plural(view.period.DayCount(), "day", "days")
+            << "), charts by " << BucketName(view.kind) << ", nutrients by " << BucketName(view.panelKind) << ".";
+    out << "</p>\n<svg class=\"patterns\" aria-hidden=\"true\" xmlns=\"http://www.w3.org/2000/svg\"><defs>\n";
+    HatchPattern(out, "missed", kDark, "#ffffff");
+    out << "</defs></svg>\n";
+    WeightChart(out, view);
+    CaloriesChart(out, view);
+    NutrientsChart(out, view);
+    ExerciseChart(out, view);
+    WeeksTable(out, view);
+    out << "</body>\n</html>\n";
+    return page;
 }
 
 }  // namespace zov

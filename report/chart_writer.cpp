@@ -6,7 +6,7 @@
 
 namespace zov {
 
-ChartStatus ChartWriter::WriteChart(const char* hostPath) {
+ChartStatus ChartWriter::WriteChart(const char* hostPath, const ChartPeriodRequest& period) {
     if (!platform_->syncManager) return ChartStatus::kNoDiary;
     ChartData data;
     switch (ReadChartData(*platform_->syncManager, &data)) {
@@ -16,7 +16,7 @@ ChartStatus ChartWriter::WriteChart(const char* hostPath) {
     }
     // The page's own bytes ("\n" line ends on every build), in place of
     // the old page only when all of it is written.
-    return ReplaceWholeFile(*platform_->files, hostPath, RenderChartPage(data)) ? ChartStatus::kWritten
+    return ReplaceWholeFile(*platform_->files, hostPath, RenderChartPage(data, period)) ? ChartStatus::kWritten
                                                                                : ChartStatus::kCannotWrite;
 }
 

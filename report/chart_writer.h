@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "report/chart_buckets.h"
 
 namespace zov {
 
@@ -24,9 +25,10 @@ public:
     // page.
     explicit ChartWriter(const Platform& platform) : platform_(&platform) {}
 
-    // Reads the whole diary and writes the page to hostPath, replacing the
-    // file whole: on any failure the file stays as it was (or absent).
-    ChartStatus WriteChart(const char* hostPath);
+    // Reads the whole diary and writes the page of the period asked for to
+    // hostPath, replacing the file whole: on any failure the file stays as
+    // it was (or absent).
+    ChartStatus WriteChart(const char* hostPath, const ChartPeriodRequest& period = ChartPeriodRequest());
 
 private:
     const Platform* platform_;

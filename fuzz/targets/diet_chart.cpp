@@ -1,6 +1,7 @@
 // The chart page of a diary built from the input
-// (fuzz/targets/diary_input.h): the days and readings the report shows, a
-// mark for each, or no page when a record cannot be read.
+// (fuzz/targets/diary_input.h): the days and readings the report shows,
+// drawn within the page's bound of marks, or no page when a record cannot be
+// read.
 #include <string>
 
 #include "fuzz/targets/diary_input.h"
@@ -27,10 +28,14 @@ std::string DietChartInput(const uint8_t* data, size_t size) {
     if (chart.weights.size() != input.weights) return "the chart's weights are not the report's";
     const std::string page = RenderChartPage(chart);
     if (page.size() < 8 || page.compare(page.size() - 8, 8, "</html>\n") != 0) return "the page does not end";
-    if (CountOf(page, "class=\"bar\"") != 9 * input.foodDays.size() + chart.exerciseDays.size())
-        return "the page's bars are not one per day and nutrient";
-    if (CountOf(page, "class=\"point\"") != input.weights + chart.exerciseDays.size())
-        return "the page's points are not one per reading and exercise day";
+    // At least one mark for entries of each kind, and never more than the
+    // page's buckets allow, however the days are spread.
+    const size_t bars = CountOf(page, "class=\"bar\"");
+    const size_t points = CountOf(page, "class=\"point\"");
+    const size_t most = 4 * kMaxChartBuckets + 7 * kMaxPanelBuckets;
+    if (bars > most || points > 3 * kMaxChartBuckets) return "the page draws more marks than its buckets";
+    if (!input.foodDays.empty() && bars < 8) return "a food day has no bars";
+    if (input.weights != 0 && points == 0) return "a weight reading has no point";
     // The charts (behind the heading, which shows the user's name) hold
     // numbers only.
     const std::string charts = page.substr(page.find("<figure"));

@@ -3,6 +3,7 @@
 // cannot chart says so and changes nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -45,27 +46,54 @@ TEST_F(ChartHost, ThePageAgreesWithTheReport) {
     const std::string page = test::ReadFile(desktop.path() / "ZOVDiet.html");
     EXPECT_EQ(run.output, "changed: desktop/ZOVDiet.html (" + std::to_string(Lines(page)) + " lines)\n");
 
-    // One bar per diet section, one point per weight section, one bar and
-    // one point per day among the exercise sections.
+    // Sixty days are drawn by day: one net-calorie bar per diet section and
+    // seven nutrient bars, one point per day among the weight sections, one
+    // bar and one point per day among the exercise sections.
     const size_t dietDays = Count(report, "\r\nDiet:,");
     EXPECT_EQ(dietDays, 60u);
     EXPECT_EQ(Count(Figure(page, "calories"), "class=\"bar\""), dietDays);
-    EXPECT_EQ(Count(Figure(page, "nutrients"), "class=\"bar\""), 8 * dietDays);
-    EXPECT_EQ(Count(Figure(page, "weight"), "class=\"point\""), Count(report, "\r\nWeight:\r\n"));
-    std::set<std::string> exerciseDays;
-    for (size_t at = report.find("\r\nExercises:,"); at != std::string::npos;
-         at = report.find("\r\nExercises:,", at + 1))
-        exerciseDays.insert(report.substr(at + 13, 10));
-    EXPECT_EQ(Count(Figure(page, "exercise"), "class=\"bar\""), exerciseDays.size());
-    EXPECT_EQ(Count(Figure(page, "exercise"), "class=\"point\""), exerciseDays.size());
-    // Each day's calories as the report lists them: the first day's title.
-    EXPECT_NE(page.find("<title>01/01/2024: "), std::string::npos);
+    EXPECT_EQ(Count(Figure(page, "nutrients"), "class=\"bar\""), 7 * dietDays);
+    // The distinct dates at `skip` bytes after each `heading`.
+    const auto days = [&](const std::string& heading, const std::function<size_t(size_t)>& dateAt) {
+        std::set<std::string> found;
+        for (size_t at = report.find(heading); at != std::string::npos; at = report.find(heading, at + 1))
+            found.insert(report.substr(dateAt(at), 10));
+        return found.size();
+    };
+    // A weight's date begins its section's third line.
+    EXPECT_EQ(Count(Figure(page, "weight"), "class=\"point\""),
+              days("\r\nWeight:\r\n", [&](size_t at) { return report.find("\r\n", at + 11) + 2; }));
+    const auto afterTitle = [](size_t at) { return at + 13; };
+    EXPECT_EQ(Count(Figure(page, "exercise"), "class=\"bar\""), days("\r\nExercises:,", afterTitle));
+    EXPECT_EQ(Count(Figure(page, "exercise"), "class=\"point\""), days("\r\nExercises:,", afterTitle));
+    EXPECT_NE(page.find("<title>01/01/2024: net "), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"period\">From 01/01/2024 to 02/29/2024 (60 days), charts by day"),
+              std::string::npos);
 
     // The same diary gives the same page; the file is replaced all the same.
     run = Zovsync("chart");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(test::ReadFile(desktop.path() / "ZOVDiet.html"), page);
     EXPECT_EQ(run.output, "changed: desktop/ZOVDiet.html (" + std::to_string(Lines(page)) + " lines)\n");
+}
+
+TEST_F(ChartHost, APeriodFromTheCommandLine) {
+    ASSERT_EQ(Zovsync("sample --days 60").status, 0);
+    struct Case {
+        const char* args;
+        const char* period;
+    };
+    const Case cases[] = {
+        {"--from 2024-02-01 --to 2024-02-10", "From 02/01/2024 to 02/10/2024 (10 days)"},
+        {"--days 7", "From 02/23/2024 to 02/29/2024 (7 days)"},
+        {"--from 2024-02-20", "From 02/20/2024 to 02/29/2024 (10 days)"},
+        {"--to 2024-01-03 --days 2", "From 01/02/2024 to 01/03/2024 (2 days)"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Zovsync(std::string("chart ") + c.args).status, 0) << c.args;
+        const std::string page = test::ReadFile(desktop.path() / "ZOVDiet.html");
+        EXPECT_NE(page.find(std::string("<p class=\"period\">") + c.period), std::string::npos) << c.args;
+    }
 }
 
 TEST_F(ChartHost, OutWritesThePageThere) {
@@ -97,7 +125,10 @@ TEST_F(ChartHost, NoDiaryOrNoPlaceForThePageChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(desktop.path() / "ZOVDiet.html"));
 
     // Usage errors: one line, nothing written.
-    for (const char* args : {"chart --out", "chart extra", "--user-folder /nonexistent/zov chart"}) {
+    for (const char* args :
+         {"chart --out", "chart extra", "--user-folder /nonexistent/zov chart", "chart --from 2024-02-30",
+          "chart --to 24-01-01", "chart --from 2024-01-10 --to 2024-01-09", "chart --days 0", "chart --days x",
+          "chart --from 2024-01-01 --to 2024-01-09 --days 3", "chart --from 2040-02-07"}) {
         run = Zovsync(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(Count(run.output, "\n"), 1u) << args << ": " << run.output;

@@ -137,8 +137,11 @@ const CommandCase kCommandCases[] = {
      "                           a sample handheld diary and sample desktop CSV files, for the demo and benchmarks;\n"
      "                           refuses to overwrite existing files without --force\n"},
     {"chart",
-     "  chart [--out FILE]       the diary as one self-contained HTML page of charts (default ZOVDiet.html in the\n"
-     "                           desktop folder)\n"},
+     "  chart [--from DATE] [--to DATE] [--days N] [--out FILE]\n"
+     "                           the diary as one self-contained HTML page of charts (default ZOVDiet.html in the\n"
+     "                           desktop folder): weight and its trend, net calories, nutrients, exercise, week by week;\n"
+     "                           from DATE to DATE (YYYY-MM-DD), or N days from --from or back from --to or the\n"
+     "                           diary's last day; the whole diary without them\n"},
     {"dump", "  dump DBNAME              a handheld database as readable text\n"},
     {"info", "  info                     the conduit's name, version and information answers\n"},
 };
