@@ -139,6 +139,11 @@ const CommandCase kCommandCases[] = {
     {"chart",
      "  chart [--out FILE]       the diary as one self-contained HTML page of charts (default ZOVDiet.html in the\n"
      "                           desktop folder)\n"},
+    {"lists",
+     "  lists export|restore [--out DIR] [--force]\n"
+     "                           export: the handheld's food and exercise lists as the files a load reads (into ToHH\n"
+     "                           in the desktop folder, or DIR; --force overwrites them); restore: the lists the last\n"
+     "                           load replaced, kept in the desktop folder's Backup folder, put back on the handheld\n"},
     {"dump", "  dump DBNAME              a handheld database as readable text\n"},
     {"info", "  info                     the conduit's name, version and information answers\n"},
 };
