@@ -92,6 +92,7 @@ int ExportLists(FileSystem& files, const std::string& handheldFolder, const std:
         }
         std::printf("exported: %s, %u %s, to %s\n", name.c_str(), static_cast<unsigned>(ImageOf(file).records.size()),
                     list.items, path.c_str());
+        std::fflush(stdout);  // before the lines about its records
         for (const std::string& line : exported.notCarried) error(line + " (a load will not give it back as it is)");
         if (!exported.notCarried.empty()) status = 1;
     }
@@ -135,6 +136,7 @@ int RestoreLists(FileSystem& files, const std::string& handheldFolder, const std
         files.RemoveFile(handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(name, !file.IsResourceDatabase())).c_str());
         std::printf("restored: %s, %u %s\n", name.c_str(), static_cast<unsigned>(ImageOf(file).records.size()),
                     list.items);
+        std::fflush(stdout);
     }
     if (kept == 0 && status == 0) {
         error("no lists kept in '" + backupFolder + "' (a load keeps the lists it replaces there)");
