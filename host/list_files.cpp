@@ -15,10 +15,11 @@ namespace {
 
 struct ListKind {
     const ListExportLayout* layout;
-    const char* items;  // what the list holds, for the lines: "foods"
+    const char* kind;   // for the lines: "food"
+    const char* items;  // what the list holds: "foods"
 };
 
-const ListKind kLists[] = {{&kFoodListExport, "foods"}, {&kExerciseListExport, "exercises"}};
+const ListKind kLists[] = {{&kFoodListExport, "food", "foods"}, {&kExerciseListExport, "exercise", "exercises"}};
 
 const char* DatabaseName(const ListKind& list) { return list.layout->loader->databaseName; }
 
@@ -71,7 +72,7 @@ int ExportLists(FileSystem& files, const std::string& handheldFolder, const std:
         std::string reason;
         bool notFound = false;
         if (!handheld::ReadDatabaseFile(files, handheldFolder, name, &file, &reason, &notFound)) {
-            error(notFound ? "no " + std::string(list.items) + " list (" + name + ") on the handheld"
+            error(notFound ? "no " + std::string(list.kind) + " list (" + name + ") on the handheld"
                            : "cannot read the handheld database " + name + ": " + reason);
             status = 1;
             continue;

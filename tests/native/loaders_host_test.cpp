@@ -217,8 +217,8 @@ TEST_F(ListsEndToEnd, ExportedSampleListsLoadBackAsTheyWere) {
 TEST_F(ListsEndToEnd, ExportSaysWhatIsMissingOrNotAList) {
     test::CommandResult run = Zovsync("lists export");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "zovsync: no foods list (ZOVFoodDb) on the handheld\n"
-                          "zovsync: no exercises list (ZOVExerDb) on the handheld\nchanged: nothing\n");
+    EXPECT_EQ(run.output, "zovsync: no food list (ZOVFoodDb) on the handheld\n"
+                          "zovsync: no exercise list (ZOVExerDb) on the handheld\nchanged: nothing\n");
 
     // A database of another application under the list's name, and a list
     // whose records have the other list's size.
@@ -261,7 +261,7 @@ TEST_F(ListsEndToEnd, ExportNamesTheRecordsALoadWouldNotGiveBack) {
               "exported: ZOVFoodDb, 3 foods, to " + ToHH("ZOVFoodDb.csv").string() + "\n"
               "zovsync: ZOVFoodDb record 1 'Pie??slice': Name holds a line break (a load will not give it back as it is)\n"
               "zovsync: ZOVFoodDb record 2 'Odd': Calories -0.5 reads back as 0.5 (a load will not give it back as it is)\n"
-              "zovsync: no exercises list (ZOVExerDb) on the handheld\n"
+              "zovsync: no exercise list (ZOVExerDb) on the handheld\n"
               "changed: desktop/ToHH/ZOVFoodDb.csv (8 lines)\n");
     EXPECT_NE(test::ReadFile(ToHH("ZOVFoodDb.csv")).find("\r\n0,Pieslice,,1,0,0,0,0,0,0,0,0,0,0\r\n0,Odd,,1,0,-0.5,"),
               std::string::npos);
