@@ -556,8 +556,8 @@ std::string HostManPage(const std::string& version) {
         {"FILES",
          {"DESKTOP/ZOVDiet.csv: the diary report. DESKTOP/ZOVDiet.html: the chart page. DESKTOP/ZOVDietActions.txt: "
           "each user's default and next action. DESKTOP/HotSync.log: the log entries of every run. "
-          "DESKTOP/ToHH/ZOVFoodDb.csv and ZOVExerDb.csv: the lists for the handheld. HANDHELD/NAME.pdb: the "
-          "handheld's databases."}},
+          "DESKTOP/ToHH/ZOVFoodDb.csv and ZOVExerDb.csv: the lists for the handheld. DESKTOP/Backup/ZOVFoodDb.pdb "
+          "and ZOVExerDb.pdb: the lists the last load replaced. HANDHELD/NAME.pdb: the handheld's databases."}},
     };
     return ManPage(text);
 }
