@@ -77,9 +77,10 @@ int ExportLists(FileSystem& files, const std::string& handheldFolder, const std:
             status = 1;
             continue;
         }
+        const ListDatabaseImage image = ImageOf(file);
         const ListExport exported = file.IsResourceDatabase()
                                         ? ListExport{name + " is a resource database, not a list", {}, {}}
-                                        : ExportList(*list.layout, ImageOf(file));
+                                        : ExportList(*list.layout, image);
         if (!exported.refusal.empty()) {
             error(exported.refusal);
             status = 1;
@@ -91,7 +92,7 @@ int ExportLists(FileSystem& files, const std::string& handheldFolder, const std:
             status = 1;
             continue;
         }
-        std::printf("exported: %s, %u %s, to %s\n", name.c_str(), static_cast<unsigned>(ImageOf(file).records.size()),
+        std::printf("exported: %s, %u %s, to %s\n", name.c_str(), static_cast<unsigned>(image.records.size()),
                     list.items, path.c_str());
         std::fflush(stdout);  // before the lines about its records
         for (const std::string& line : exported.notCarried) error(line + " (a load will not give it back as it is)");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,96 @@ TEST_F(ListExporter, LoadedListsComeBackByteForByte) {
     }
     EXPECT_EQ(ExportList(kFoodListExport, Image(foodAgain)).csv, foodCsv.csv);
     EXPECT_EQ(ExportList(kExerciseListExport, Image(exercisesAgain)).csv, exerciseCsv.csv);
+}
+
+// Random lists through the real loader: every record and category block
+// that the export does not name comes back from the file byte for byte.
+TEST_F(ListExporter, WhatIsNotNamedComesBackFromRandomLists) {
+    std::mt19937 random(20261231);
+    const std::string alphabet = std::string("ab ,\"\r\n\x1A\xE9Z0.-") + '\0';
+    const auto text = [&](size_t width, unsigned oddEvery) {
+        std::string bytes(width, '\0');
+        const size_t length = random() % (width + 1);
+        for (size_t i = 0; i < length; ++i)
+            bytes[i] = random() % oddEvery == 0 ? alphabet[random() % alphabet.size()] : static_cast<char>('a' + random() % 26);
+        return bytes;
+    };
+    const auto number = [&]() -> uint32_t {
+        switch (random() % 16) {
+            case 0: return static_cast<uint32_t>(random());
+            case 1: return static_cast<uint32_t>(-static_cast<int32_t>(random() % 5) * 10000);
+            case 2: return 0;
+            default: return random() % 100000;
+        }
+    };
+    size_t carriedInAll = 0;
+    size_t namedInAll = 0;
+    int blocksCarried = 0;
+    for (int round = 0; round < 8; ++round) {
+        for (const ListExportLayout* layout : {&kFoodListExport, &kExerciseListExport}) {
+            const ListLoaderParams& params = *layout->loader;
+            ListDatabaseImage image;
+            image.type = params.type;
+            image.creator = kListCreator;
+            image.categoryBlock.assign(kListCategoryBlockSize, 0);
+            const int named = static_cast<int>(random() % 17);
+            for (int k = 0; k < named + (named < 16 && random() % 2 ? 1 : 0); ++k) {
+                uint8_t* slot = image.categoryBlock.data() + k * kCategorySlotSize;
+                StoreBigEndian32(slot, params.categoryNumberFromField ? number() : static_cast<uint32_t>(k));
+                if (k < named) {
+                    const std::string name = text(31, 300);
+                    std::memcpy(slot + kCategoryNameOffset, name.data(), name.size());
+                    if (slot[kCategoryNameOffset] == 0) slot[kCategoryNameOffset] = 'N';
+                }
+            }
+            for (uint32_t i = 0; i < 40; ++i) {
+                Bytes record(static_cast<size_t>(params.recordSize), 0);
+                StoreBigEndian32(record.data(), kFirstItemNumber + i);
+                for (int f = 0; f < params.fieldCount; ++f) {
+                    const ListFieldMapping& mapping = params.fields[f];
+                    if (mapping.kind == ListFieldKind::kText) {
+                        const std::string bytes = text(random() % 32 == 0 ? 32 : 31, 40);
+                        std::memcpy(&record[static_cast<size_t>(mapping.offset)], bytes.data(), bytes.size());
+                    } else {
+                        StoreBigEndian32(&record[static_cast<size_t>(mapping.offset)], number());
+                    }
+                }
+                image.records.push_back({static_cast<uint8_t>(LoadBigEndian32(&record[4]) & 0x0F), record});
+            }
+            const ListExport exported = ExportList(*layout, image);
+            ASSERT_EQ(exported.refusal, "");
+            WriteInput(params.inputFile, exported.csv);
+            test::WriteFile(env.desktopDir.path() / "ToHH" /
+                                (layout == &kFoodListExport ? kExerciseListLoader : kFoodListLoader).inputFile,
+                            "");
+            Load();
+            const PdbFile loaded = Database(params.databaseName);
+            const auto named_ = [&](const std::string& what) {
+                for (const std::string& line : exported.notCarried)
+                    if (line.rfind(std::string(params.databaseName) + " " + what, 0) == 0) return true;
+                return false;
+            };
+            if (!named_("category")) {
+                EXPECT_EQ(loaded.appInfo, image.categoryBlock) << "round " << round;
+                ++blocksCarried;
+            }
+            ASSERT_EQ(loaded.records.size(), image.records.size()) << exported.csv;
+            size_t carried = 0;
+            for (size_t i = 0; i < image.records.size(); ++i) {
+                if (named_("record " + std::to_string(i + 1) + " ")) continue;
+                ++carried;
+                EXPECT_EQ(loaded.records[i].data, image.records[i].data) << params.databaseName << " record " << i + 1;
+                EXPECT_EQ(loaded.records[i].attributes & 0x0F, image.records[i].category);
+            }
+            carriedInAll += carried;
+            namedInAll += image.records.size() - carried;
+        }
+    }
+    // Both kinds were met, many times.
+    EXPECT_GT(carriedInAll, 100u);
+    EXPECT_GT(namedInAll, 100u);
+    EXPECT_GT(blocksCarried, 3);
+    EXPECT_LT(blocksCarried, 16);
 }
 
 TEST(ListExport, WritesTheLayoutTheLoaderReads) {
