@@ -21,7 +21,9 @@ struct ListKind {
 
 const ListKind kLists[] = {{&kFoodListExport, "food", "foods"}, {&kExerciseListExport, "exercise", "exercises"}};
 
-const char* DatabaseName(const ListKind& list) { return list.layout->loader->databaseName; }
+const char* DatabaseName(const ListKind& list) {
+    return list.layout->loader->databaseName;
+}
 
 // A device serves one run at a time: the handheld folder's lock, as a
 // synchronisation holds it.
@@ -135,7 +137,8 @@ int RestoreLists(FileSystem& files, const std::string& handheldFolder, const std
             continue;
         }
         // One file per database: drop one of the other kind.
-        files.RemoveFile(handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(name, !file.IsResourceDatabase())).c_str());
+        files.RemoveFile(
+            handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(name, !file.IsResourceDatabase())).c_str());
         std::printf("restored: %s, %u %s\n", name.c_str(), static_cast<unsigned>(ImageOf(file).records.size()),
                     list.items);
         std::fflush(stdout);

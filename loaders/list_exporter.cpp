@@ -14,8 +14,8 @@ constexpr int kTextBytes = kListTextChars + 1;
 constexpr char kCtrlZ = 26;
 
 const char* const kFoodColumns[] = {
-    "Category", "Name",  "Type",  "Serving size", "Serving unit", "Calories", "Total fat",
-    "Cholesterol", "Sodium", "Carbs", "Fiber", "Sugar", "Protein", "Amount 9",
+    "Category",    "Name",   "Type",  "Serving size", "Serving unit", "Calories", "Total fat",
+    "Cholesterol", "Sodium", "Carbs", "Fiber",        "Sugar",        "Protein",  "Amount 9",
 };
 const char* const kExerciseColumns[] = {"Category", "Name", "Type", "METs"};
 
@@ -85,9 +85,12 @@ const ListFieldMapping* MappingOfField(const ListLoaderParams& params, int field
 std::string FieldText(const ListFieldMapping& mapping, const uint8_t* record, bool keepQuotes) {
     const uint8_t* at = record + mapping.offset;
     switch (mapping.kind) {
-        case ListFieldKind::kInt: return IntText(static_cast<int32_t>(LoadBigEndian32(at)));
-        case ListFieldKind::kFixed4: return Fixed4Text(static_cast<int32_t>(LoadBigEndian32(at)));
-        case ListFieldKind::kText: return CsvText(TextAt(at), keepQuotes);
+        case ListFieldKind::kInt:
+            return IntText(static_cast<int32_t>(LoadBigEndian32(at)));
+        case ListFieldKind::kFixed4:
+            return Fixed4Text(static_cast<int32_t>(LoadBigEndian32(at)));
+        case ListFieldKind::kText:
+            return CsvText(TextAt(at), keepQuotes);
     }
     return std::string();
 }
@@ -107,8 +110,8 @@ std::string RecordLine(const ListExportLayout& layout, const uint8_t* record, bo
 std::vector<uint8_t> ReadBack(const ListLoaderParams& params, const std::string& line, uint32_t itemNumber) {
     const std::string piece = (line + "\n").substr(0, kCsvLineSize - 1);
     std::vector<uint8_t> record(static_cast<size_t>(params.recordSize));
-    FillListRecord(params, CsvFields(piece.c_str()), itemNumber,
-                   [](uint8_t* at, uint32_t value) { StoreBigEndian32(at, value); }, record.data());
+    const StoreListNumber store = [](uint8_t* at, uint32_t value) { StoreBigEndian32(at, value); };
+    FillListRecord(params, CsvFields(piece.c_str()), itemNumber, store, record.data());
     return record;
 }
 
@@ -129,7 +132,8 @@ std::string FieldDifferences(const ListExportLayout& layout, const uint8_t* reco
         const std::string column = layout.columns[mapping.field];
         if (mapping.kind == ListFieldKind::kText) {
             const std::string why = TextProblems(record + mapping.offset);
-            add(column + " " + (why.empty() ? "reads back as '" + Shown(TextAt(readBack + mapping.offset)) + "'" : why));
+            add(column + " " +
+                (why.empty() ? "reads back as '" + Shown(TextAt(readBack + mapping.offset)) + "'" : why));
         } else {
             const auto text = [&mapping](const uint8_t* at) {
                 const int32_t value = static_cast<int32_t>(LoadBigEndian32(at + mapping.offset));
@@ -168,9 +172,14 @@ void WriteCategories(const ListExportLayout& layout, const std::vector<uint8_t>&
                               Shown(TextAt(nameAt(k))) + "': " + why);
     };
     // A slot without a name ends the list: the named ones before it become
-    // lines, and its number only can follow, on the ending line.
+    // lines, and its number only can follow, on the ending line. A name the
+    // reader would find empty (nothing but characters a line cannot carry)
+    // ends it as well.
+    const auto readsEmpty = [&](int k) {
+        return TextAt(nameAt(k)).find_first_not_of(std::string("\"\r\n") + kCtrlZ) == std::string::npos;
+    };
     int named = 0;
-    while (named < kCategorySlots && nameAt(named)[0] != 0) ++named;
+    while (named < kCategorySlots && !readsEmpty(named)) ++named;
     for (int k = 0; k < kCategorySlots; ++k) {
         const uint32_t number = LoadBigEndian32(slotAt(k));
         if (k > named) {
@@ -184,8 +193,8 @@ void WriteCategories(const ListExportLayout& layout, const std::vector<uint8_t>&
             continue;
         }
         const std::string field0 = params.categoryNumberFromField ? IntText(static_cast<int32_t>(number)) : IntText(k);
-        const bool numberKept = params.categoryNumberFromField || number == static_cast<uint32_t>(k) ||
-                                (k == named && number == 0);
+        const bool numberKept =
+            params.categoryNumberFromField || number == static_cast<uint32_t>(k) || (k == named && number == 0);
         if (!numberKept) complain(k, "its number " + IntText(static_cast<int32_t>(number)) + " is not its position");
         const std::string problems = TextProblems(nameAt(k));
         if (!problems.empty()) complain(k, "its name " + problems);
@@ -201,11 +210,16 @@ void WriteCategories(const ListExportLayout& layout, const std::vector<uint8_t>&
 }  // namespace
 
 const ListExportLayout kFoodListExport = {
-    &kFoodListLoader, "ZOVDiet food list", kFoodColumns, static_cast<int>(sizeof kFoodColumns / sizeof kFoodColumns[0]),
+    &kFoodListLoader,
+    "ZOVDiet food list",
+    kFoodColumns,
+    static_cast<int>(sizeof kFoodColumns / sizeof kFoodColumns[0]),
 };
 
 const ListExportLayout kExerciseListExport = {
-    &kExerciseListLoader, "ZOVDiet exercise list", kExerciseColumns,
+    &kExerciseListLoader,
+    "ZOVDiet exercise list",
+    kExerciseColumns,
     static_cast<int>(sizeof kExerciseColumns / sizeof kExerciseColumns[0]),
 };
 

@@ -49,8 +49,8 @@ struct ListDatabaseImage {
 // What the file of one list holds beside the loader's rules.
 struct ListExportLayout {
     const ListLoaderParams* loader;
-    const char* heading;               // the first line
-    const char* const* columns;        // the header line's names, field 0 first
+    const char* heading;         // the first line
+    const char* const* columns;  // the header line's names, field 0 first
     int columnCount;
 };
 

@@ -37,7 +37,8 @@ ListDatabaseImage FoodImage(const std::vector<Bytes>& records, const Bytes& bloc
     image.type = kFoodListType;
     image.creator = kListCreator;
     image.categoryBlock = block;
-    for (const Bytes& record : records) image.records.push_back({static_cast<uint8_t>(LoadBigEndian32(&record[4]) & 0x0F), record});
+    for (const Bytes& record : records)
+        image.records.push_back({static_cast<uint8_t>(LoadBigEndian32(&record[4]) & 0x0F), record});
     return image;
 }
 
@@ -71,14 +72,18 @@ TEST_F(ListExporter, LoadedListsComeBackByteForByte) {
     std::string categories = "Categories\r\n";
     for (int k = 0; k < 16; ++k) categories += std::to_string(k) + ",Group " + std::to_string(k) + "\r\n";
     WriteInput("ZOVFoodDb.csv",
-               "Food\r\n" + categories + "17,Ignored\r\nCategory\r\n"
-               "1,\"Grapes, red\",Fruit,1,11,104,0.2,0,3,27.3,1.4,23.4,1.1,0.0001\r\n"
-               "15,\"  Caf\xE9 cr\xE8me \",\"Drink \",250,3,-3,0.25,1.23456,214748.3647,-214748,,,,,-1\r\n"
-               "\r\n"
-               "4,\"" + forty + "\"," + forty + ",1,0\r\n"
-               "-1,\"He said \"\"hi\"\"\",x,0.5,-7,.5,3.,1.5x\r\n");
-    WriteInput("ZOVExerDb.csv", "Categories\r\n5,Cardio\r\n-2,\"Strength, core\"\r\n9,\r\nCategory,Name\r\n"
-                                "5,\"Running, 8 km/h\",Cardio,8.3\r\n-2,Plank,Core,0.0001\r\n");
+               "Food\r\n" + categories +
+                   "17,Ignored\r\nCategory\r\n"
+                   "1,\"Grapes, red\",Fruit,1,11,104,0.2,0,3,27.3,1.4,23.4,1.1,0.0001\r\n"
+                   "15,\"  Caf\xE9 cr\xE8me \",\"Drink \",250,3,-3,0.25,1.23456,214748.3647,-214748,,,,,-1\r\n"
+                   "\r\n"
+                   "4,\"" +
+                   forty + "\"," + forty +
+                   ",1,0\r\n"
+                   "-1,\"He said \"\"hi\"\"\",x,0.5,-7,.5,3.,1.5x\r\n");
+    WriteInput("ZOVExerDb.csv",
+               "Categories\r\n5,Cardio\r\n-2,\"Strength, core\"\r\n9,\r\nCategory,Name\r\n"
+               "5,\"Running, 8 km/h\",Cardio,8.3\r\n-2,Plank,Core,0.0001\r\n");
     Load();
     const PdbFile food = Database("ZOVFoodDb");
     const PdbFile exercises = Database("ZOVExerDb");
@@ -118,15 +123,20 @@ TEST_F(ListExporter, WhatIsNotNamedComesBackFromRandomLists) {
         std::string bytes(width, '\0');
         const size_t length = random() % (width + 1);
         for (size_t i = 0; i < length; ++i)
-            bytes[i] = random() % oddEvery == 0 ? alphabet[random() % alphabet.size()] : static_cast<char>('a' + random() % 26);
+            bytes[i] = random() % oddEvery == 0 ? alphabet[random() % alphabet.size()]
+                                                : static_cast<char>('a' + random() % 26);
         return bytes;
     };
     const auto number = [&]() -> uint32_t {
         switch (random() % 16) {
-            case 0: return static_cast<uint32_t>(random());
-            case 1: return static_cast<uint32_t>(-static_cast<int32_t>(random() % 5) * 10000);
-            case 2: return 0;
-            default: return random() % 100000;
+            case 0:
+                return static_cast<uint32_t>(random());
+            case 1:
+                return static_cast<uint32_t>(-static_cast<int32_t>(random() % 5) * 10000);
+            case 2:
+                return 0;
+            default:
+                return random() % 100000;
         }
     };
     size_t carriedInAll = 0;
@@ -215,8 +225,9 @@ TEST(ListExport, WritesTheLayoutTheLoaderReads) {
     // No categories at all: the list ends at once; no records: the file ends
     // with the header.
     const ListExport empty = ExportList(kFoodListExport, FoodImage({}, Bytes(576, 0)));
-    EXPECT_EQ(empty.csv, "ZOVDiet food list\r\nCategories\r\n\r\nCategory,Name,Type,Serving size,Serving unit,"
-                         "Calories,Total fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein,Amount 9\r\n");
+    EXPECT_EQ(empty.csv,
+              "ZOVDiet food list\r\nCategories\r\n\r\nCategory,Name,Type,Serving size,Serving unit,"
+              "Calories,Total fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein,Amount 9\r\n");
 }
 
 TEST(ListExport, NumbersInTheFewestDecimalsTheParserReadsBack) {
@@ -224,8 +235,14 @@ TEST(ListExport, NumbersInTheFewestDecimalsTheParserReadsBack) {
         int32_t value;
         const char* text;
     } cases[] = {
-        {0, "0"},          {10000, "1"},          {125000, "12.5"},       {2500, "0.25"},
-        {1, "0.0001"},     {12345, "1.2345"},     {-30000, "-3"},         {2147483647, "214748.3647"},
+        {0, "0"},
+        {10000, "1"},
+        {125000, "12.5"},
+        {2500, "0.25"},
+        {1, "0.0001"},
+        {12345, "1.2345"},
+        {-30000, "-3"},
+        {2147483647, "214748.3647"},
         {-2147480000, "-214748"},
     };
     for (const auto& c : cases) {
@@ -307,8 +324,8 @@ TEST(ListExport, NamesTheRecordsThatCannotComeBack) {
 
     // Quotes that would make the line longer than the reader takes are left
     // out rather than cut the line in two.
-    const Bytes quotes = FoodRecord(1000000, -2147483647 - 1, 0x80000000u, 0x80000000u, std::vector<uint32_t>(9, 0x80000000u),
-                                    std::string(31, '"'), std::string(31, '"'));
+    const Bytes quotes = FoodRecord(1000000, -2147483647 - 1, 0x80000000u, 0x80000000u,
+                                    std::vector<uint32_t>(9, 0x80000000u), std::string(31, '"'), std::string(31, '"'));
     const ListExport result = ExportList(kFoodListExport, FoodImage({quotes}));
     const size_t data = result.csv.rfind("\r\n", result.csv.size() - 3) + 2;
     EXPECT_LE(result.csv.size() - data, static_cast<size_t>(kCsvLineSize - 1));
@@ -324,11 +341,20 @@ TEST(ListExport, NamesTheCategoriesThatCannotComeBack) {
     Bytes block = CategoryBlock({{0, "Unfiled"}, {5, "Fruit"}, {0, ""}, {3, "Late"}});
     block[36 + 4 + 8] = 'x';  // after the terminator of "Fruit"
     const ListExport food = ExportList(kFoodListExport, FoodImage({}, block));
-    EXPECT_EQ(food.notCarried, (std::vector<std::string>{"ZOVFoodDb category 1 'Fruit': its number 5 is not its position",
-                                                         "ZOVFoodDb category 1 'Fruit': its name holds a NUL",
-                                                         "ZOVFoodDb category 3 'Late': it follows a category without a name"}));
+    EXPECT_EQ(food.notCarried,
+              (std::vector<std::string>{"ZOVFoodDb category 1 'Fruit': its number 5 is not its position",
+                                        "ZOVFoodDb category 1 'Fruit': its name holds a NUL",
+                                        "ZOVFoodDb category 3 'Late': it follows a category without a name"}));
     EXPECT_EQ(food.csv.substr(0, food.csv.find("Category,")),
               "ZOVDiet food list\r\nCategories\r\n0,Unfiled\r\n1,Fruit\r\n\r\n");
+
+    // A name that reads as empty ends the list where it stands.
+    const ListExport quotes = ExportList(kFoodListExport, FoodImage({}, CategoryBlock({{0, "\"\r\n"}, {1, "Fruit"}})));
+    EXPECT_EQ(quotes.notCarried,
+              (std::vector<std::string>{"ZOVFoodDb category 0 '\"?"
+                                        "?': its name holds a line break, holds a double quote",
+                                        "ZOVFoodDb category 1 'Fruit': it follows a category without a name"}));
+    EXPECT_NE(quotes.csv.find("Categories\r\n\r\nCategory,"), std::string::npos) << quotes.csv;
 
     // The ending line carries the number of a food slot without a name only
     // when it is the slot's position.
