@@ -13,6 +13,7 @@
 #include "host/file_changes.h"
 #include "host/desktop_files.h"
 #include "host/host_backend.h"
+#include "host/list_files.h"
 #include "host/man_page.h"
 #include "host/mirror_settings.h"
 #include "host/progress.h"
@@ -113,6 +114,7 @@ public:
     int Dump(const ParsedOptions& args);
     int Sample(const ParsedOptions& args);
     int Chart(const ParsedOptions& args);
+    int Lists(const ParsedOptions& args);
 
     // The files a run of the command may change, for the changed line: the
     // handheld and desktop folders, and a chart page written elsewhere.
@@ -168,6 +170,9 @@ int Host::Sync(const ParsedOptions& args) {
         return 1;
     }
     if (!BeginHandheldSession(wait)) return 1;
+    // A load replaces the lists wholesale: the ones it replaces are kept.
+    const bool loadsLists = settings.syncType == kCopyToHandheld;
+    const ListBackup backup = loadsLists ? ListBackup::Before(*DefaultFileSystem(), options_.handheld) : ListBackup();
 
     int hostContext = 0;  // the conduit only tests the first argument against null
     const int32_t result = WithProgress(*backend_, ActionName(settings.syncType),
@@ -175,6 +180,7 @@ int Host::Sync(const ParsedOptions& args) {
     const std::vector<HandheldFailure> failures = backend_->EndHandheldSession();
 
     bool ok = result == 0 && failures.empty();
+    ok = backup.Keep(*DefaultFileSystem(), options_.userFolder, ErrorLine) && ok;
     ok = ReportLog(*backend_, options_.userFolder, failures) && ok;
     if (stats) {
         for (const auto& [name, count] : backend_->CalledOperations())
@@ -429,6 +435,20 @@ int Host::Chart(const ParsedOptions& args) {
     return 1;
 }
 
+int Host::Lists(const ParsedOptions& args) {
+    const std::string action = args.operands[0];
+    if (action != "export" && action != "restore") return Usage("lists needs export or restore, not '" + action + "'");
+    if (action == "restore" && (args.Has("--out") || args.Has("--force")))
+        return Usage("lists restore takes no --out or --force");
+    if (!IsFolder(options_.handheld)) return Usage("handheld folder not found: '" + options_.handheld + "'");
+    if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
+    FileSystem& files = *DefaultFileSystem();
+    if (action == "restore") return RestoreLists(files, options_.handheld, options_.userFolder, ErrorLine);
+    const std::string out = args.Has("--out") ? args.Text("--out") : DesktopPath(options_.userFolder, "ToHH");
+    if (args.Has("--out") && !IsFolder(out)) return Usage("folder not found: '" + out + "'");
+    return ExportLists(files, options_.handheld, out, args.Has("--force"), ErrorLine);
+}
+
 std::vector<WatchedPlace> Host::Watched(const ParsedOptions& args) const {
     std::vector<WatchedPlace> places = {{"desktop", options_.userFolder, true}, {"handheld", options_.handheld, true}};
     // A page written outside both folders is watched on its own.
@@ -442,7 +462,7 @@ std::vector<WatchedPlace> Host::Watched(const ParsedOptions& args) const {
             const std::filesystem::path relative = page.lexically_relative(folder);
             inside = inside || (!relative.empty() && *relative.begin() != "..");
         }
-        if (!inside) places.push_back({out, out, false});
+        if (!inside) places.push_back({out, out, IsFolder(out)});
     }
     return places;
 }
@@ -499,6 +519,14 @@ const std::vector<HostCommand>& Commands() {
            "from DATE to DATE (YYYY-MM-DD), or N days from --from or back from --to or the",
            "diary's last day; the whole diary without them"}},
          &Host::Chart},
+        {{"lists",
+          {TextOption("--out", "DIR"), Flag("--force")},
+          {"export|restore"},
+          "lists needs export or restore",
+          {"export: the handheld's food and exercise lists as the files a load reads (into ToHH",
+           "in the desktop folder, or DIR; --force overwrites them); restore: the lists the last",
+           "load replaced, kept in the desktop folder's Backup folder, put back on the handheld"}},
+         &Host::Lists},
         {{"dump", {}, {"DBNAME"}, "dump needs one database name", {"a handheld database as readable text"}},
          &Host::Dump, false},
         {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info, false},
@@ -558,8 +586,8 @@ std::string HostManPage(const std::string& version) {
         {"FILES",
          {"DESKTOP/ZOVDiet.csv: the diary report. DESKTOP/ZOVDiet.html: the chart page. DESKTOP/ZOVDietActions.txt: "
           "each user's default and next action. DESKTOP/HotSync.log: the log entries of every run. "
-          "DESKTOP/ToHH/ZOVFoodDb.csv and ZOVExerDb.csv: the lists for the handheld. HANDHELD/NAME.pdb: the "
-          "handheld's databases."}},
+          "DESKTOP/ToHH/ZOVFoodDb.csv and ZOVExerDb.csv: the lists for the handheld. DESKTOP/Backup/ZOVFoodDb.pdb "
+          "and ZOVExerDb.pdb: the lists the last load replaced. HANDHELD/NAME.pdb: the handheld's databases."}},
     };
     return ManPage(text);
 }

@@ -80,31 +80,6 @@ int ReadCategorySection(TextFile* file, char* line, bool numberFromField, SyncMa
     return kCategorySlots;
 }
 
-// Clears `record` and fills it from the fields of one data line.
-void FillRecord(const ListLoaderParams& params, const CsvFields& fields, uint32_t itemNumber, SyncManager& manager,
-                uint8_t* record) {
-    std::memset(record, 0, static_cast<size_t>(params.recordSize));
-    StoreDWord(manager, record, itemNumber);
-    char field[kCsvFieldSize];
-    for (int i = 0; i < params.fieldCount; ++i) {
-        const ListFieldMapping& mapping = params.fields[i];
-        uint8_t* at = record + mapping.offset;
-        switch (mapping.kind) {
-        case ListFieldKind::kText:
-            fields.Copy(mapping.field, reinterpret_cast<char*>(at), kListTextChars);
-            break;
-        case ListFieldKind::kInt:
-            fields.Copy(mapping.field, field, kCsvFieldSize - 1);
-            StoreDWord(manager, at, static_cast<uint32_t>(ParseInt(field)));
-            break;
-        case ListFieldKind::kFixed4:
-            fields.Copy(mapping.field, field, kCsvFieldSize - 1);
-            StoreDWord(manager, at, static_cast<uint32_t>(ParseFixed4(field)));
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 const ListLoaderParams kFoodListLoader = {
@@ -118,6 +93,30 @@ const ListLoaderParams kExerciseListLoader = {
     kExerciseFields, static_cast<int>(sizeof kExerciseFields / sizeof kExerciseFields[0]),
     "ZOVExerDb.csv: Invalid category format '%s'", "ZOVDiet. %d exercises copied to handheld.",
 };
+
+void FillListRecord(const ListLoaderParams& params, const CsvFields& fields, uint32_t itemNumber,
+                    const StoreListNumber& store, uint8_t* record) {
+    std::memset(record, 0, static_cast<size_t>(params.recordSize));
+    store(record, itemNumber);
+    char field[kCsvFieldSize];
+    for (int i = 0; i < params.fieldCount; ++i) {
+        const ListFieldMapping& mapping = params.fields[i];
+        uint8_t* at = record + mapping.offset;
+        switch (mapping.kind) {
+        case ListFieldKind::kText:
+            fields.Copy(mapping.field, reinterpret_cast<char*>(at), kListTextChars);
+            break;
+        case ListFieldKind::kInt:
+            fields.Copy(mapping.field, field, kCsvFieldSize - 1);
+            store(at, static_cast<uint32_t>(ParseInt(field)));
+            break;
+        case ListFieldKind::kFixed4:
+            fields.Copy(mapping.field, field, kCsvFieldSize - 1);
+            store(at, static_cast<uint32_t>(ParseFixed4(field)));
+            break;
+        }
+    }
+}
 
 ListLoader::ListLoader(const Platform& platform) : platform_(&platform) {}
 
@@ -182,9 +181,10 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
     int32_t written = 0;
     uint32_t itemNumber = kFirstItemNumber;
     uint8_t record[kLargestRecord];
+    const StoreListNumber store = [manager](uint8_t* at, uint32_t value) { StoreDWord(*manager, at, value); };
     while (!failed && ReadCsvLine(file.get(), line)) {
         const CsvFields fields(line);
-        FillRecord(params, fields, itemNumber, *manager, record);
+        FillListRecord(params, fields, itemNumber, store, record);
         char category[kCsvFieldSize];
         fields.Copy(0, category, kCsvFieldSize - 1);
 

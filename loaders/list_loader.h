@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/host_records.h"
 #include "platform/platform.h"
@@ -85,6 +86,17 @@ struct ListLoaderParams {
 
 extern const ListLoaderParams kFoodListLoader;
 extern const ListLoaderParams kExerciseListLoader;
+
+class CsvFields;
+
+// Stores a number at `at` in the handheld's byte order.
+using StoreListNumber = std::function<void(uint8_t* at, uint32_t value)>;
+
+// The record a load makes of one data line: `record` (params.recordSize
+// bytes) cleared and filled from `fields` as the record table says, with
+// `itemNumber` first.
+void FillListRecord(const ListLoaderParams& params, const CsvFields& fields, uint32_t itemNumber,
+                    const StoreListNumber& store, uint8_t* record);
 
 // The "Copy data to handheld." action: the loaders over the platform's
 // Sync Manager, files and HotSync log.

@@ -142,6 +142,11 @@ const CommandCase kCommandCases[] = {
      "                           desktop folder): weight and its trend, net calories, nutrients, exercise, week by week;\n"
      "                           from DATE to DATE (YYYY-MM-DD), or N days from --from or back from --to or the\n"
      "                           diary's last day; the whole diary without them\n"},
+    {"lists",
+     "  lists export|restore [--out DIR] [--force]\n"
+     "                           export: the handheld's food and exercise lists as the files a load reads (into ToHH\n"
+     "                           in the desktop folder, or DIR; --force overwrites them); restore: the lists the last\n"
+     "                           load replaced, kept in the desktop folder's Backup folder, put back on the handheld\n"},
     {"dump", "  dump DBNAME              a handheld database as readable text\n"},
     {"info", "  info                     the conduit's name, version and information answers\n"},
 };

@@ -59,6 +59,39 @@ loaders_scenarios() {
 
     compare_native_wine lists-sample "$fixtures/sample" sync --type 3 --stats
     expect_changed lists-sample 1 "changed: handheld/ZOVExerDb.pdb (26 records), handheld/ZOVFoodDb.pdb (30 records)"
+
+    # The lists both ways: the sample lists loaded, written out, loaded
+    # again; the second load keeps the first one's databases in Backup, and
+    # restore puts them back.
+    compare_native_wine lists-round-trip "$fixtures/sample" sync --type 3 :: \
+        @ mkdir first second :: @ cp handheld/ZOVFoodDb.pdb handheld/ZOVExerDb.pdb first :: \
+        lists export :: lists export --force :: sync --type 3 :: \
+        @ cp handheld/ZOVFoodDb.pdb handheld/ZOVExerDb.pdb second :: lists restore
+    expect_changed lists-round-trip 3 \
+        "changed: desktop/ToHH/ZOVExerDb.csv (35 lines), desktop/ToHH/ZOVFoodDb.csv (42 lines)"
+    expect_changed lists-round-trip 4 "changed: desktop/Backup/ZOVExerDb.pdb (26 records), desktop/Backup/ZOVFoodDb.pdb (30 records), handheld/ZOVExerDb.pdb (26 records), handheld/ZOVFoodDb.pdb (30 records)"
+    expect_changed lists-round-trip 5 "changed: handheld/ZOVExerDb.pdb (26 records), handheld/ZOVFoodDb.pdb (30 records)"
+    check "zovhost.exe lists come back from their files and from Backup" loaders_check_round_trip \
+        "$WORK/compare/lists-round-trip/wine"
+
+    # Nothing to write out or put back: one line each, exit status 1.
+    compare_native_wine lists-none - lists export :: lists restore
+}
+
+# loaders_check_round_trip RUN: the lists loaded from the exported files
+# have the category blocks and records (attributes, ids, bytes) of the
+# first load, as Palm::PDB reads them; Backup and the restored handheld hold
+# the first load's files byte for byte.
+loaders_check_round_trip() {
+    local run=$1 db tool=$ROOT/tests/native/palm_pdb_tool.pl
+    for db in ZOVFoodDb.pdb ZOVExerDb.pdb; do
+        diff <(perl "$tool" dump "$run/first/$db" | grep -E '^(appinfo|record) ') \
+            <(perl "$tool" dump "$run/second/$db" | grep -E '^(appinfo|record) ') || return 1
+        [ "$(perl "$tool" dump "$run/first/$db" | grep -c '^record ')" -gt 20 ] || { echo "$db: too few records"; return 1; }
+        cmp "$run/first/$db" "$run/desktop/Backup/$db" || return 1
+        cmp "$run/first/$db" "$run/handheld/$db" || return 1
+    done
+    echo "both lists the same after the round trip, kept and restored byte for byte"
 }
 
 # loaders_check_unchanged BEFORE AFTER: the handheld databases of the run
