@@ -141,17 +141,23 @@ int32_t RecordSyncer::TakeCutRunCopies() {
     for (const auto& [pairId, copy] : cutRun.copies) {
         SyncRecord pc(*platform_);
         SyncRecord held(*platform_);
-        // Only while the desktop still holds the copied version under the
+        // Only while the desktop still holds the pair's record under the
         // pair's id and nothing yet under the new one, and the handheld both.
         if (desktopStore->ReadRecordById(pairId, pc, 0) != 0 || desktopStore->ReadRecordById(copy.handheldId, held, 0) == 0)
             continue;
+        // The handheld's record must still be the copy the run wrote there,
+        // not one that took its id since.
         if (!HandheldHolds(pairId) || handheldStore->ReadRecordById(copy.handheldId, held, 0) != 0 ||
-            RecordsDiffer(pc, held) != 0)
+            !WrittenByCutRun(held))
             continue;
         int32_t status = desktopStore->DeleteRecord(pc);
         if (status != 0) return status;
+        // What the desktop asked for before the stopped run was settled by
+        // it; an edit made since is a change of the copy.
+        uint32_t since = pc.GetStatus() & ~copy.status;
+        if (RecordsDiffer(pc, held) != 0) since |= StatusModified;
         pc.SetId(copy.handheldId);
-        pc.SetStatus(pc.GetStatus() & ~copy.status);
+        pc.SetStatus(since);
         status = desktopStore->AddRecord(pc);
         if (status != 0) return status;
     }
@@ -329,6 +335,7 @@ int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
         return status;
     }
     if (pairId != 0) journal.copies[pairId] = RunJournal::Copy{pc.GetId(), desktopStatus};
+    journal.written[pc.GetId()] = ContentFingerprint(pc);
     status = desktopStore->AddCleanRecord(pc);
     if (status != 0) {
         log->ReportAddFailed(status, &pc, 0);
