@@ -30,7 +30,7 @@ constexpr char kRemovedPrefix[] = "removed from the handheld: ";
 constexpr char kArchivePrefix[] = "archive: ";
 // "copied to the handheld: <desktop id> <handheld id> <status>"
 constexpr char kCopyPrefix[] = "copied to the handheld: ";
-// "written to the handheld: <handheld id> <fingerprint>"
+// "written to the handheld: <fingerprint>"
 constexpr char kWrittenPrefix[] = "written to the handheld: ";
 constexpr char kDesktopSavedLine[] = "desktop file saved";
 constexpr char kBackupBehindLine[] = "backup behind the desktop file";
@@ -72,7 +72,7 @@ void RunJournal::Add(const RunJournal& other) {
     removedIds.insert(other.removedIds.begin(), other.removedIds.end());
     archiveNames.insert(other.archiveNames.begin(), other.archiveNames.end());
     for (const auto& [id, copy] : other.copies) copies.emplace(id, copy);
-    for (const auto& [id, fingerprint] : other.written) written[id] = fingerprint;
+    written.insert(other.written.begin(), other.written.end());
     desktopSaved = desktopSaved || other.desktopSaved;
     backupBehind = backupBehind || other.backupBehind;
 }
@@ -94,8 +94,7 @@ int32_t RunMarker::Set(const RunJournal& journal) {
         text += kCopyPrefix + std::to_string(id) + ' ' + std::to_string(copy.handheldId) + ' ' +
                 std::to_string(copy.status) + "\r\n";
     }
-    for (const auto& [id, fingerprint] : journal.written)
-        text += kWrittenPrefix + std::to_string(id) + ' ' + std::to_string(fingerprint) + "\r\n";
+    for (const uint64_t fingerprint : journal.written) text += kWrittenPrefix + std::to_string(fingerprint) + "\r\n";
     if (journal.desktopSaved) text += std::string(kDesktopSavedLine) + "\r\n";
     if (journal.backupBehind) text += std::string(kBackupBehindLine) + "\r\n";
     return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
@@ -124,8 +123,7 @@ RunJournal RunMarker::Journal() const {
     for (const std::string& rest : LinesAfter(text, kBackupBehindLine)) journal.backupBehind |= rest.empty();
     for (const std::string& value : LinesAfter(text, kWrittenPrefix)) {
         std::vector<uint64_t> numbers;
-        if (ReadNumbers(value, &numbers) && numbers.size() == 2 && numbers[0] <= kLargest32)
-            journal.written[static_cast<uint32_t>(numbers[0])] = numbers[1];
+        if (ReadNumbers(value, &numbers) && numbers.size() == 1) journal.written.insert(numbers[0]);
     }
     return journal;
 }

@@ -39,11 +39,11 @@ struct RunJournal {
     std::set<std::string> archiveNames;
     // By the desktop record's id.
     std::map<uint32_t, Copy> copies;
-    // The records the run wrote to the handheld with the desktop's
-    // contents, by handheld id: a fingerprint of what was written. Such a
-    // record that differs from the backup changed with the run, not on the
-    // handheld.
-    std::map<uint32_t, uint64_t> written;
+    // Fingerprints of the desktop versions the run may write to the
+    // handheld (named before its record pass, and again before the
+    // handheld is finished): a handheld record that holds one and differs
+    // from the backup changed with the run, not on the handheld.
+    std::set<uint64_t> written;
     // The run saved the desktop file: both sides agree, and only the backup
     // may lag behind them.
     bool desktopSaved = false;

@@ -20,7 +20,7 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     journal.removedIds = {7, 0xFFFFFF};
     journal.archiveNames = {"Unfiled", "Work Home", "bad\r\nname"};
     journal.copies[5001] = {5009, 0x05};
-    journal.written[5009] = 0xFEDCBA9876543210ull;
+    journal.written = {0xFEDCBA9876543210ull, 7};
     journal.desktopSaved = true;
     journal.backupBehind = true;
     ASSERT_EQ(marker.Set(journal), 0);
@@ -53,7 +53,8 @@ TEST(RunMarker, IgnoresLinesItCannotRead) {
         "copied to the handheld: 1 2\r\n"
         "copied to the handheld: 3 4 5\r\n"
         "archive: \r\n"
-        "written to the handheld: 7 99999999999999999999999\r\n"
+        "written to the handheld: 99999999999999999999999\r\n"
+        "written to the handheld: 7 8\r\n"
         "desktop file saved later\r\n"
         "something else\r\n";
     files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));

@@ -248,8 +248,12 @@ private:
     bool MatchesBackup(const SyncRecord& record);
     // The handheld has a record with `id`.
     bool HandheldHolds(uint32_t id);
-    // While recovering: the cut-off run wrote `hh` to the handheld as it is.
+    // While recovering: the cut-off run may have written `hh` to the
+    // handheld as it is.
     bool WrittenByCutRun(const SyncRecord& hh) const;
+    // Names in `marker` the desktop versions the run may write to the
+    // handheld: those with a status, or `everyRecord`.
+    int32_t JournalDesktopVersions(bool everyRecord, RunMarker& marker);
     // An earlier run saved both sides but not the backup, and none has
     // stopped half-way since: the handheld's modified flags are trusted
     // rather than a comparison with the old backup.

@@ -74,8 +74,11 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
             // A change on the handheld whose modified flag was lost shows as
             // a difference from the desktop's state after the last run; a
             // record the cut-off run wrote there with the desktop's
-            // contents has not changed on the handheld.
-            if (!hh.IsModified() && !WrittenByCutRun(hh) && !BackupBehind()) {
+            // contents has not changed on the handheld, whatever its flag
+            // says.
+            if (WrittenByCutRun(hh)) {
+                if (!hh.IsDeleted() && !hh.IsArchived()) hh.SetModified(0);
+            } else if (!hh.IsModified() && !BackupBehind()) {
                 SyncRecord backup(*platform_);
                 const bool found = backupStore->ReadRecordById(hh.GetId(), backup, 1) == 0;
                 const int32_t category = backup.GetCategory();
@@ -145,11 +148,7 @@ int32_t RecordSyncer::TakeCutRunCopies() {
         // pair's id and nothing yet under the new one, and the handheld both.
         if (desktopStore->ReadRecordById(pairId, pc, 0) != 0 || desktopStore->ReadRecordById(copy.handheldId, held, 0) == 0)
             continue;
-        // The handheld's record must still be the copy the run wrote there,
-        // not one that took its id since.
-        if (!HandheldHolds(pairId) || handheldStore->ReadRecordById(copy.handheldId, held, 0) != 0 ||
-            !WrittenByCutRun(held))
-            continue;
+        if (!HandheldHolds(pairId) || handheldStore->ReadRecordById(copy.handheldId, held, 0) != 0) continue;
         int32_t status = desktopStore->DeleteRecord(pc);
         if (status != 0) return status;
         // What the desktop asked for before the stopped run was settled by
@@ -175,11 +174,21 @@ uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     return id;
 }
 
+int32_t RecordSyncer::JournalDesktopVersions(bool everyRecord, RunMarker& marker) {
+    // A run cut off in its record pass has written some of these to the
+    // handheld already, before it could name them.
+    const size_t before = journal.written.size();
+    SyncRecord record(*platform_);
+    for (int32_t read = desktopStore->ReadFirstRecord(record); read == 0; read = desktopStore->ReadNextRecord(record)) {
+        if (everyRecord || record.HasStatus()) journal.written.insert(ContentFingerprint(record));
+    }
+    return journal.written.size() != before ? MarkRun(marker) : 0;
+}
+
 bool RecordSyncer::BackupBehind() const { return journal.backupBehind && !recovering; }
 
 bool RecordSyncer::WrittenByCutRun(const SyncRecord& hh) const {
-    const auto found = cutRun.written.find(hh.GetId());
-    return found != cutRun.written.end() && found->second == ContentFingerprint(hh);
+    return cutRun.written.count(ContentFingerprint(hh)) != 0;
 }
 
 bool RecordSyncer::HandheldHolds(uint32_t id) {
@@ -232,7 +241,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
                 log->ReportAddFailed(status, &pc, 1);
                 return status;
             }
-            journal.written[pc.GetId()] = ContentFingerprint(pc);
+            journal.written.insert(ContentFingerprint(pc));
             // The handheld gave it a new id: the desktop copy takes it.
             return pc.GetId() != id ? desktopStore->ReplaceRecordAt(index, pc) : 0;
         }
@@ -245,7 +254,7 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             return desktopStore->ReplaceRecordAt(static_cast<int32_t>(pc.GetIndex()), hh);
         case ActionBit::ReplaceOnHandheld:
             status = handheldStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), pc);
-            if (status == 0) journal.written[hh.GetId()] = ContentFingerprint(pc);
+            if (status == 0) journal.written.insert(ContentFingerprint(pc));
             return status;
         case ActionBit::ResolveBothModified:
             return ResolveBothModified(hh, pc);
@@ -335,7 +344,7 @@ int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
         return status;
     }
     if (pairId != 0) journal.copies[pairId] = RunJournal::Copy{pc.GetId(), desktopStatus};
-    journal.written[pc.GetId()] = ContentFingerprint(pc);
+    journal.written.insert(ContentFingerprint(pc));
     status = desktopStore->AddCleanRecord(pc);
     if (status != 0) {
         log->ReportAddFailed(status, &pc, 0);

@@ -152,6 +152,8 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
         status = TakeCutRunCopies();
         if (status != 0) return FailCopy(status);
     }
+    status = JournalDesktopVersions(false, marker);
+    if (status != 0) return status;
 
     // Every handheld record (slow) or the changed ones (fast); then the
     // desktop records the handheld pass did not read (slow: those still
@@ -314,6 +316,8 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     if (status != 0) return status;
     RunMarker marker(*platform_, settings.localName, settings.userFolder);
     status = StartRun(marker);
+    if (status != 0) return status;
+    status = JournalDesktopVersions(true, marker);
     if (status != 0) return status;
     status = OpenHandheldStore();
     if (status != 0) return status;
