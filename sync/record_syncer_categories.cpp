@@ -73,7 +73,13 @@ int32_t RecordSyncer::DropVanishedCategories(CategoryTable* table, CategoryTable
         DesktopStore* follower = handheld ? nullptr : dynamic_cast<DesktopStore*>(desktopStore);
         status = follower ? follower->FollowCategoryMove(index, 0) : store->ChangeCategory(index, 0);
         if (status != 0) return status;
-        if (handheld) handheldMoves[index] = 0;
+        // A handheld record left in the index without its category (one the
+        // handheld deleted earlier) follows too, or the sides would differ.
+        if (handheld || !other->EntryAt(index)) {
+            if (!handheld) status = handheldStore->ChangeCategory(index, 0);
+            if (status != 0) return status;
+            handheldMoves[index] = 0;
+        }
         if (handheld) log->ReportCategoryDeleted(entry->NamePointer(), 0);
         status = table->DeleteAt(index);
     }
