@@ -148,7 +148,11 @@ int32_t RecordSyncer::TakeCutRunCopies() {
         // pair's id and nothing yet under the new one, and the handheld both.
         if (desktopStore->ReadRecordById(pairId, pc, 0) != 0 || desktopStore->ReadRecordById(copy.handheldId, held, 0) == 0)
             continue;
-        if (!HandheldHolds(pairId) || handheldStore->ReadRecordById(copy.handheldId, held, 0) != 0) continue;
+        // The handheld's record must still be the copy the run wrote there,
+        // not one that took its id since.
+        if (!HandheldHolds(pairId) || handheldStore->ReadRecordById(copy.handheldId, held, 0) != 0 ||
+            !WrittenByCutRun(held))
+            continue;
         int32_t status = desktopStore->DeleteRecord(pc);
         if (status != 0) return status;
         // What the desktop asked for before the stopped run was settled by
