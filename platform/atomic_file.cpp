@@ -1,6 +1,8 @@
 // Writing a file in place of another, and copying one, over any file
-// layer's own operations: a temporary file beside the destination, renamed
-// over it only when everything reached it. Every step goes through the
+// layer's own operations: a temporary file beside the destination, synced
+// and renamed over it only when everything reached it, then the folder
+// synced. Without the first sync a power cut may leave the new name with
+// no data; without the second, the old name. Every step goes through the
 // FileSystem object, so that a decorator sees (and can fail) each one.
 #include <cstdint>
 #include <cstdio>
@@ -53,9 +55,17 @@ bool AtomicFile::Seek(uint64_t offset) { return !closed_ && file_->Seek(offset);
 
 bool AtomicFile::Size(uint64_t* size) { return !closed_ && file_->Size(size); }
 
+bool AtomicFile::Sync() {
+    if (closed_) return false;
+    if (!file_->Sync()) failed_ = true;
+    return !failed_;
+}
+
 bool AtomicFile::Close() {
     if (done_) return committed_;
     if (!closed_) {
+        // A failed write makes the file useless: no need to sync it.
+        if (!failed_) Sync();
         closed_ = true;
         if (!file_->Close()) failed_ = true;
     }
@@ -68,7 +78,9 @@ bool AtomicFile::Commit() {
         Discard();
         return false;
     }
-    if (!files_->Rename(temporary_.c_str(), destination_.c_str(), true)) {
+    // After a failed folder sync the temporary file is in place already
+    // and Discard finds nothing to remove.
+    if (!files_->ReplaceWithTemporary(temporary_.c_str(), destination_.c_str(), true)) {
         Discard();
         return false;
     }
@@ -79,7 +91,10 @@ bool AtomicFile::Commit() {
 
 void AtomicFile::Discard() {
     if (done_) return;
-    Close();
+    if (!closed_) {
+        closed_ = true;
+        file_->Close();  // no sync: the file goes
+    }
     files_->RemoveFile(temporary_.c_str());
     done_ = true;
 }
@@ -104,12 +119,17 @@ bool FileSystem::CopyThroughTemporary(const char* source, const char* destinatio
 
     bool ok = ReadToEnd(*in, [&](const char* data, size_t count) { return out->Write(data, count); });
     in->Close();
+    ok = ok && out->Sync();
     ok = out->Close() && ok;
     // Without failIfExists the complete copy replaces the destination; with
     // it the rename itself refuses a destination that appeared meanwhile.
-    ok = ok && Rename(temporary.c_str(), destination, !failIfExists);
+    ok = ok && ReplaceWithTemporary(temporary.c_str(), destination, !failIfExists);
     if (!ok) RemoveFile(temporary.c_str());
     return ok;
+}
+
+bool FileSystem::ReplaceWithTemporary(const char* temporary, const char* destination, bool replaceExisting) {
+    return Rename(temporary, destination, replaceExisting) && SyncFolder(FolderOf(destination).c_str());
 }
 
 bool ReadWholeFile(FileSystem& files, const char* hostPath, std::string* bytes) {
@@ -130,6 +150,15 @@ bool ReadWholeFile(FileSystem& files, const char* hostPath, std::string* bytes) 
 bool ReplaceWholeFile(FileSystem& files, const char* hostPath, const std::string& bytes) {
     std::unique_ptr<AtomicFile> file = files.OpenAtomic(hostPath);
     return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
+}
+
+std::string FolderOf(const char* hostPath) {
+    const std::string path = hostPath ? hostPath : "";
+    const size_t separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) return "";
+    // The root keeps its separator ("/", "C:\\").
+    if (separator == 0 || path[separator - 1] == ':') return path.substr(0, separator + 1);
+    return path.substr(0, separator);
 }
 
 std::string TemporaryPathBeside(const char* destination, unsigned long process,

@@ -85,9 +85,11 @@ public:
     }
     bool WasCut() const { return dead_; }
 
-    // Counts an operation: true when it must fail.
-    bool Dead() {
-        if (dead_) return true;
+    // Counts an operation: true when it must fail. A sync changes nothing
+    // a killed process leaves behind, so it is no place to cut and is not
+    // counted (`counted` false).
+    bool Dead(bool counted = true) {
+        if (dead_ || !counted) return dead_;
         if (cutWhen_ && cutWhen_()) dead_ = true;
         if (countdown_ > 0 && --countdown_ == 0) {
             dead_ = true;
@@ -119,6 +121,7 @@ public:
     bool ListFolder(const char* path, std::vector<std::string>* names) override {
         return !Dead() && target_->ListFolder(path, names);
     }
+    bool SyncFolder(const char* path) override { return !Dead(false) && target_->SyncFolder(path); }
     std::unique_ptr<FileLock> LockFile(const char* path, LockWait wait) override {
         return Dead() ? nullptr : target_->LockFile(path, wait);
     }
@@ -133,6 +136,7 @@ private:
         bool Write(const void* data, size_t count) override { return !owner_->Dead() && file_->Write(data, count); }
         bool Seek(uint64_t offset) override { return !owner_->Dead() && file_->Seek(offset); }
         bool Size(uint64_t* size) override { return !owner_->Dead() && file_->Size(size); }
+        bool Sync() override { return !owner_->Dead(false) && file_->Sync(); }
         bool Close() override { return !owner_->Dead() && file_->Close(); }
 
     private:

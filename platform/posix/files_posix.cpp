@@ -64,11 +64,20 @@ private:
     int fd_;
 };
 
+// fsync of a folder's descriptor: its names reach the disk.
+bool SyncFolderAt(const std::string& path) {
+    Descriptor fd(OpenRetrying(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY));
+    if (fd.get() < 0) return false;
+    int result;
+    do {
+        result = ::fsync(fd.get());
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 class PosixFile : public BinaryFile {
 public:
-    // syncOnClose: the data reaches the disk before Close returns (for
-    // temporary files, which are renamed over another file afterwards).
-    PosixFile(int fd, bool syncOnClose) : fd_(fd), syncOnClose_(syncOnClose) {}
+    explicit PosixFile(int fd) : fd_(fd) {}
     ~PosixFile() override { PosixFile::Close(); }
 
     bool Read(void* buffer, size_t count, size_t* bytesRead) override {
@@ -108,10 +117,20 @@ public:
         return true;
     }
 
+    // The data and the size, not the times: all that reading the file back
+    // needs.
+    bool Sync() override {
+        if (fd_ < 0) return false;
+        int result;
+        do {
+            result = ::fdatasync(fd_);
+        } while (result != 0 && errno == EINTR);
+        return result == 0;
+    }
+
     bool Close() override {
         if (fd_ < 0) return closeResult_;
-        bool ok = !syncOnClose_ || ::fsync(fd_) == 0;
-        ok = ::close(fd_) == 0 && ok;
+        const bool ok = ::close(fd_) == 0;
         fd_ = -1;
         closeResult_ = ok;
         return ok;
@@ -119,7 +138,6 @@ public:
 
 private:
     int fd_;
-    bool syncOnClose_;
     bool closeResult_ = false;
 };
 
@@ -171,7 +189,7 @@ public:
             if (fd.get() < 0 && errno == EEXIST) continue;
             if (fd.get() < 0 || !LockRetrying(fd.get(), LOCK_EX | LOCK_NB)) return nullptr;
             *temporaryPath = path;
-            return std::make_unique<PosixFile>(fd.release(), true);
+            return std::make_unique<PosixFile>(fd.release());
         }
         return nullptr;
     }
@@ -213,12 +231,21 @@ public:
         return ::unlink(path.c_str()) == 0;
     }
 
+    // A folder made here is synced into its parent, so that the files
+    // replaced in it later survive a power cut with it.
     bool CreateFolder(const char* hostPath) override {
         const std::string path = MapPath(hostPath);
+        bool synced = true;
+        const auto make = [&](const std::string& folder) {
+            if (::mkdir(folder.c_str(), 0777) != 0) return;
+            const size_t slash = folder.find_last_of('/');
+            const std::string parent = slash == std::string::npos ? "" : folder.substr(0, slash == 0 ? 1 : slash);
+            synced = SyncFolderAt(parent) && synced;
+        };
         for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-            ::mkdir(path.substr(0, at).c_str(), 0777);
-        ::mkdir(path.c_str(), 0777);
-        return FolderExists(hostPath);
+            make(path.substr(0, at));
+        make(path);
+        return synced && FolderExists(hostPath);
     }
 
     bool ListFolder(const char* hostPath, std::vector<std::string>* names) override {
@@ -237,6 +264,8 @@ public:
         return true;
     }
 
+    bool SyncFolder(const char* hostPath) override { return SyncFolderAt(MapPath(hostPath)); }
+
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override {
         Descriptor fd(OpenRetrying(MapPath(hostPath), O_RDWR | O_CREAT));
         if (fd.get() < 0 || !IsRegular(fd.get())) return nullptr;
@@ -253,7 +282,7 @@ private:
         if (fd.get() < 0 || !IsRegular(fd.get()) || !LockRetrying(fd.get(), lock | LOCK_NB))
             return nullptr;
         if (empty && ::ftruncate(fd.get(), 0) != 0) return nullptr;
-        return std::make_unique<PosixFile>(fd.release(), false);
+        return std::make_unique<PosixFile>(fd.release());
     }
 };
 
