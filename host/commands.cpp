@@ -117,8 +117,21 @@ public:
     // The files a run of the command may change, for the changed line: the
     // handheld and desktop folders, and a chart page written elsewhere.
     std::vector<WatchedPlace> Watched(const ParsedOptions& args) const;
+    // The temporary files a dead run left that this run removed, as the
+    // changed line names them (the snapshots leave temporary files out).
+    const std::vector<std::string>& RemovedLeftovers() const { return removedLeftovers_; }
 
 private:
+    // Removes what a killed run or a power cut left in `folder` (in the
+    // place `root` that the changed line calls `label`). Only while the run
+    // holds the folder's lock, so that no other run of ours writes there.
+    void RemoveLeftoversIn(const char* label, const std::string& root, const std::string& folder) {
+        std::string relative = std::filesystem::path(folder).lexically_relative(root).generic_string();
+        relative = relative.empty() || relative == "." ? "" : relative + "/";
+        for (const std::string& name : RemoveLeftovers(*DefaultFileSystem(), folder.c_str()))
+            removedLeftovers_.push_back(std::string(label) + "/" + relative + name);
+    }
+
     // A device serves one synchronisation at a time: the handheld folder's
     // lock for the run, waiting for another run or with `wait` false giving
     // up at once. False, said on stderr, when it cannot be had.
@@ -138,6 +151,7 @@ private:
 
     GlobalOptions options_;
     std::unique_ptr<HostBackend> backend_;
+    std::vector<std::string> removedLeftovers_;
 };
 
 int Host::Sync(const ParsedOptions& args) {
@@ -168,6 +182,9 @@ int Host::Sync(const ParsedOptions& args) {
         return 1;
     }
     if (!BeginHandheldSession(wait)) return 1;
+    RemoveLeftoversIn("handheld", options_.handheld, options_.handheld);
+    if (const std::unique_ptr<FileLock> lock = LockDesktopFolder(*DefaultFileSystem(), options_.userFolder))
+        RemoveLeftoversIn("desktop", options_.userFolder, options_.userFolder);
 
     int hostContext = 0;  // the conduit only tests the first argument against null
     const int32_t result = WithProgress(*backend_, ActionName(settings.syncType),
@@ -218,6 +235,7 @@ int Host::Mirror(const ParsedOptions& args) {
         return 1;
     }
     if (!BeginHandheldSession(true)) return 1;
+    RemoveLeftoversIn("handheld", options_.handheld, options_.handheld);
     const Platform platform = backend_->SystemPlatform();
     std::string failure;
     {
@@ -242,6 +260,7 @@ int Host::Mirror(const ParsedOptions& args) {
             failure = "cannot lock the desktop folder '" + plan.folder +
                       "': its lock file cannot be created there (is the folder read-only?)";
         } else {
+            RemoveLeftoversIn("desktop", options_.userFolder, plan.folder);
             RecordSyncer syncer(platform, &plan.settings, 3);
             const int32_t result = syncer.Perform();
             if (result != 0) failure = MirrorFailureReason(local, result, plan, options_.handheld, request.database);
@@ -389,6 +408,7 @@ int Host::Chart(const ParsedOptions& args) {
         return 1;
     }
     if (!BeginHandheldSession(true)) return 1;
+    RemoveLeftoversIn("handheld", options_.handheld, options_.handheld);
     const Platform platform = backend_->SystemPlatform();
     const ChartStatus status =
         WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str()); });
@@ -574,7 +594,8 @@ int RunHost(const std::vector<std::string>& args) {
         const FileSnapshot before = FileSnapshot::Take(watched);
         const int status = (host.*command.run)(parsed);
         // A usage error has changed nothing and says so in its one line.
-        if (status != 2) std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched)).c_str());
+        if (status != 2)
+            std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched), host.RemovedLeftovers()).c_str());
         return status;
     }
     return Usage("unknown command '" + name + "'");

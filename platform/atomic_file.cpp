@@ -6,6 +6,7 @@
 // FileSystem object, so that a decorator sees (and can fail) each one.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/files.h"
@@ -99,18 +100,23 @@ void AtomicFile::Discard() {
     done_ = true;
 }
 
+std::string FileSystem::ReplacedPath(const char* hostPath) { return hostPath ? hostPath : ""; }
+
 std::unique_ptr<AtomicFile> FileSystem::OpenAtomic(const char* hostPath) {
     if (!hostPath || !*hostPath) return nullptr;
+    const std::string destination = ReplacedPath(hostPath);
     std::string temporary;
-    std::unique_ptr<BinaryFile> file = CreateTemporary(hostPath, &temporary);
+    std::unique_ptr<BinaryFile> file = CreateTemporary(destination.c_str(), &temporary);
     if (!file) return nullptr;
-    return std::unique_ptr<AtomicFile>(new AtomicFile(this, hostPath, temporary, std::move(file)));
+    return std::unique_ptr<AtomicFile>(new AtomicFile(this, destination, temporary, std::move(file)));
 }
 
-bool FileSystem::CopyThroughTemporary(const char* source, const char* destination,
+bool FileSystem::CopyThroughTemporary(const char* source, const char* destinationPath,
                                       bool failIfExists) {
-    if (!source || !destination) return false;
-    if (failIfExists && (FileExists(destination) || FolderExists(destination))) return false;
+    if (!source || !destinationPath) return false;
+    if (failIfExists && (FileExists(destinationPath) || FolderExists(destinationPath))) return false;
+    const std::string target = ReplacedPath(destinationPath);
+    const char* destination = target.c_str();
     std::unique_ptr<BinaryFile> in = OpenShared(source, TextMode::kRead);
     if (!in) return false;
     std::string temporary;
@@ -152,6 +158,19 @@ bool ReplaceWholeFile(FileSystem& files, const char* hostPath, const std::string
     return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
 }
 
+std::vector<std::string> RemoveLeftovers(FileSystem& files, const char* folder) {
+    std::vector<std::string> names, removed;
+    if (!folder || !files.ListFolder(folder, &names)) return removed;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '/';
+    for (const std::string& name : names) {
+        const std::string path = prefix + name;
+        if (IsTemporaryFileName(name) && files.IsLeftover(path.c_str()) && files.RemoveFile(path.c_str()))
+            removed.push_back(name);
+    }
+    return removed;
+}
+
 std::string FolderOf(const char* hostPath) {
     const std::string path = hostPath ? hostPath : "";
     const size_t separator = path.find_last_of("\\/");
@@ -169,6 +188,12 @@ std::string TemporaryPathBeside(const char* destination, unsigned long process,
     char name[48];
     std::snprintf(name, sizeof name, "~%lx-%lx.tmp", process, sequence);
     return path + name;
+}
+
+bool TemporaryFileProcess(const std::string& name, unsigned long* process) {
+    if (!IsTemporaryFileName(name)) return false;
+    *process = std::strtoul(name.c_str() + 1, nullptr, 16);
+    return true;
 }
 
 bool IsTemporaryFileName(const std::string& name) {

@@ -152,6 +152,8 @@ std::unique_ptr<BinaryFile> FaultFileSystem::Wrap(std::unique_ptr<BinaryFile> fi
 
 std::string FaultFileSystem::MapPath(const char* hostPath) { return target_->MapPath(hostPath); }
 
+std::string FaultFileSystem::ReplacedPath(const char* hostPath) { return target_->ReplacedPath(hostPath); }
+
 bool FaultFileSystem::FileExists(const char* hostPath) {
     return !Fails(FileOperation::kQuery) && target_->FileExists(hostPath);
 }
@@ -198,6 +200,10 @@ bool FaultFileSystem::ListFolder(const char* hostPath, std::vector<std::string>*
 
 bool FaultFileSystem::SyncFolder(const char* hostPath) {
     return !Fails(FileOperation::kSync) && target_->SyncFolder(hostPath);
+}
+
+bool FaultFileSystem::IsLeftover(const char* hostPath) {
+    return !Fails(FileOperation::kQuery) && target_->IsLeftover(hostPath);
 }
 
 std::unique_ptr<FileLock> FaultFileSystem::LockFile(const char* hostPath, LockWait wait) {

@@ -38,7 +38,7 @@ enum class FileOperation {
     kList,          // ListFolder
     kLock,          // LockFile
     kSync,          // BinaryFile::Sync, SyncFolder
-    kQuery,         // FileExists, FolderExists
+    kQuery,         // FileExists, FolderExists, IsLeftover
 };
 constexpr int kFileOperationCount = static_cast<int>(FileOperation::kQuery) + 1;
 
@@ -83,6 +83,7 @@ public:
     void ResetCounts();
 
     std::string MapPath(const char* hostPath) override;
+    std::string ReplacedPath(const char* hostPath) override;  // not counted
     bool FileExists(const char* hostPath) override;
     bool FolderExists(const char* hostPath) override;
     std::unique_ptr<BinaryFile> Open(const char* hostPath, OpenMode mode) override;
@@ -95,6 +96,7 @@ public:
     bool CreateFolder(const char* hostPath) override;
     bool ListFolder(const char* hostPath, std::vector<std::string>* names) override;
     bool SyncFolder(const char* hostPath) override;
+    bool IsLeftover(const char* hostPath) override;  // counts as a query
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override;
 
 private:

@@ -235,8 +235,13 @@ public:
     // be created. The caller renames or removes it.
     virtual std::unique_ptr<BinaryFile> CreateTemporary(const char* destination,
                                                         std::string* temporaryPath) = 0;
-    // Writing in place of hostPath, atomically (AtomicFile); null when the
-    // temporary file cannot be created.
+    // The file a replace of hostPath writes: where a symbolic link at
+    // hostPath leads (followed to its end), so that the link stays and its
+    // target is replaced in the target's own folder; hostPath itself when
+    // it is no link (and in file layers without links).
+    virtual std::string ReplacedPath(const char* hostPath);
+    // Writing in place of hostPath (ReplacedPath), atomically (AtomicFile);
+    // null when the temporary file cannot be created.
     std::unique_ptr<AtomicFile> OpenAtomic(const char* hostPath);
     std::unique_ptr<AtomicTextFile> OpenAtomicText(const char* hostPath);
 
@@ -266,6 +271,11 @@ public:
     // them; false when that failed or it is no folder.
     virtual bool SyncFolder(const char* hostPath) = 0;
 
+    // True when hostPath is a temporary file (IsTemporaryFileName) that no
+    // running process is writing any more: one that a killed run or a power
+    // cut left behind.
+    virtual bool IsLeftover(const char* hostPath) = 0;
+
     // The last step of every atomic replace: renames the complete, synced
     // temporary file over `destination` (Rename) and syncs the
     // destination's folder. False when the rename failed (nothing changed)
@@ -286,6 +296,10 @@ protected:
     bool CopyThroughTemporary(const char* source, const char* destination, bool failIfExists);
 };
 
+// Removes the temporary files in `folder` that are leftovers (IsLeftover)
+// and gives their names; meant for a run that holds the folder's lock.
+std::vector<std::string> RemoveLeftovers(FileSystem& files, const char* folder);
+
 // The build's file layer on the disk; never null.
 FileSystem* DefaultFileSystem();
 
@@ -305,6 +319,8 @@ std::string TemporaryPathBeside(const char* destination, unsigned long process,
                                 unsigned long sequence);
 // True for a file name (no folder) of that form: a file a run is writing.
 bool IsTemporaryFileName(const std::string& name);
+// The process number in such a name; false for a name of another form.
+bool TemporaryFileProcess(const std::string& name, unsigned long* process);
 
 // True when Windows opens a device instead of a file for `name` (a file
 // name without folder): CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9

@@ -288,6 +288,14 @@ bool MemoryFileSystem::SyncFolder(const char* hostPath) {
     return true;
 }
 
+bool MemoryFileSystem::IsLeftover(const char* hostPath) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const std::string path = MapPath(hostPath);
+    if (!IsTemporaryFileName(path.substr(path.rfind('/') + 1))) return false;
+    const std::shared_ptr<Node> node = Find(path);
+    return node && !node->Busy();
+}
+
 void MemoryFileSystem::CutPower() {
     std::lock_guard<std::mutex> hold(mutex_);
     // Fresh nodes: the handles of before keep the old ones, which no name

@@ -44,6 +44,9 @@ public:
     bool CreateFolder(const char* hostPath) override;
     bool ListFolder(const char* hostPath, std::vector<std::string>* names) override;
     bool SyncFolder(const char* hostPath) override;
+    // In memory every writer is this process: a temporary file nobody holds
+    // open is a leftover.
+    bool IsLeftover(const char* hostPath) override;
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override;
 
     // The power goes and comes back: every file holds the data of its last

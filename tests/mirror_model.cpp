@@ -125,6 +125,7 @@ public:
         return !Dead() && target_->ListFolder(path, names);
     }
     bool SyncFolder(const char* path) override { return !Dead(true) && target_->SyncFolder(path); }
+    bool IsLeftover(const char* path) override { return !Dead() && target_->IsLeftover(path); }
     std::unique_ptr<FileLock> LockFile(const char* path, LockWait wait) override {
         return Dead() ? nullptr : target_->LockFile(path, wait);
     }

@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +158,22 @@ public:
         return path;
     }
 
+    std::string ReplacedPath(const char* hostPath) override {
+        std::string path = MapPath(hostPath);
+        // As many links as the system itself follows (its ELOOP limit).
+        for (int hop = 0; hop < 40; ++hop) {
+            struct stat info;
+            if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+            std::string target(static_cast<size_t>(info.st_size) + 1, '\0');
+            const ssize_t n = ::readlink(path.c_str(), &target[0], target.size());
+            if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+            target.resize(static_cast<size_t>(n));
+            const size_t slash = path.find_last_of('/');
+            path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+        }
+        return path;
+    }
+
     bool FileExists(const char* hostPath) override {
         struct stat info;
         return ::stat(MapPath(hostPath).c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -265,6 +282,16 @@ public:
     }
 
     bool SyncFolder(const char* hostPath) override { return SyncFolderAt(MapPath(hostPath)); }
+
+    // Its writer, named in it, has ended. A process number taken again
+    // since counts as the writer: the file is then kept for a later run.
+    bool IsLeftover(const char* hostPath) override {
+        const std::string path = MapPath(hostPath);
+        unsigned long process = 0;
+        if (!TemporaryFileProcess(path.substr(path.find_last_of('/') + 1), &process)) return false;
+        if (process == static_cast<unsigned long>(::getpid())) return false;
+        return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+    }
 
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override {
         Descriptor fd(OpenRetrying(MapPath(hostPath), O_RDWR | O_CREAT));

@@ -228,6 +228,20 @@ public:
     // folder has no handle to flush).
     bool SyncFolder(const char* hostPath) override { return hostPath && (!*hostPath || FolderExists(hostPath)); }
 
+    // Its writer, named in it, has ended. A process number taken again
+    // since counts as the writer: the file is then kept for a later run.
+    bool IsLeftover(const char* hostPath) override {
+        const std::string path = hostPath ? hostPath : "";
+        unsigned long process = 0;
+        if (!TemporaryFileProcess(path.substr(path.find_last_of("\\/") + 1), &process)) return false;
+        if (process == GetCurrentProcessId()) return false;
+        HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+        if (!handle) return GetLastError() == ERROR_INVALID_PARAMETER;
+        const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+        CloseHandle(handle);
+        return ended;
+    }
+
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override {
         if (!hostPath) return nullptr;
         HANDLE handle = CreateFileA(hostPath, GENERIC_READ | GENERIC_WRITE,

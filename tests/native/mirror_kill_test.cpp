@@ -4,7 +4,9 @@
 // that is let finish. After each round every change of either side must be
 // live on both sides, both sides must hold the same live records, and no
 // record may be missing. A record kept twice is no loss: such extra copies
-// are counted and reported.
+// are counted and reported. After each kill every database file on both
+// sides must still load, and the temporary files the killed run left must
+// be gone after the next run, which names them as removed.
 //
 // ZOV_KILL_ROUNDS sets the number of killed rounds (default 10), ZOV_KILL_SEED
 // the random seed (default a fixed one; the seed in use is printed, so that
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "handheld/card_folder.h"
+#include "platform/files.h"
 #include "stores/desktop_file_reader.h"
 #include "tests/memo_database.h"
 #include "tests/test_support.h"
@@ -135,6 +138,27 @@ protected:
     }
     // What a run leaves beside the desktop file while it changes either side.
     std::filesystem::path RunMark() const { return desktop.path() / "Memo.RUN"; }
+
+    // The temporary files in both folders, as the changed line names them.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& [label, dir] : {std::make_pair("handheld", &handheld), std::make_pair("desktop", &desktop)})
+            for (const std::string& name : test::ListFiles(dir->path()))
+                if (IsTemporaryFileName(name)) found.push_back(std::string(label) + "/" + name);
+        return found;
+    }
+    // Every database file on both sides loads: the handheld database, the
+    // desktop file and its backup copy.
+    void CheckFilesWhole() {
+        ReadHandheld();
+        ReadDesktop();
+        const std::filesystem::path backup = desktop.path() / "Memo.BAK";
+        DesktopFileContents contents;
+        const std::string bytes = test::ReadFile(backup);
+        EXPECT_EQ(ReadDesktopFile(platform, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents),
+                  0)
+            << backup;
+    }
 
     handheld::PdbFile ReadHandheld() {
         handheld::PdbFile file;
@@ -345,6 +369,7 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
 
     int kills = 0;
     int midway = 0;  // kills that stopped a run between its first and its last change
+    size_t leftovers = 0;  // temporary files the killed runs left
     std::map<std::string, size_t> extra;
     for (unsigned n = 0; n < rounds; ++n, ++round) {
         SCOPED_TRACE("round " + std::to_string(round) + " (seed " + std::to_string(seed) + ")");
@@ -353,6 +378,9 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
         const Micros delay{std::uniform_int_distribution<long long>(0, runTime[type].count())(random)};
         const RunEnd killed = Run(MirrorCommand(type), &delay);
         const bool marked = std::filesystem::exists(RunMark());
+        CheckFilesWhole();
+        const std::vector<std::string> left = Leftovers();
+        leftovers += left.size();
         if (killed.killed) {
             ++kills;
             if (marked) ++midway;
@@ -361,7 +389,11 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
         }
         // The next run is the next synchronisation as it usually comes: a
         // fast one.
-        Finish(kFastSync);
+        const RunEnd next = Finish(kFastSync);
+        for (const std::string& path : left)
+            EXPECT_NE(next.output.find(path + " (removed)"), std::string::npos)
+                << "the next run does not name " << path << " as removed:\n" << next.output;
+        EXPECT_EQ(Leftovers(), std::vector<std::string>()) << "temporary files after a finished run";
         extra = CheckBothSides();
         std::string copies;
         for (const auto& [kind, count] : extra) copies += " " + std::to_string(count) + " " + kind + ",";
@@ -374,8 +406,8 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
     size_t copies = 0;
     for (const auto& [kind, count] : extra) copies += count;
     std::printf("%u killed rounds, %d kills landed (%d midway), %d changes checked, %zu extra copies, "
-                "%zu live records\n",
-                rounds, kills, midway, changesChecked, copies, current.size() + copies);
+                "%zu live records, %zu temporary files left and removed by the next run\n",
+                rounds, kills, midway, changesChecked, copies, current.size() + copies, leftovers);
 }
 
 }  // namespace
