@@ -379,6 +379,11 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
         const RunEnd killed = Run(MirrorCommand(type), &delay);
         const bool marked = std::filesystem::exists(RunMark());
         CheckFilesWhole();
+        // Once, leftovers that are certain: of a process number no
+        // process has (a kill seldom lands while a file is written).
+        if (n == 0)
+            for (const test::TempDir* dir : {&handheld, &desktop})
+                test::WriteFile(dir->path() / "~7ffffff0-1.tmp", "half a file");
         const std::vector<std::string> left = Leftovers();
         leftovers += left.size();
         if (killed.killed) {
