@@ -123,8 +123,8 @@ public:
 
 private:
     // Removes what a killed run or a power cut left in `folder` (in the
-    // place `root` that the changed line calls `label`). Only while the run
-    // holds the folder's lock, so that no other run of ours writes there.
+    // place `root` that the changed line calls `label`), while the run
+    // holds the folder's lock; a file whose writer still runs stays.
     void RemoveLeftoversIn(const char* label, const std::string& root, const std::string& folder) {
         std::string relative = std::filesystem::path(folder).lexically_relative(root).generic_string();
         relative = relative.empty() || relative == "." ? "" : relative + "/";

@@ -260,8 +260,9 @@ public:
     // Removes the file. False when there was none, or it is held open, or it
     // could not be removed.
     virtual bool RemoveFile(const char* hostPath) = 0;
-    // Creates the folder and every missing folder above it. True when it
-    // exists as a folder afterwards.
+    // Creates the folder and every missing folder above it, each synced
+    // into its parent. True when it exists as a folder afterwards and every
+    // folder made was synced.
     virtual bool CreateFolder(const char* hostPath) = 0;
     // The names of the files (not folders) directly in the folder, sorted
     // bytewise; false when it is not a folder or cannot be listed.
