@@ -247,6 +247,30 @@ TEST_P(FullDiskLoop, AReplacementThatRunsOutOfDiskLeavesTheOldFile) {
     EXPECT_EQ(Get("GenericDB.DAT"), database);
 }
 
+// A failed sync fails the replace and the copy: the data's sync before the
+// rename leaves the old file; the folder's after it leaves the new one in
+// place, but the write still reports the failure.
+TEST_P(FullDiskLoop, AFailedSyncFailsTheReplaceAndTheCopy) {
+    const struct {
+        int failingSync;
+        const char* after;
+    } kCases[] = {{1, "old"}, {2, "new"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "sync " << c.failingSync << " fails");
+        Put("Memo.DAT", "old");
+        Put("Memo.BAK", "old");
+        Put("source", "new");
+        FaultFileSystem faults(files_);
+        faults.FailCall(FileOperation::kSync, c.failingSync);
+        EXPECT_FALSE(ReplaceWholeFile(faults, Path("Memo.DAT").c_str(), "new"));
+        faults.FailCall(FileOperation::kSync, c.failingSync);
+        EXPECT_FALSE(faults.CopyFile(Path("source").c_str(), Path("Memo.BAK").c_str(), false));
+        EXPECT_EQ(Get("Memo.DAT"), c.after);
+        EXPECT_EQ(Get("Memo.BAK"), c.after);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Memo.BAK", "Memo.DAT", "source"})) << "no temporary file";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layers, FullDiskLoop, ::testing::Values(FileLayer::kDisk, FileLayer::kMemory),
                          [](const ::testing::TestParamInfo<FileLayer>& info) {
                              return test::FileLayerName(info.param);

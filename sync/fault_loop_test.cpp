@@ -424,6 +424,8 @@ const FaultMode kModes[] = {
     {"FileWritesFromThenOn", FaultPlace::kFile, FileOperation::kWrite, true},
     // The atomic replace's last step.
     {"FileRenameOnce", FaultPlace::kFile, FileOperation::kRename, false},
+    // The syncs around it.
+    {"FileSyncOnce", FaultPlace::kFile, FileOperation::kSync, false},
 };
 
 // What a handheld call that fails answers: a failure of the device.
