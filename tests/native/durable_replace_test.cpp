@@ -5,9 +5,7 @@
 // second, lose the rename.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,20 +34,41 @@ struct Trace {
     std::vector<Rename> renames;
 };
 
+// The quoted arguments of a traced call, in order (paths here have no
+// quotes or escapes of their own).
+std::vector<std::string> QuotedArguments(const std::string& line) {
+    std::vector<std::string> quoted;
+    for (size_t open = line.find('"'); open != std::string::npos; open = line.find('"', open + 1)) {
+        const size_t close = line.find('"', open + 1);
+        if (close == std::string::npos) break;
+        quoted.push_back(line.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return quoted;
+}
+
 // Reads strace's output (-y: descriptors with their paths). Only calls
 // that succeeded count.
 Trace ParseTrace(const std::string& text) {
-    static const std::regex sync(R"re((?:fsync|fdatasync)\(\d+<([^>]*)>\)\s*= 0)re");
-    static const std::regex rename(R"re(rename\("([^"]*)", "([^"]*)"\)\s*= 0)re");
-    static const std::regex renameAt(R"re(renameat2?\(\w+(?:<[^>]*>)?, "([^"]*)", \w+(?:<[^>]*>)?, "([^"]*)"[^)]*\)\s*= 0)re");
     Trace trace;
     std::istringstream lines(text);
     std::string line;
     for (size_t at = 0; std::getline(lines, line); ++at) {
-        std::smatch match;
-        if (std::regex_search(line, match, sync)) trace.syncs.push_back({at, match[1]});
-        else if (std::regex_search(line, match, rename) || std::regex_search(line, match, renameAt))
-            trace.renames.push_back({at, match[1], match[2]});
+        // strace pads a short call out to a column before its result.
+        const size_t result = line.rfind(" = ");
+        if (result == std::string::npos || line.compare(result, std::string::npos, " = 0") != 0) continue;
+        const size_t call = line.find_first_of("fr", line.find(' '));
+        if (call == std::string::npos) continue;
+        const std::string name = line.substr(call, line.find('(', call) - call);
+        if (name == "fsync" || name == "fdatasync") {
+            const size_t open = line.find('<', call);
+            const size_t close = line.find(">)", open);
+            if (open != std::string::npos && close != std::string::npos)
+                trace.syncs.push_back({at, line.substr(open + 1, close - open - 1)});
+        } else if (name == "rename" || name == "renameat" || name == "renameat2") {
+            const std::vector<std::string> paths = QuotedArguments(line);
+            if (paths.size() >= 2) trace.renames.push_back({at, paths[0], paths[1]});
+        }
     }
     return trace;
 }
@@ -90,8 +109,10 @@ protected:
     // A traced run: its syncs and renames. Fails the test when the run does.
     Trace Traced(const std::string& args) {
         const std::filesystem::path out = root / "trace.txt";
+        // The leak checker of a sanitizer build cannot work under ptrace.
         const test::CommandResult run =
-            test::RunCommand("strace -f -y -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " +
+            test::RunCommand("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                             "strace -f -y -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " +
                              test::ShellQuote(out.string()) + " " + ZOV_ZOVSYNC + Args(args));
         EXPECT_EQ(run.status, 0) << args << "\n" << run.output;
         return ParseTrace(test::ReadFile(out));
@@ -148,12 +169,15 @@ TEST(DurableReplaceTrace, FindsAMissingSyncOnEitherSide) {
     const std::string synced =
         "1 fdatasync(4</d/~1-1.tmp>) = 0\n"
         "1 rename(\"/d/~1-1.tmp\", \"/d/a.csv\") = 0\n"
-        "1 fsync(4</d>) = 0\n";
+        "1 fsync(4</d>)                     = 0\n";
     EXPECT_EQ(EveryRenameDurable(ParseTrace(synced)), "");
     EXPECT_NE(EveryRenameDurable(ParseTrace("1 rename(\"/d/~1-1.tmp\", \"/d/a.csv\") = 0\n1 fsync(4</d>) = 0\n")), "");
     EXPECT_NE(EveryRenameDurable(ParseTrace("1 fdatasync(4</d/~1-1.tmp>) = 0\n1 rename(\"/d/~1-1.tmp\", \"/d/a.csv\") = 0\n")),
               "");
-    // The folder synced before the rename does not count.
+    // A failed sync does not count, nor one of the folder before the rename.
+    EXPECT_NE(EveryRenameDurable(ParseTrace("1 fdatasync(4</d/~1-1.tmp>) = -1 EIO (Input/output error)\n"
+                                            "1 rename(\"/d/~1-1.tmp\", \"/d/a.csv\") = 0\n1 fsync(4</d>) = 0\n")),
+              "");
     EXPECT_NE(EveryRenameDurable(ParseTrace("1 fdatasync(4</d/~1-1.tmp>) = 0\n1 fsync(4</d>) = 0\n"
                                             "1 rename(\"/d/~1-1.tmp\", \"/d/a.csv\") = 0\n")),
               "");
