@@ -6,7 +6,8 @@
 // record may be missing. A record kept twice is no loss: such extra copies
 // are counted and reported. After each kill every database file on both
 // sides must still load, and the temporary files the killed run left must
-// be gone after the next run, which names them as removed.
+// be gone after the next run, which names them as removed. The report,
+// killed the same way, is always a whole old or new report.
 //
 // ZOV_KILL_ROUNDS sets the number of killed rounds (default 10), ZOV_KILL_SEED
 // the random seed (default a fixed one; the seed in use is printed, so that
@@ -77,7 +78,8 @@ std::string WindowsPath(std::string path) {
 
 class MirrorKill : public ::testing::Test {
 protected:
-    std::vector<std::string> MirrorCommand(int type) const {
+    // The host with both folders and `args`.
+    std::vector<std::string> HostCommand(const std::vector<std::string>& args) const {
         std::vector<std::string> argv;
         if (host.empty()) {
             argv = {ZOV_ZOVSYNC, "--handheld", handheld.str(), "--user-folder", desktop.str()};
@@ -86,10 +88,11 @@ protected:
             argv = {"wine", host, "--handheld", WindowsPath(handheld.str()), "--user-folder",
                     WindowsPath(desktop.str())};
         }
-        for (const std::string& arg : {std::string("mirror"), std::string(test::kMemoDatabase), std::string("--type"),
-                                       std::to_string(type), std::string("--local"), std::string("Memo.DAT")})
-            argv.push_back(arg);
+        argv.insert(argv.end(), args.begin(), args.end());
         return argv;
+    }
+    std::vector<std::string> MirrorCommand(int type) const {
+        return HostCommand({"mirror", test::kMemoDatabase, "--type", std::to_string(type), "--local", "Memo.DAT"});
     }
 
     // Runs `argv` as a child process, its output in a file; with a delay it
@@ -413,6 +416,48 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
     std::printf("%u killed rounds, %d kills landed (%d midway), %d changes checked, %zu extra copies, "
                 "%zu live records, %zu temporary files left and removed by the next run\n",
                 rounds, kills, midway, changesChecked, copies, current.size() + copies, leftovers);
+}
+
+// The report killed at random moments, its diary changing between two
+// sizes round after round: the report is always one of the two whole
+// reports, and the next run succeeds and removes what the killed one left.
+TEST_F(MirrorKill, KilledReportsLeaveTheOldOrTheNewReport) {
+    const unsigned rounds = EnvNumber("ZOV_KILL_ROUNDS", 10);
+    random.seed(EnvNumber("ZOV_KILL_SEED", kDefaultSeed));
+    const std::filesystem::path report = desktop.path() / "ZOVDiet.csv";
+    const char* const kDays[] = {"3650", "365"};
+    std::string reports[2];
+    Micros runTime{0};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Run(HostCommand({"sample", "--days", kDays[i], "--force"})).status, 0);
+        const RunEnd end = Run(HostCommand({"sync", "--type", "0"}));
+        ASSERT_EQ(end.status, 0) << end.output;
+        reports[i] = test::ReadFile(report);
+        runTime = std::max(runTime, end.took);
+    }
+    ASSERT_NE(reports[0], reports[1]);
+    size_t leftovers = 0;
+    int kills = 0;
+    for (unsigned n = 0; n < rounds; ++n) {
+        SCOPED_TRACE("round " + std::to_string(n + 1));
+        const int next = static_cast<int>(n % 2);  // the report before is the other one
+        ASSERT_EQ(Run(HostCommand({"sample", "--days", kDays[next], "--force"})).status, 0);
+        const Micros delay{std::uniform_int_distribution<long long>(0, runTime.count())(random)};
+        kills += Run(HostCommand({"sync", "--type", "0"}), &delay).killed;
+        const std::string left = test::ReadFile(report);
+        EXPECT_TRUE(left == reports[0] || left == reports[1]) << "a torn report of " << left.size() << " bytes";
+        const std::vector<std::string> temporaries = Leftovers();
+        leftovers += temporaries.size();
+        const RunEnd clean = Run(HostCommand({"sync", "--type", "0"}));
+        EXPECT_EQ(clean.status, 0) << clean.output;
+        EXPECT_EQ(test::ReadFile(report), reports[next]);
+        for (const std::string& path : temporaries)
+            EXPECT_NE(clean.output.find(path + " (removed)"), std::string::npos) << clean.output;
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+        if (HasFailure()) break;
+    }
+    std::printf("%u killed reports, %d kills landed, %zu temporary files left and removed by the next run\n", rounds,
+                kills, leftovers);
 }
 
 }  // namespace
