@@ -183,13 +183,20 @@ std::vector<CardFailure> SimHandheld::EndSession() {
         failures_.push_back({db.name, "it was never closed, so its changes were not written; the database is left as it was"});
     }
     open_.clear();
+    std::vector<std::string> removed;
     for (const auto& [name, paths] : pendingDeletions_) {
         for (const std::string& path : paths) {
-            if (!files_->RemoveFile(path.c_str()) && files_->FileExists(path.c_str()))
+            if (files_->RemoveFile(path.c_str()))
+                removed.push_back(name);
+            else if (files_->FileExists(path.c_str()))
                 failures_.push_back({name, "its deletion failed (cannot remove " + path + "); its file stays"});
         }
     }
     pendingDeletions_.clear();
+    // A deletion, too, must survive a power cut.
+    if (!removed.empty() && !files_->SyncFolder(folder_.c_str()))
+        for (const std::string& name : removed)
+            failures_.push_back({name, "its deletion may not survive a power cut (the folder cannot be synced)"});
     linkOpen_ = false;
     lock_.reset();
     std::vector<CardFailure> failures;

@@ -119,8 +119,21 @@ public:
     // The files a run of the command may change, for the changed line: the
     // handheld and desktop folders, and a chart page written elsewhere.
     std::vector<WatchedPlace> Watched(const ParsedOptions& args) const;
+    // The temporary files a dead run left that this run removed, as the
+    // changed line names them (the snapshots leave temporary files out).
+    const std::vector<std::string>& RemovedLeftovers() const { return removedLeftovers_; }
 
 private:
+    // Removes what a killed run or a power cut left in `folder` (in the
+    // place `root` that the changed line calls `label`), while the run
+    // holds the folder's lock; a file whose writer still runs stays.
+    void RemoveLeftoversIn(const char* label, const std::string& root, const std::string& folder) {
+        std::string relative = std::filesystem::path(folder).lexically_relative(root).generic_string();
+        relative = relative.empty() || relative == "." ? "" : relative + "/";
+        for (const std::string& name : RemoveLeftovers(*DefaultFileSystem(), folder.c_str()))
+            removedLeftovers_.push_back(std::string(label) + "/" + relative + name);
+    }
+
     // A device serves one synchronisation at a time: the handheld folder's
     // lock for the run, waiting for another run or with `wait` false giving
     // up at once. False, said on stderr, when it cannot be had.
@@ -140,6 +153,7 @@ private:
 
     GlobalOptions options_;
     std::unique_ptr<HostBackend> backend_;
+    std::vector<std::string> removedLeftovers_;
 };
 
 int Host::Sync(const ParsedOptions& args) {
@@ -170,6 +184,9 @@ int Host::Sync(const ParsedOptions& args) {
         return 1;
     }
     if (!BeginHandheldSession(wait)) return 1;
+    RemoveLeftoversIn("handheld", options_.handheld, options_.handheld);
+    if (const std::unique_ptr<FileLock> lock = LockDesktopFolder(*DefaultFileSystem(), options_.userFolder))
+        RemoveLeftoversIn("desktop", options_.userFolder, options_.userFolder);
     // A load replaces the lists wholesale: the ones it replaces are kept.
     const bool loadsLists = settings.syncType == kCopyToHandheld;
     const ListBackup backup = loadsLists ? ListBackup::Before(*DefaultFileSystem(), options_.handheld) : ListBackup();
@@ -224,6 +241,7 @@ int Host::Mirror(const ParsedOptions& args) {
         return 1;
     }
     if (!BeginHandheldSession(true)) return 1;
+    RemoveLeftoversIn("handheld", options_.handheld, options_.handheld);
     const Platform platform = backend_->SystemPlatform();
     std::string failure;
     {
@@ -248,6 +266,7 @@ int Host::Mirror(const ParsedOptions& args) {
             failure = "cannot lock the desktop folder '" + plan.folder +
                       "': its lock file cannot be created there (is the folder read-only?)";
         } else {
+            RemoveLeftoversIn("desktop", options_.userFolder, plan.folder);
             RecordSyncer syncer(platform, &plan.settings, 3);
             const int32_t result = syncer.Perform();
             if (result != 0) failure = MirrorFailureReason(local, result, plan, options_.handheld, request.database);
@@ -422,6 +441,7 @@ int Host::Chart(const ParsedOptions& args) {
         return 1;
     }
     if (!BeginHandheldSession(true)) return 1;
+    RemoveLeftoversIn("handheld", options_.handheld, options_.handheld);
     const Platform platform = backend_->SystemPlatform();
     const ChartStatus status =
         WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str(), period); });
@@ -632,7 +652,8 @@ int RunHost(const std::vector<std::string>& args) {
         const FileSnapshot before = FileSnapshot::Take(watched);
         const int status = (host.*command.run)(parsed);
         // A usage error has changed nothing and says so in its one line.
-        if (status != 2) std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched)).c_str());
+        if (status != 2)
+            std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched), host.RemovedLeftovers()).c_str());
         return status;
     }
     return Usage("unknown command '" + name + "'");

@@ -110,7 +110,8 @@ FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places) {
     return snapshot;
 }
 
-std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after) {
+std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
+                        const std::vector<std::string>& removedUnseen) {
     // By name, written and removed files alike.
     std::map<std::string, std::string> changes;
     for (const auto& [name, file] : after.files_) {
@@ -123,6 +124,7 @@ std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after) {
     for (const auto& entry : before.files_) {
         if (after.files_.count(entry.first) == 0) changes[entry.first] = "(removed)";
     }
+    for (const std::string& name : removedUnseen) changes[name] = "(removed)";
     if (changes.empty()) return "changed: nothing";
     std::string line = "changed:";
     for (const auto& [name, measure] : changes) line += (line.size() > 8 ? ", " : " ") + name + " " + measure;

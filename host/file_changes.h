@@ -32,7 +32,8 @@ public:
     static FileSnapshot Take(const std::vector<WatchedPlace>& places);
 
     // The changed line for the run between `before` and `after`.
-    friend std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after);
+    friend std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
+                                   const std::vector<std::string>& removedUnseen);
 
 private:
     struct File {
@@ -45,7 +46,10 @@ private:
     std::map<std::string, File> files_;
 };
 
-std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after);
+// `removedUnseen`: files the run removed that no snapshot shows (the
+// temporary files a dead run left), by the names the line shows.
+std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
+                        const std::vector<std::string>& removedUnseen = {});
 
 // The file's modification time as finely as the build's file system tells
 // it (each build has its own: the C runtime's stat of the windows build

@@ -1,9 +1,12 @@
 // Writing a file in place of another, and copying one, over any file
-// layer's own operations: a temporary file beside the destination, renamed
-// over it only when everything reached it. Every step goes through the
+// layer's own operations: a temporary file beside the destination, synced
+// and renamed over it only when everything reached it, then the folder
+// synced. Without the first sync a power cut may leave the new name with
+// no data; without the second, the old name. Every step goes through the
 // FileSystem object, so that a decorator sees (and can fail) each one.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/files.h"
@@ -53,9 +56,17 @@ bool AtomicFile::Seek(uint64_t offset) { return !closed_ && file_->Seek(offset);
 
 bool AtomicFile::Size(uint64_t* size) { return !closed_ && file_->Size(size); }
 
+bool AtomicFile::Sync() {
+    if (closed_) return false;
+    if (!file_->Sync()) failed_ = true;
+    return !failed_;
+}
+
 bool AtomicFile::Close() {
     if (done_) return committed_;
     if (!closed_) {
+        // A failed write makes the file useless: no need to sync it.
+        if (!failed_) Sync();
         closed_ = true;
         if (!file_->Close()) failed_ = true;
     }
@@ -68,7 +79,9 @@ bool AtomicFile::Commit() {
         Discard();
         return false;
     }
-    if (!files_->Rename(temporary_.c_str(), destination_.c_str(), true)) {
+    // After a failed folder sync the temporary file is in place already
+    // and Discard finds nothing to remove.
+    if (!files_->ReplaceWithTemporary(temporary_.c_str(), destination_.c_str(), true)) {
         Discard();
         return false;
     }
@@ -79,23 +92,31 @@ bool AtomicFile::Commit() {
 
 void AtomicFile::Discard() {
     if (done_) return;
-    Close();
+    if (!closed_) {
+        closed_ = true;
+        file_->Close();  // no sync: the file goes
+    }
     files_->RemoveFile(temporary_.c_str());
     done_ = true;
 }
 
+std::string FileSystem::ReplacedPath(const char* hostPath) { return hostPath ? hostPath : ""; }
+
 std::unique_ptr<AtomicFile> FileSystem::OpenAtomic(const char* hostPath) {
     if (!hostPath || !*hostPath) return nullptr;
+    const std::string destination = ReplacedPath(hostPath);
     std::string temporary;
-    std::unique_ptr<BinaryFile> file = CreateTemporary(hostPath, &temporary);
+    std::unique_ptr<BinaryFile> file = CreateTemporary(destination.c_str(), &temporary);
     if (!file) return nullptr;
-    return std::unique_ptr<AtomicFile>(new AtomicFile(this, hostPath, temporary, std::move(file)));
+    return std::unique_ptr<AtomicFile>(new AtomicFile(this, destination, temporary, std::move(file)));
 }
 
-bool FileSystem::CopyThroughTemporary(const char* source, const char* destination,
+bool FileSystem::CopyThroughTemporary(const char* source, const char* destinationPath,
                                       bool failIfExists) {
-    if (!source || !destination) return false;
-    if (failIfExists && (FileExists(destination) || FolderExists(destination))) return false;
+    if (!source || !destinationPath) return false;
+    if (failIfExists && (FileExists(destinationPath) || FolderExists(destinationPath))) return false;
+    const std::string target = ReplacedPath(destinationPath);
+    const char* destination = target.c_str();
     std::unique_ptr<BinaryFile> in = OpenShared(source, TextMode::kRead);
     if (!in) return false;
     std::string temporary;
@@ -104,12 +125,17 @@ bool FileSystem::CopyThroughTemporary(const char* source, const char* destinatio
 
     bool ok = ReadToEnd(*in, [&](const char* data, size_t count) { return out->Write(data, count); });
     in->Close();
+    ok = ok && out->Sync();
     ok = out->Close() && ok;
     // Without failIfExists the complete copy replaces the destination; with
     // it the rename itself refuses a destination that appeared meanwhile.
-    ok = ok && Rename(temporary.c_str(), destination, !failIfExists);
+    ok = ok && ReplaceWithTemporary(temporary.c_str(), destination, !failIfExists);
     if (!ok) RemoveFile(temporary.c_str());
     return ok;
+}
+
+bool FileSystem::ReplaceWithTemporary(const char* temporary, const char* destination, bool replaceExisting) {
+    return Rename(temporary, destination, replaceExisting) && SyncFolder(FolderOf(destination).c_str());
 }
 
 bool ReadWholeFile(FileSystem& files, const char* hostPath, std::string* bytes) {
@@ -132,6 +158,28 @@ bool ReplaceWholeFile(FileSystem& files, const char* hostPath, const std::string
     return file && file->Write(bytes.data(), bytes.size()) && file->Commit();
 }
 
+std::vector<std::string> RemoveLeftovers(FileSystem& files, const char* folder) {
+    std::vector<std::string> names, removed;
+    if (!folder || !files.ListFolder(folder, &names)) return removed;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '/';
+    for (const std::string& name : names) {
+        const std::string path = prefix + name;
+        if (IsTemporaryFileName(name) && files.IsLeftover(path.c_str()) && files.RemoveFile(path.c_str()))
+            removed.push_back(name);
+    }
+    return removed;
+}
+
+std::string FolderOf(const char* hostPath) {
+    const std::string path = hostPath ? hostPath : "";
+    const size_t separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) return "";
+    // The root keeps its separator ("/", "C:\\").
+    if (separator == 0 || path[separator - 1] == ':') return path.substr(0, separator + 1);
+    return path.substr(0, separator);
+}
+
 std::string TemporaryPathBeside(const char* destination, unsigned long process,
                                 unsigned long sequence) {
     std::string path = destination ? destination : "";
@@ -140,6 +188,12 @@ std::string TemporaryPathBeside(const char* destination, unsigned long process,
     char name[48];
     std::snprintf(name, sizeof name, "~%lx-%lx.tmp", process, sequence);
     return path + name;
+}
+
+bool TemporaryFileProcess(const std::string& name, unsigned long* process) {
+    if (!IsTemporaryFileName(name)) return false;
+    *process = std::strtoul(name.c_str() + 1, nullptr, 16);
+    return true;
 }
 
 bool IsTemporaryFileName(const std::string& name) {

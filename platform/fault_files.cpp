@@ -9,7 +9,7 @@ namespace zov {
 const char* FileOperationName(FileOperation operation) {
     static const char* const kNames[kFileOperationCount] = {
         "open", "read", "write", "seek", "close", "rename",
-        "copy", "remove", "createfolder", "list", "lock", "query"};
+        "copy", "remove", "createfolder", "list", "lock", "sync", "query"};
     const int index = static_cast<int>(operation);
     return index >= 0 && index < kFileOperationCount ? kNames[index] : "unknown";
 }
@@ -44,6 +44,8 @@ public:
 
     bool Size(uint64_t* size) override { return !faults_->Fails(FileOperation::kSeek) && file_->Size(size); }
 
+    bool Sync() override { return !faults_->Fails(FileOperation::kSync) && file_->Sync(); }
+
     bool Close() override {
         if (closed_) return closeResult_;
         closed_ = true;
@@ -75,10 +77,24 @@ void FaultFileSystem::FailWritesAfter(uint64_t bytes) {
     diskLeft_ = bytes;
 }
 
+void FaultFileSystem::StopAfter(int n, std::function<void()> stop) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    stopIn_ = n > 0 ? n + 1 : 0;
+    stop_ = n > 0 ? std::move(stop) : nullptr;
+}
+
+bool FaultFileSystem::Stopped() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return stopped_;
+}
+
 void FaultFileSystem::ClearFaults() {
     std::lock_guard<std::mutex> hold(mutex_);
     for (Fault& fault : faults_) fault = Fault();
     diskLimited_ = false;
+    stopIn_ = 0;
+    stopped_ = false;
+    stop_ = nullptr;
 }
 
 int FaultFileSystem::Calls(FileOperation operation) const {
@@ -102,9 +118,18 @@ void FaultFileSystem::ResetCounts() {
 }
 
 bool FaultFileSystem::Fails(FileOperation operation) {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::unique_lock<std::mutex> hold(mutex_);
     const int index = static_cast<int>(operation);
     const int call = ++calls_[index];
+    if (stopIn_ > 0 && --stopIn_ == 0) {
+        stopped_ = true;
+        std::function<void()> stop = std::move(stop_);
+        stop_ = nullptr;
+        hold.unlock();  // `stop` may reach the target, which may call back
+        if (stop) stop();
+        return true;
+    }
+    if (stopped_) return true;
     const Fault& fault = faults_[index];
     const bool fail = fault.at > 0 && (call == fault.at || (fault.persistent && call > fault.at));
     if (fail) ++injected_;
@@ -126,6 +151,8 @@ std::unique_ptr<BinaryFile> FaultFileSystem::Wrap(std::unique_ptr<BinaryFile> fi
 }
 
 std::string FaultFileSystem::MapPath(const char* hostPath) { return target_->MapPath(hostPath); }
+
+std::string FaultFileSystem::ReplacedPath(const char* hostPath) { return target_->ReplacedPath(hostPath); }
 
 bool FaultFileSystem::FileExists(const char* hostPath) {
     return !Fails(FileOperation::kQuery) && target_->FileExists(hostPath);
@@ -169,6 +196,14 @@ bool FaultFileSystem::CreateFolder(const char* hostPath) {
 
 bool FaultFileSystem::ListFolder(const char* hostPath, std::vector<std::string>* names) {
     return !Fails(FileOperation::kList) && target_->ListFolder(hostPath, names);
+}
+
+bool FaultFileSystem::SyncFolder(const char* hostPath) {
+    return !Fails(FileOperation::kSync) && target_->SyncFolder(hostPath);
+}
+
+bool FaultFileSystem::IsLeftover(const char* hostPath) {
+    return !Fails(FileOperation::kQuery) && target_->IsLeftover(hostPath);
 }
 
 std::unique_ptr<FileLock> FaultFileSystem::LockFile(const char* hostPath, LockWait wait) {

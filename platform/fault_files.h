@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,7 +37,8 @@ enum class FileOperation {
     kCreateFolder,  // CreateFolder
     kList,          // ListFolder
     kLock,          // LockFile
-    kQuery,         // FileExists, FolderExists
+    kSync,          // BinaryFile::Sync, SyncFolder
+    kQuery,         // FileExists, FolderExists, IsLeftover
 };
 constexpr int kFileOperationCount = static_cast<int>(FileOperation::kQuery) + 1;
 
@@ -61,7 +63,16 @@ public:
     // the write that crosses the limit writes what still fits and fails, and
     // every later write fails.
     void FailWritesAfter(uint64_t bytes);
-    // No more faults (the counts stay).
+    // A machine that stops: the first `n` operations from now on (of any
+    // kind) happen; at the next one `stop` runs (for a power cut,
+    // MemoryFileSystem::CutPower) and that one and every later one fails
+    // without reaching the target, as if the process were gone. A file
+    // closed after the stop is still released in the target. n of 0 or
+    // below clears it.
+    void StopAfter(int n, std::function<void()> stop);
+    // True once a stop came.
+    bool Stopped() const;
+    // No more faults and no stop (the counts stay).
     void ClearFaults();
 
     // Calls of the kind since construction or ResetCounts, failed ones
@@ -72,6 +83,7 @@ public:
     void ResetCounts();
 
     std::string MapPath(const char* hostPath) override;
+    std::string ReplacedPath(const char* hostPath) override;  // not counted
     bool FileExists(const char* hostPath) override;
     bool FolderExists(const char* hostPath) override;
     std::unique_ptr<BinaryFile> Open(const char* hostPath, OpenMode mode) override;
@@ -83,6 +95,8 @@ public:
     bool RemoveFile(const char* hostPath) override;
     bool CreateFolder(const char* hostPath) override;
     bool ListFolder(const char* hostPath, std::vector<std::string>* names) override;
+    bool SyncFolder(const char* hostPath) override;
+    bool IsLeftover(const char* hostPath) override;  // counts as a query
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override;
 
 private:
@@ -102,6 +116,9 @@ private:
     FileSystem* target_;
     mutable std::mutex mutex_;
     int calls_[kFileOperationCount] = {};
+    int stopIn_ = 0;  // operations until the stop; 0: none pending
+    bool stopped_ = false;
+    std::function<void()> stop_;
     Fault faults_[kFileOperationCount];
     int injected_ = 0;
     bool diskLimited_ = false;

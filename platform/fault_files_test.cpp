@@ -27,6 +27,7 @@ TEST(FaultFileSystem, CountsEveryCallByKind) {
     EXPECT_EQ(files.Calls(FileOperation::kClose), 2);
     EXPECT_EQ(files.Calls(FileOperation::kRename), 1);
     EXPECT_EQ(files.Calls(FileOperation::kRemove), 0);
+    EXPECT_EQ(files.Calls(FileOperation::kSync), 2);  // the temporary file's data, then its folder
     EXPECT_EQ(files.Calls(FileOperation::kQuery), 1);
     EXPECT_EQ(files.FaultsInjected(), 0);
     files.ResetCounts();
@@ -59,6 +60,62 @@ INSTANTIATE_TEST_SUITE_P(Repeats, FaultRepeatTest,
                                            RepeatCase{"FromThenOn", FaultRepeat::kFromThenOn,
                                                       {true, false, false, false, false}}),
                          [](const ::testing::TestParamInfo<RepeatCase>& info) { return info.param.name; });
+
+TEST(FaultFileSystem, AStopLetsTheFirstOperationsHappenAndFailsEveryLaterOne) {
+    MemoryFileSystem memory;
+    FaultFileSystem files(&memory);
+    int stops = 0;
+    files.StopAfter(2, [&] { ++stops; });
+    EXPECT_TRUE(files.CreateFolder("d"));
+    std::unique_ptr<BinaryFile> file = files.Open("d/a", OpenMode::kReadWriteNew);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(files.Stopped());
+    EXPECT_FALSE(file->Write("x", 1));
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(files.Stopped());
+    EXPECT_FALSE(files.FolderExists("d"));
+    file.reset();  // still released below
+    EXPECT_EQ(stops, 1);
+    files.ClearFaults();
+    EXPECT_FALSE(files.Stopped());
+    EXPECT_TRUE(ReplaceWholeFile(files, "d/a", "y"));
+}
+
+// What a power cut keeps of each way a file changes.
+TEST(MemoryFileSystem, APowerCutKeepsOnlyWhatWasSynced) {
+    MemoryFileSystem memory;
+    ASSERT_TRUE(memory.CreateFolder("d"));
+    ASSERT_TRUE(ReplaceWholeFile(memory, "d/replaced", "old"));
+    ASSERT_TRUE(ReplaceWholeFile(memory, "d/removed", "kept"));
+    ASSERT_TRUE(ReplaceWholeFile(memory, "d/renamed", "moved"));
+    ASSERT_TRUE(ReplaceWholeFile(memory, "d/synced", "synced"));
+
+    ASSERT_TRUE(ReplaceWholeFile(memory, "d/replaced", "new"));  // synced, renamed, folder synced
+    std::unique_ptr<BinaryFile> unsynced = memory.Open("d/synced", OpenMode::kReadWrite);
+    ASSERT_TRUE(unsynced && unsynced->Seek(6) && unsynced->Write(" and more", 9));
+    ASSERT_TRUE(unsynced->Close());
+    ASSERT_TRUE(memory.RemoveFile("d/removed"));
+    ASSERT_TRUE(memory.Rename("d/renamed", "d/elsewhere", false));
+    std::unique_ptr<BinaryFile> fresh = memory.Open("d/fresh", OpenMode::kReadWriteNew);  // held open
+    ASSERT_TRUE(fresh && fresh->Write("data", 4) && fresh->Sync());
+
+    memory.CutPower();
+    std::vector<std::string> names;
+    ASSERT_TRUE(memory.ListFolder("d", &names));
+    EXPECT_EQ(names, (std::vector<std::string>{"removed", "renamed", "replaced", "synced"}));
+    const std::pair<const char*, const char*> kBytes[] = {
+        {"d/replaced", "new"}, {"d/removed", "kept"}, {"d/renamed", "moved"}, {"d/synced", "synced"}};
+    for (const auto& [path, bytes] : kBytes) {
+        std::string read;
+        EXPECT_TRUE(ReadWholeFile(memory, path, &read)) << path;
+        EXPECT_EQ(read, bytes) << path;
+    }
+    // A handle from before the cut reaches no file any more.
+    EXPECT_TRUE(fresh->Write("more", 4));
+    EXPECT_FALSE(memory.FileExists("d/fresh"));
+    EXPECT_TRUE(memory.SyncFolder("d"));
+    EXPECT_TRUE(memory.RemoveFile("d/synced")) << "nothing held open after the cut";
+}
 
 TEST(FaultFileSystem, AFullDiskWritesWhatFitsThenFails) {
     MemoryFileSystem memory;
@@ -188,6 +245,30 @@ TEST_P(FullDiskLoop, AReplacementThatRunsOutOfDiskLeavesTheOldFile) {
     faults.FailWritesAfter(database.size());
     EXPECT_TRUE(ReplaceWholeFile(faults, Path("GenericDB.DAT").c_str(), database)) << "exactly enough room";
     EXPECT_EQ(Get("GenericDB.DAT"), database);
+}
+
+// A failed sync fails the replace and the copy: the data's sync before the
+// rename leaves the old file; the folder's after it leaves the new one in
+// place, but the write still reports the failure.
+TEST_P(FullDiskLoop, AFailedSyncFailsTheReplaceAndTheCopy) {
+    const struct {
+        int failingSync;
+        const char* after;
+    } kCases[] = {{1, "old"}, {2, "new"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "sync " << c.failingSync << " fails");
+        Put("Memo.DAT", "old");
+        Put("Memo.BAK", "old");
+        Put("source", "new");
+        FaultFileSystem faults(files_);
+        faults.FailCall(FileOperation::kSync, c.failingSync);
+        EXPECT_FALSE(ReplaceWholeFile(faults, Path("Memo.DAT").c_str(), "new"));
+        faults.FailCall(FileOperation::kSync, c.failingSync);
+        EXPECT_FALSE(faults.CopyFile(Path("source").c_str(), Path("Memo.BAK").c_str(), false));
+        EXPECT_EQ(Get("Memo.DAT"), c.after);
+        EXPECT_EQ(Get("Memo.BAK"), c.after);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Memo.BAK", "Memo.DAT", "source"})) << "no temporary file";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, FullDiskLoop, ::testing::Values(FileLayer::kDisk, FileLayer::kMemory),

@@ -59,6 +59,9 @@ public:
     virtual bool Seek(uint64_t offset) = 0;
     // The file's current size in bytes; false when it cannot be told.
     virtual bool Size(uint64_t* size) = 0;
+    // Puts the file's data written so far on the disk, so that a power cut
+    // from now on keeps it; false when that failed.
+    virtual bool Sync() = 0;
     // Releases the file. False when the close (or an earlier write's data
     // reaching the file) failed. Every operation after Close fails; closing
     // twice returns the first result.
@@ -132,21 +135,25 @@ class AtomicFile : public BinaryFile {
 public:
     ~AtomicFile() override;  // Discard() unless committed
 
-    // Writes, seeks and size go to the temporary file; reads fail.
+    // Writes, seeks, size and sync go to the temporary file; reads fail.
     bool Read(void* buffer, size_t count, size_t* bytesRead) override;
     bool Write(const void* data, size_t count) override;
     bool Seek(uint64_t offset) override;
     bool Size(uint64_t* size) override;
-    // Closes the temporary file without replacing anything; Commit still
-    // can, when this close succeeded.
+    bool Sync() override;
+    // Syncs and closes the temporary file without replacing anything;
+    // Commit still can, when this succeeded.
     bool Close() override;
 
-    // Closes the temporary file and renames it over the destination
-    // (creating it when missing). True when the destination now holds
-    // exactly what was written. False when a write, the close or the rename
-    // failed: the temporary file is then removed and the destination left as
-    // it was. Nothing can be written after Commit; committing twice returns
-    // the first result.
+    // Syncs and closes the temporary file, renames it over the destination
+    // (creating it when missing) and syncs the destination's folder, so
+    // that after a power cut the destination holds either its old bytes or
+    // exactly what was written. True when all of it succeeded. False when a
+    // write, the sync, the close or the rename failed: the temporary file
+    // is then removed and the destination left as it was; or when only the
+    // folder's sync failed: the new file is then in place but may not
+    // survive a power cut. Nothing can be written after Commit; committing
+    // twice returns the first result.
     bool Commit();
     // Closes and removes the temporary file; the destination stays as it was.
     void Discard();
@@ -228,8 +235,13 @@ public:
     // be created. The caller renames or removes it.
     virtual std::unique_ptr<BinaryFile> CreateTemporary(const char* destination,
                                                         std::string* temporaryPath) = 0;
-    // Writing in place of hostPath, atomically (AtomicFile); null when the
-    // temporary file cannot be created.
+    // The file a replace of hostPath writes: where a symbolic link at
+    // hostPath leads (followed to its end), so that the link stays and its
+    // target is replaced in the target's own folder; hostPath itself when
+    // it is no link (and in file layers without links).
+    virtual std::string ReplacedPath(const char* hostPath);
+    // Writing in place of hostPath (ReplacedPath), atomically (AtomicFile);
+    // null when the temporary file cannot be created.
     std::unique_ptr<AtomicFile> OpenAtomic(const char* hostPath);
     std::unique_ptr<AtomicTextFile> OpenAtomicText(const char* hostPath);
 
@@ -241,18 +253,35 @@ public:
     // Copies the whole file `source` to `destination`. With failIfExists an
     // existing destination makes it fail; otherwise it is replaced. The
     // destination changes only when the complete copy is in place (a copy in
-    // a temporary file, renamed over it); on failure it stays as it was and
-    // no temporary file remains.
+    // a temporary file, synced and renamed over it, and the folder synced,
+    // as AtomicFile::Commit does); on failure it stays as it was and no
+    // temporary file remains.
     virtual bool CopyFile(const char* source, const char* destination, bool failIfExists) = 0;
     // Removes the file. False when there was none, or it is held open, or it
     // could not be removed.
     virtual bool RemoveFile(const char* hostPath) = 0;
-    // Creates the folder and every missing folder above it. True when it
-    // exists as a folder afterwards.
+    // Creates the folder and every missing folder above it, each synced
+    // into its parent. True when it exists as a folder afterwards and every
+    // folder made was synced.
     virtual bool CreateFolder(const char* hostPath) = 0;
     // The names of the files (not folders) directly in the folder, sorted
     // bytewise; false when it is not a folder or cannot be listed.
     virtual bool ListFolder(const char* hostPath, std::vector<std::string>* names) = 0;
+    // Puts the folder's names as they are now (files created, renamed in or
+    // out, removed) on the disk, so that a power cut from now on keeps
+    // them; false when that failed or it is no folder.
+    virtual bool SyncFolder(const char* hostPath) = 0;
+
+    // True when hostPath is a temporary file (IsTemporaryFileName) that no
+    // running process is writing any more: one that a killed run or a power
+    // cut left behind.
+    virtual bool IsLeftover(const char* hostPath) = 0;
+
+    // The last step of every atomic replace: renames the complete, synced
+    // temporary file over `destination` (Rename) and syncs the
+    // destination's folder. False when the rename failed (nothing changed)
+    // or the folder's sync did (the new file is in place).
+    bool ReplaceWithTemporary(const char* temporary, const char* destination, bool replaceExisting);
 
     // Takes the exclusive lock of hostPath, a lock file: created empty when
     // missing and left in place afterwards. Every other LockFile of the same
@@ -268,6 +297,10 @@ protected:
     bool CopyThroughTemporary(const char* source, const char* destination, bool failIfExists);
 };
 
+// Removes the temporary files in `folder` that are leftovers (IsLeftover)
+// and gives their names; meant for a run that holds the folder's lock.
+std::vector<std::string> RemoveLeftovers(FileSystem& files, const char* folder);
+
 // The build's file layer on the disk; never null.
 FileSystem* DefaultFileSystem();
 
@@ -276,6 +309,10 @@ bool ReadWholeFile(FileSystem& files, const char* hostPath, std::string* bytes);
 // Replaces (or creates) the file with exactly `bytes`, atomically.
 bool ReplaceWholeFile(FileSystem& files, const char* hostPath, const std::string& bytes);
 
+// The folder part of a host-form path, without its last separator ("" for
+// a bare file name: the current folder).
+std::string FolderOf(const char* hostPath);
+
 // For file layers: the path of a temporary file beside `destination`, in
 // the same folder and in the same path form, named from the process and a
 // sequence number ("~<process>-<sequence>.tmp", both hexadecimal).
@@ -283,6 +320,8 @@ std::string TemporaryPathBeside(const char* destination, unsigned long process,
                                 unsigned long sequence);
 // True for a file name (no folder) of that form: a file a run is writing.
 bool IsTemporaryFileName(const std::string& name);
+// The process number in such a name; false for a name of another form.
+bool TemporaryFileProcess(const std::string& name, unsigned long* process);
 
 // True when Windows opens a device instead of a file for `name` (a file
 // name without folder): CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9

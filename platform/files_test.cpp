@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <random>
 #include <string>
@@ -249,6 +250,25 @@ TEST_P(FileContract, AnAbandonedAtomicFileLeavesTheDestination) {
     }
     EXPECT_EQ(Get("ZOVDiet.csv"), "old report");
     EXPECT_EQ(Names(), std::vector<std::string>{"ZOVDiet.csv"});
+}
+
+// A process number no process has here (above every POSIX pid limit; on
+// Windows no such process either).
+constexpr char kEndedWritersFile[] = "~7ffffff0-1.tmp";
+
+TEST_P(FileContract, LeftoversOfEndedWritersAreRemovedAndFilesInUseKept) {
+    Put(kEndedWritersFile, "half a report");
+    Put("~notatemporary.tmp", "kept");
+    Put("ZOVDiet.csv", "report");
+    std::string writing;
+    std::unique_ptr<BinaryFile> open = files_->CreateTemporary(Path("ZOVDiet.csv").c_str(), &writing);
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(files_->IsLeftover(Path("ZOVDiet.csv").c_str()));
+    EXPECT_FALSE(files_->IsLeftover(writing.c_str()));
+    EXPECT_EQ(RemoveLeftovers(*files_, root_.c_str()), std::vector<std::string>{kEndedWritersFile});
+    EXPECT_EQ(Names().size(), 3u);
+    EXPECT_EQ(Get("~notatemporary.tmp"), "kept");
+    EXPECT_EQ(Get("ZOVDiet.csv"), "report");
 }
 
 TEST_P(FileContract, AnAtomicFileCreatesAMissingDestinationAndNeedsItsFolder) {
@@ -510,6 +530,30 @@ TEST(DiskFileLayer, LocksAndExclusiveOpensHoldAcrossProcesses) {
     close(ready[1]);
     EXPECT_EQ(InChild([&] { return files->LockFile(lock.c_str(), LockWait::kNoWait) != nullptr; }), 0)
         << "the child's lock ended with the child";
+}
+
+// A file reached through a symbolic link is replaced where the link leads,
+// in the target's own folder: the link stays a link.
+TEST(DiskFileLayer, AReplaceThroughASymbolicLinkReplacesItsTarget) {
+    test::TempDir linkFolder;
+    test::TempDir targetFolder;
+    FileSystem* files = DefaultFileSystem();
+    const std::string target = targetFolder.hostFolder() + "Memo.DAT";
+    const std::string link = linkFolder.hostFolder() + "Memo.DAT";
+    const std::string copied = linkFolder.hostFolder() + "Memo.BAK";
+    ASSERT_TRUE(ReplaceWholeFile(*files, target.c_str(), "old"));
+    ASSERT_EQ(symlink(files->MapPath(target.c_str()).c_str(), files->MapPath(link.c_str()).c_str()), 0);
+    // A relative link, to a link: followed to the end.
+    ASSERT_EQ(symlink("Memo.DAT", files->MapPath(copied.c_str()).c_str()), 0);
+
+    EXPECT_TRUE(ReplaceWholeFile(*files, link.c_str(), "new"));
+    EXPECT_EQ(test::ReadFile(files->MapPath(target.c_str())), "new");
+    EXPECT_TRUE(files->CopyFile(target.c_str(), copied.c_str(), false));
+    EXPECT_TRUE(std::filesystem::is_symlink(files->MapPath(link.c_str())));
+    EXPECT_TRUE(std::filesystem::is_symlink(files->MapPath(copied.c_str())));
+    EXPECT_EQ(test::ReadFile(files->MapPath(target.c_str())), "new");
+    EXPECT_EQ(test::ListFiles(targetFolder.path()), std::vector<std::string>{"Memo.DAT"});
+    EXPECT_EQ(test::ListFiles(linkFolder.path()), (std::vector<std::string>{"Memo.BAK", "Memo.DAT"}));
 }
 
 TEST(DiskFileLayer, MapsBackslashesToSlashes) {

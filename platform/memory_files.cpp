@@ -9,6 +9,7 @@ namespace zov {
 
 struct MemoryFileSystem::Node {
     std::string bytes;
+    std::string synced;  // the bytes at the last Sync
     int sharedOpens = 0;
     bool exclusive = false;
     bool locked = false;
@@ -56,6 +57,13 @@ public:
         std::lock_guard<std::mutex> hold(files_->mutex_);
         if (!node_) return false;
         *size = node_->bytes.size();
+        return true;
+    }
+
+    bool Sync() override {
+        std::lock_guard<std::mutex> hold(files_->mutex_);
+        if (!node_) return false;
+        node_->synced = node_->bytes;
         return true;
     }
 
@@ -252,6 +260,55 @@ bool MemoryFileSystem::ListFolder(const char* hostPath, std::vector<std::string>
     }
     *names = std::move(found);
     return true;
+}
+
+namespace {
+
+// The folder of a mapped path ("" for a bare name, "/" for the root's).
+std::string ParentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool MemoryFileSystem::SyncFolder(const char* hostPath) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const std::string folder = MapPath(hostPath);
+    if (!FolderKnown(folder)) return false;
+    for (auto it = syncedNames_.begin(); it != syncedNames_.end();) {
+        if (ParentOf(it->first) == folder)
+            it = syncedNames_.erase(it);
+        else
+            ++it;
+    }
+    for (const auto& [path, node] : files_)
+        if (ParentOf(path) == folder) syncedNames_[path] = node;
+    return true;
+}
+
+bool MemoryFileSystem::IsLeftover(const char* hostPath) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const std::string path = MapPath(hostPath);
+    if (!IsTemporaryFileName(path.substr(path.rfind('/') + 1))) return false;
+    const std::shared_ptr<Node> node = Find(path);
+    return node && !node->Busy();
+}
+
+void MemoryFileSystem::CutPower() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    // Fresh nodes: the handles of before keep the old ones, which no name
+    // reaches any more.
+    std::map<std::string, std::shared_ptr<Node>> kept;
+    for (const auto& [path, node] : syncedNames_) {
+        auto fresh = std::make_shared<Node>();
+        fresh->bytes = fresh->synced = node->synced;
+        kept[path] = fresh;
+    }
+    files_ = kept;
+    syncedNames_ = std::move(kept);
+    lockReleased_.notify_all();
 }
 
 std::unique_ptr<FileLock> MemoryFileSystem::LockFile(const char* hostPath, LockWait wait) {

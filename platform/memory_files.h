@@ -6,6 +6,12 @@
 // dropped. Folders exist once CreateFolder made them; the roots ("", "/"
 // and drives such as "C:") always exist. Sharing and locks behave as the
 // disk layers' do (files.h), within this instance.
+//
+// Power loss: the layer remembers what a disk would have kept, each file's
+// data as of its last Sync and each folder's names as of its last
+// SyncFolder (folders themselves are kept once made, as the disk layers
+// sync a new folder into its parent). CutPower drops everything else, as if
+// the machine had stopped at that moment.
 #pragma once
 
 #include <condition_variable>
@@ -37,7 +43,17 @@ public:
     bool RemoveFile(const char* hostPath) override;
     bool CreateFolder(const char* hostPath) override;
     bool ListFolder(const char* hostPath, std::vector<std::string>* names) override;
+    bool SyncFolder(const char* hostPath) override;
+    // In memory every writer is this process: a temporary file nobody holds
+    // open is a leftover.
+    bool IsLeftover(const char* hostPath) override;
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override;
+
+    // The power goes and comes back: every file holds the data of its last
+    // sync (none for a file never synced), every folder the names of its
+    // last sync. Files and locks held until now act on nothing any more:
+    // their operations change no file of the layer.
+    void CutPower();
 
 private:
     struct Node;
@@ -56,6 +72,8 @@ private:
     std::mutex mutex_;
     std::condition_variable lockReleased_;
     std::map<std::string, std::shared_ptr<Node>> files_;
+    // The names each folder held at its last sync, with their files.
+    std::map<std::string, std::shared_ptr<Node>> syncedNames_;
     std::set<std::string> folders_;
     unsigned long sequence_ = 0;
 };

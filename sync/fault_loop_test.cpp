@@ -13,6 +13,14 @@
 // Everything runs in memory: the folders are a MemoryFileSystem, faults
 // come from the FaultFileSystem over it and from the simulated handheld.
 //
+// The power cut is a loop of its own: the machine stops after the Nth file
+// operation of any kind (N = 1, 2, ... until a run completes) and the
+// folders keep only what was synced. Then every file must be as it was or
+// as a run without faults leaves it (the handheld's records whole, for the
+// mirror), and the next run, on a machine started again with those files,
+// must succeed and lose nothing. Temporary files a cut leaves are the
+// host's to remove and are not judged here.
+//
 // A new scenario is one entry of kScenarios: the SyncType (or a run of its
 // own), what it starts from, and how its files are judged. The mirror
 // synchronizer's fast, slow and copy runs are entries whose `run` makes a
@@ -23,6 +31,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -415,6 +424,8 @@ const FaultMode kModes[] = {
     {"FileWritesFromThenOn", FaultPlace::kFile, FileOperation::kWrite, true},
     // The atomic replace's last step.
     {"FileRenameOnce", FaultPlace::kFile, FileOperation::kRename, false},
+    // The syncs around it.
+    {"FileSyncOnce", FaultPlace::kFile, FileOperation::kSync, false},
 };
 
 // What a handheld call that fails answers: a failure of the device.
@@ -533,6 +544,171 @@ INSTANTIATE_TEST_SUITE_P(ScenariosAndModes, ConduitFaultLoop,
                          [](const ::testing::TestParamInfo<std::tuple<Scenario, FaultMode>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// --- The power cut ------------------------------------------------------------
+
+bool IsTemporaryPath(const std::string& path) {
+    return IsTemporaryFileName(path.substr(path.find_last_of('/') + 1));
+}
+
+// The files without the temporary ones a cut left.
+Files WithoutTemporaries(const Files& files, int* temporaries = nullptr) {
+    Files kept;
+    for (const auto& [path, bytes] : files) {
+        if (!IsTemporaryPath(path))
+            kept[path] = bytes;
+        else if (temporaries)
+            ++*temporaries;
+    }
+    return kept;
+}
+
+// "" when every file is as it was before the run or as a run without
+// faults leaves it (present or absent alike); the mirror's handheld
+// database, written back record by record, may hold a mix of whole records
+// of both, and the mark of an unfinished mirror run may stay.
+std::string OldOrNew(const Files& before, const Files& after, const Files& clean) {
+    std::set<std::string> paths;
+    for (const Files* files : {&before, &after, &clean})
+        for (const auto& entry : *files) paths.insert(entry.first);
+    const auto bytesIn = [](const Files& files, const std::string& path) {
+        const auto found = files.find(path);
+        return found == files.end() ? std::string("(none)") : "=" + found->second;
+    };
+    for (const std::string& path : paths) {
+        const std::string now = bytesIn(after, path);
+        if (now == bytesIn(before, path) || now == bytesIn(clean, path)) continue;
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".RUN") == 0) continue;
+        if (path == kMemoHandheld && after.count(path)) {
+            const std::string records = HandheldRecordsAreWhole(
+                after.at(path), before.count(path) ? before.at(path) : "", clean.count(path) ? clean.at(path) : "");
+            if (records.empty()) continue;
+            return path + ": " + records;
+        }
+        return path + " is neither as it was nor as a run without faults leaves it";
+    }
+    return "";
+}
+
+// "" when the run after a cut left the files a successful run leaves: for
+// the diet conduit exactly those of a run without faults; for the mirror
+// (whose next run may have to recover, and then compares more) database
+// files that load, no mark of an unfinished run, and every record a run
+// without faults keeps, on one side or in an archive.
+std::string NextRunFiles(const Scenario& scenario, const Files& after, const Files& clean) {
+    if (!scenario.returnsFailures) {
+        for (const auto& [path, bytes] : clean)
+            if (!after.count(path) || after.at(path) != bytes) return path + " is not as a run without faults leaves it";
+        for (const auto& entry : after)
+            if (!clean.count(entry.first)) return "stray file " + entry.first;
+        return "";
+    }
+    std::vector<std::string> kept;
+    for (const auto& [path, bytes] : after) {
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".RUN") == 0) return path + " is left";
+        if (!IsDatabaseFile(path)) continue;
+        std::vector<std::string> texts;
+        const std::string problem = TextsOf(path, bytes, &texts);
+        if (!problem.empty()) return path + " " + problem;
+        if (path.compare(path.size() - 4, 4, ".BAK") != 0) kept.insert(kept.end(), texts.begin(), texts.end());
+    }
+    for (const auto& [path, bytes] : clean) {
+        if (!IsDatabaseFile(path) || path.compare(path.size() - 4, 4, ".BAK") == 0) continue;
+        std::vector<std::string> texts;
+        TextsOf(path, bytes, &texts);
+        for (const std::string& text : texts)
+            if (std::find(kept.begin(), kept.end(), text) == kept.end()) return "\"" + text + "\" is lost";
+    }
+    return "";
+}
+
+struct PowerCutOutcome {
+    bool cut = false;  // the run met the cut (else it completed before it)
+    int temporaries = 0;  // temporary files the cut left
+    Files before;
+    Files afterCut;  // without the temporary files
+    Outcome next;  // the next run, from the files the cut left
+};
+
+// `scenario` with the power cut after file operation `n`, then the next run.
+PowerCutOutcome RunWithPowerCut(const Scenario& scenario, int n) {
+    PowerCutOutcome result;
+    Files left;
+    {
+        World world;
+        scenario.seed(world);
+        world.handheld.ResetCounters();
+        world.files.ResetCounts();
+        world.log.Clear();
+        result.before = world.Snapshot();
+        // The machine stops: the device's calls fail as its files do.
+        world.files.StopAfter(n, [&world] {
+            world.memory.CutPower();
+            world.handheld.InjectFailureAtAnyCall(1, kInjectedFailure, true);
+        });
+        scenario.run(world);
+        world.handheld.EndSession();
+        result.cut = world.files.Stopped();
+        world.files.ClearFaults();
+        world.handheld.ClearFailures();
+        left = world.Snapshot();
+    }
+    result.afterCut = WithoutTemporaries(left, &result.temporaries);
+    if (!result.cut) return result;
+
+    // Started again with what the folders kept.
+    World world;
+    for (const auto& [path, bytes] : left) world.Put(path, bytes);
+    Outcome& next = result.next;
+    next.before = left;
+    next.result = scenario.run(world);
+    next.writeBackFailed = !world.handheld.EndSession().empty();
+    if (world.handheld.OpenDatabaseCount() != 0) next.problem = "a database is left open";
+    next.entries = world.log.Entries();
+    next.after = WithoutTemporaries(world.Snapshot());
+    return result;
+}
+
+class ConduitPowerCutLoop : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(ConduitPowerCutLoop, EveryCutLeavesOldOrNewFilesAndTheNextRunSucceeds) {
+    const Scenario& scenario = GetParam();
+    const Outcome clean = RunOnce(scenario, kModes[0], 0);
+    ASSERT_EQ(clean.problem, "");
+    ASSERT_EQ(clean.result, 0);
+
+    constexpr int kMostRuns = 100000;
+    int runs = 0, leftTemporaries = 0;
+    for (int n = 1; n <= kMostRuns; ++n) {
+        const PowerCutOutcome outcome = RunWithPowerCut(scenario, n);
+        ++runs;
+        if (!outcome.cut) break;
+        if (outcome.temporaries > 0) ++leftTemporaries;
+        const Files before = WithoutTemporaries(outcome.before);
+        EXPECT_EQ(OldOrNew(before, outcome.afterCut, clean.after), "") << "cut after file operation " << n;
+        EXPECT_EQ(scenario.check(before, outcome.afterCut, clean.after, true), "")
+            << "cut after file operation " << n;
+
+        const Outcome& next = outcome.next;
+        std::string said;
+        for (const handheld::SimLogEntry& entry : next.entries)
+            said += "\n  " + std::to_string(entry.activity) + " " + entry.text;
+        EXPECT_EQ(next.problem, "") << "the run after a cut after file operation " << n;
+        EXPECT_EQ(next.result, 0) << "the run after a cut after file operation " << n << "; the log:" << said;
+        EXPECT_FALSE(FailureSaid(scenario, next, clean))
+            << "the run after a cut after file operation " << n << "; the log:" << said;
+        EXPECT_EQ(NextRunFiles(scenario, next.after, clean.after), "")
+            << "the run after a cut after file operation " << n << "; the log:" << said;
+        if (HasFailure()) break;
+        ASSERT_LT(n, kMostRuns) << "the loop did not end";
+    }
+    std::cout << "power cut loop " << scenario.name << ": " << runs << " runs, " << leftTemporaries
+              << " leaving temporary files\n";
+    RecordProperty("runs", runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ConduitPowerCutLoop, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zov

@@ -408,5 +408,49 @@ TEST_P(MirrorCase, KeepsEveryRule) {
 INSTANTIATE_TEST_SUITE_P(Histories, MirrorCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The power cut after every file operation of a run of each type: changes
+// on both sides (an edit, a new record, a deletion and an archive request
+// each), the run cut after file operation N (N = 1, 2, ... until the run
+// completes), then a fast run; after each the model's rules hold.
+struct PowerCutType {
+    const char* name;
+    int32_t type;
+};
+
+class MirrorPowerCut : public ::testing::TestWithParam<PowerCutType> {};
+
+TEST_P(MirrorPowerCut, EveryCutKeepsEveryRuleAndTheNextRunCompletes) {
+    int runs = 0;
+    for (int n = 1; n < 10000; ++n) {
+        MirrorHistory history(1, std::string(GetParam().name) + ", power cut at file operation " + std::to_string(n));
+        history.Start(0, 5);
+        history.Edit(0, kHandheld, 1);
+        history.Edit(0, kDesktop, 2);
+        history.Add(0, kHandheld);
+        history.Add(0, kDesktop);
+        history.Delete(0, kHandheld, 3);
+        history.Archive(0, kDesktop, 4);
+        const long cutBefore = history.Totals().cutOffRuns;
+        history.Sync(0, GetParam().type, Fault(MirrorFault::kPowerCutAtFileCall, n));
+        const bool cut = history.Totals().cutOffRuns > cutBefore;
+        const long succeededBefore = history.Totals().successfulRuns;
+        history.Sync(0, kFastSync);
+        ++runs;
+        EXPECT_FALSE(history.Failed()) << history.Report();
+        EXPECT_EQ(history.Totals().successfulRuns, succeededBefore + 1) << "the next run failed\n" << history.Report();
+        if (!cut || HasFailure()) break;
+    }
+    std::cout << "power cut loop mirror model " << GetParam().name << ": " << runs << " runs\n";
+    RecordProperty("runs", runs);
+}
+
+const PowerCutType kPowerCutTypes[] = {
+    {"Fast", kFastSync}, {"Slow", kSlowSync}, {"CopyToDesktop", kCopyToDesktop}, {"CopyToHandheld", kCopyToHandheld}};
+
+INSTANTIATE_TEST_SUITE_P(Types, MirrorPowerCut, ::testing::ValuesIn(kPowerCutTypes),
+                         [](const ::testing::TestParamInfo<PowerCutType>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace zov

@@ -69,25 +69,30 @@ public:
     explicit CutOffFiles(FileSystem* target) : target_(target) {}
 
     // The `at`th operation from now on, and every later one, fails;
-    // `onCut` is told when the cut comes from here.
-    void CutAt(int at, std::function<void()> onCut) {
+    // `onCut` is told when the cut comes from here. With `countSyncs` the
+    // syncs count as operations (for a power cut, which they survive).
+    void CutAt(int at, std::function<void()> onCut, bool countSyncs = false) {
         countdown_ = at;
         onCut_ = std::move(onCut);
+        countSyncs_ = countSyncs;
     }
     // The cut comes from elsewhere (the handheld): asked before every
     // operation.
     void CutWhen(std::function<bool()> cut) { cutWhen_ = std::move(cut); }
     void Clear() {
         countdown_ = 0;
+        countSyncs_ = false;
         dead_ = false;
         onCut_ = nullptr;
         cutWhen_ = nullptr;
     }
     bool WasCut() const { return dead_; }
 
-    // Counts an operation: true when it must fail.
-    bool Dead() {
-        if (dead_) return true;
+    // Counts an operation: true when it must fail. A sync changes nothing
+    // a killed process leaves behind, so it is no place to cut it and is
+    // counted only towards a power cut.
+    bool Dead(bool isSync = false) {
+        if (dead_ || (isSync && !countSyncs_)) return dead_;
         if (cutWhen_ && cutWhen_()) dead_ = true;
         if (countdown_ > 0 && --countdown_ == 0) {
             dead_ = true;
@@ -119,6 +124,8 @@ public:
     bool ListFolder(const char* path, std::vector<std::string>* names) override {
         return !Dead() && target_->ListFolder(path, names);
     }
+    bool SyncFolder(const char* path) override { return !Dead(true) && target_->SyncFolder(path); }
+    bool IsLeftover(const char* path) override { return !Dead() && target_->IsLeftover(path); }
     std::unique_ptr<FileLock> LockFile(const char* path, LockWait wait) override {
         return Dead() ? nullptr : target_->LockFile(path, wait);
     }
@@ -133,6 +140,7 @@ private:
         bool Write(const void* data, size_t count) override { return !owner_->Dead() && file_->Write(data, count); }
         bool Seek(uint64_t offset) override { return !owner_->Dead() && file_->Seek(offset); }
         bool Size(uint64_t* size) override { return !owner_->Dead() && file_->Size(size); }
+        bool Sync() override { return !owner_->Dead(true) && file_->Sync(); }
         bool Close() override { return !owner_->Dead() && file_->Close(); }
 
     private:
@@ -147,6 +155,7 @@ private:
 
     FileSystem* target_;
     int countdown_ = 0;
+    bool countSyncs_ = false;
     bool dead_ = false;
     std::function<void()> onCut_;
     std::function<bool()> cutWhen_;
@@ -783,8 +792,20 @@ public:
                 cut_.CutAt(fault.at, [this] { handheld_.InjectFailureAtAnyCall(1, kInjectedFailure, true); });
                 faultText = "cut off at file operation " + std::to_string(fault.at);
                 break;
+            case MirrorFault::kPowerCutAtFileCall:
+                cut_.CutAt(
+                    fault.at,
+                    [this] {
+                        handheld_.InjectFailureAtAnyCall(1, kInjectedFailure, true);
+                        memory_.CutPower();
+                    },
+                    true);
+                faultText = "power cut at file operation " + std::to_string(fault.at);
+                break;
         }
-        const bool cutOff = fault.kind == MirrorFault::kCutOffAtHandheldCall || fault.kind == MirrorFault::kCutOffAtFileCall;
+        const bool cutOff = fault.kind == MirrorFault::kCutOffAtHandheldCall ||
+                            fault.kind == MirrorFault::kCutOffAtFileCall ||
+                            fault.kind == MirrorFault::kPowerCutAtFileCall;
 
         int32_t result;
         {

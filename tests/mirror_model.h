@@ -76,9 +76,11 @@ enum class DesktopArchive {
 // A fault for one run. A count-down fault fails the `at`th handheld call,
 // or the `at`th file operation of kind `operation`, once or from then on; a
 // cut-off fails every handheld call and file operation from the `at`th
-// handheld call, or the `at`th file operation of any kind, on.
+// handheld call, or the `at`th file operation of any kind, on. A power cut
+// is a cut-off at the `at`th file operation (syncs counted) after which
+// the folders keep only what was synced.
 struct MirrorFault {
-    enum Kind { kNone, kHandheldCall, kFileCall, kCutOffAtHandheldCall, kCutOffAtFileCall };
+    enum Kind { kNone, kHandheldCall, kFileCall, kCutOffAtHandheldCall, kCutOffAtFileCall, kPowerCutAtFileCall };
     Kind kind = kNone;
     int at = 0;
     bool fromThenOn = false;

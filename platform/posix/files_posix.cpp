@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,11 +65,20 @@ private:
     int fd_;
 };
 
+// fsync of a folder's descriptor: its names reach the disk.
+bool SyncFolderAt(const std::string& path) {
+    Descriptor fd(OpenRetrying(path.empty() ? "." : path, O_RDONLY | O_DIRECTORY));
+    if (fd.get() < 0) return false;
+    int result;
+    do {
+        result = ::fsync(fd.get());
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 class PosixFile : public BinaryFile {
 public:
-    // syncOnClose: the data reaches the disk before Close returns (for
-    // temporary files, which are renamed over another file afterwards).
-    PosixFile(int fd, bool syncOnClose) : fd_(fd), syncOnClose_(syncOnClose) {}
+    explicit PosixFile(int fd) : fd_(fd) {}
     ~PosixFile() override { PosixFile::Close(); }
 
     bool Read(void* buffer, size_t count, size_t* bytesRead) override {
@@ -108,10 +118,20 @@ public:
         return true;
     }
 
+    // The data and the size, not the times: all that reading the file back
+    // needs.
+    bool Sync() override {
+        if (fd_ < 0) return false;
+        int result;
+        do {
+            result = ::fdatasync(fd_);
+        } while (result != 0 && errno == EINTR);
+        return result == 0;
+    }
+
     bool Close() override {
         if (fd_ < 0) return closeResult_;
-        bool ok = !syncOnClose_ || ::fsync(fd_) == 0;
-        ok = ::close(fd_) == 0 && ok;
+        const bool ok = ::close(fd_) == 0;
         fd_ = -1;
         closeResult_ = ok;
         return ok;
@@ -119,7 +139,6 @@ public:
 
 private:
     int fd_;
-    bool syncOnClose_;
     bool closeResult_ = false;
 };
 
@@ -136,6 +155,22 @@ public:
     std::string MapPath(const char* hostPath) override {
         std::string path = hostPath ? hostPath : "";
         std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    }
+
+    std::string ReplacedPath(const char* hostPath) override {
+        std::string path = MapPath(hostPath);
+        // As many links as the system itself follows (its ELOOP limit).
+        for (int hop = 0; hop < 40; ++hop) {
+            struct stat info;
+            if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+            std::string target(static_cast<size_t>(info.st_size) + 1, '\0');
+            const ssize_t n = ::readlink(path.c_str(), &target[0], target.size());
+            if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+            target.resize(static_cast<size_t>(n));
+            const size_t slash = path.find_last_of('/');
+            path = target[0] == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+        }
         return path;
     }
 
@@ -171,7 +206,7 @@ public:
             if (fd.get() < 0 && errno == EEXIST) continue;
             if (fd.get() < 0 || !LockRetrying(fd.get(), LOCK_EX | LOCK_NB)) return nullptr;
             *temporaryPath = path;
-            return std::make_unique<PosixFile>(fd.release(), true);
+            return std::make_unique<PosixFile>(fd.release());
         }
         return nullptr;
     }
@@ -213,12 +248,21 @@ public:
         return ::unlink(path.c_str()) == 0;
     }
 
+    // A folder made here is synced into its parent, so that the files
+    // replaced in it later survive a power cut with it.
     bool CreateFolder(const char* hostPath) override {
         const std::string path = MapPath(hostPath);
+        bool synced = true;
+        const auto make = [&](const std::string& folder) {
+            if (::mkdir(folder.c_str(), 0777) != 0) return;
+            const size_t slash = folder.find_last_of('/');
+            const std::string parent = slash == std::string::npos ? "" : folder.substr(0, slash == 0 ? 1 : slash);
+            synced = SyncFolderAt(parent) && synced;
+        };
         for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-            ::mkdir(path.substr(0, at).c_str(), 0777);
-        ::mkdir(path.c_str(), 0777);
-        return FolderExists(hostPath);
+            make(path.substr(0, at));
+        make(path);
+        return synced && FolderExists(hostPath);
     }
 
     bool ListFolder(const char* hostPath, std::vector<std::string>* names) override {
@@ -237,6 +281,18 @@ public:
         return true;
     }
 
+    bool SyncFolder(const char* hostPath) override { return SyncFolderAt(MapPath(hostPath)); }
+
+    // Its writer, named in it, has ended. A process number taken again
+    // since counts as the writer: the file is then kept for a later run.
+    bool IsLeftover(const char* hostPath) override {
+        const std::string path = MapPath(hostPath);
+        unsigned long process = 0;
+        if (!TemporaryFileProcess(path.substr(path.find_last_of('/') + 1), &process)) return false;
+        if (process == static_cast<unsigned long>(::getpid())) return false;
+        return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+    }
+
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override {
         Descriptor fd(OpenRetrying(MapPath(hostPath), O_RDWR | O_CREAT));
         if (fd.get() < 0 || !IsRegular(fd.get())) return nullptr;
@@ -253,7 +309,7 @@ private:
         if (fd.get() < 0 || !IsRegular(fd.get()) || !LockRetrying(fd.get(), lock | LOCK_NB))
             return nullptr;
         if (empty && ::ftruncate(fd.get(), 0) != 0) return nullptr;
-        return std::make_unique<PosixFile>(fd.release(), false);
+        return std::make_unique<PosixFile>(fd.release());
     }
 };
 

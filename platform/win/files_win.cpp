@@ -21,9 +21,7 @@ constexpr DWORD kRenamePauseMs = 10;
 
 class WindowsFile : public BinaryFile {
 public:
-    // flushOnClose: the data reaches the disk before Close returns (for
-    // temporary files, which are renamed over another file afterwards).
-    WindowsFile(HANDLE handle, bool flushOnClose) : handle_(handle), flushOnClose_(flushOnClose) {}
+    explicit WindowsFile(HANDLE handle) : handle_(handle) {}
     ~WindowsFile() override { WindowsFile::Close(); }
 
     bool Read(void* buffer, size_t count, size_t* bytesRead) override {
@@ -66,10 +64,11 @@ public:
         return true;
     }
 
+    bool Sync() override { return handle_ != INVALID_HANDLE_VALUE && FlushFileBuffers(handle_); }
+
     bool Close() override {
         if (handle_ == INVALID_HANDLE_VALUE) return closeResult_;
-        bool ok = !flushOnClose_ || FlushFileBuffers(handle_);
-        ok = CloseHandle(handle_) && ok;
+        const bool ok = CloseHandle(handle_);
         handle_ = INVALID_HANDLE_VALUE;
         closeResult_ = ok;
         return ok;
@@ -77,7 +76,6 @@ public:
 
 private:
     HANDLE handle_;
-    bool flushOnClose_;
     bool closeResult_ = false;
 };
 
@@ -95,12 +93,12 @@ DWORD Attributes(const char* hostPath) {
 }
 
 std::unique_ptr<BinaryFile> OpenHandle(const char* hostPath, DWORD access, DWORD share,
-                                       DWORD disposition, bool flushOnClose = false) {
+                                       DWORD disposition) {
     if (!hostPath) return nullptr;
     HANDLE handle = CreateFileA(hostPath, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<WindowsFile>(handle, flushOnClose);
+    return std::make_unique<WindowsFile>(handle);
 }
 
 class WindowsFileSystem : public FileSystem {
@@ -142,7 +140,7 @@ public:
         static std::atomic<unsigned long> sequence{0};
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string path = TemporaryPathBeside(destination, GetCurrentProcessId(), ++sequence);
-            auto file = OpenHandle(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, true);
+            auto file = OpenHandle(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
             if (!file && GetLastError() == ERROR_FILE_EXISTS) continue;
             if (file) *temporaryPath = path;
             return file;
@@ -150,6 +148,8 @@ public:
         return nullptr;
     }
 
+    // MOVEFILE_WRITE_THROUGH: the rename is on the disk when this returns,
+    // which is what syncing the folder does on POSIX.
     bool Rename(const char* from, const char* to, bool replaceExisting) override {
         if (!from || !to || !FileExists(from)) return false;
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0);
@@ -166,16 +166,17 @@ public:
     }
 
     // The copy is a new file, written now, as the POSIX layer's copy is;
-    // CopyFileA would give it the source's modification time.
-    static bool StampNow(const char* hostPath) {
-        HANDLE file = CreateFileA(hostPath, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    // CopyFileA would give it the source's modification time. Its data is
+    // flushed to the disk before it replaces anything.
+    static bool StampAndFlush(const char* hostPath) {
+        HANDLE file = CreateFileA(hostPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
         if (file == INVALID_HANDLE_VALUE) return false;
         FILETIME now;
         GetSystemTimeAsFileTime(&now);
-        const bool stamped = SetFileTime(file, nullptr, nullptr, &now) != 0;
+        const bool done = SetFileTime(file, nullptr, nullptr, &now) != 0 && FlushFileBuffers(file);
         CloseHandle(file);
-        return stamped;
+        return done;
     }
 
     // The OS's own copy, into a temporary file beside the destination that
@@ -185,8 +186,8 @@ public:
         if (failIfExists && Attributes(destination) != INVALID_FILE_ATTRIBUTES) return false;
         std::string temporary;
         if (!CreateTemporary(destination, &temporary)) return false;  // closed at once
-        bool ok = CopyFileA(source, temporary.c_str(), FALSE) && StampNow(temporary.c_str()) &&
-                  Rename(temporary.c_str(), destination, !failIfExists);
+        bool ok = CopyFileA(source, temporary.c_str(), FALSE) && StampAndFlush(temporary.c_str()) &&
+                  ReplaceWithTemporary(temporary.c_str(), destination, !failIfExists);
         if (!ok) DeleteFileA(temporary.c_str());
         return ok;
     }
@@ -221,6 +222,24 @@ public:
         std::sort(found.begin(), found.end());
         *names = std::move(found);
         return true;
+    }
+
+    // Nothing to put on the disk: every rename here is written through (a
+    // folder has no handle to flush).
+    bool SyncFolder(const char* hostPath) override { return hostPath && (!*hostPath || FolderExists(hostPath)); }
+
+    // Its writer, named in it, has ended. A process number taken again
+    // since counts as the writer: the file is then kept for a later run.
+    bool IsLeftover(const char* hostPath) override {
+        const std::string path = hostPath ? hostPath : "";
+        unsigned long process = 0;
+        if (!TemporaryFileProcess(path.substr(path.find_last_of("\\/") + 1), &process)) return false;
+        if (process == GetCurrentProcessId()) return false;
+        HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process));
+        if (!handle) return GetLastError() == ERROR_INVALID_PARAMETER;
+        const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+        CloseHandle(handle);
+        return ended;
     }
 
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override {

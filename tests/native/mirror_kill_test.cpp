@@ -4,7 +4,10 @@
 // that is let finish. After each round every change of either side must be
 // live on both sides, both sides must hold the same live records, and no
 // record may be missing. A record kept twice is no loss: such extra copies
-// are counted and reported.
+// are counted and reported. After each kill every database file on both
+// sides must still load, and the temporary files the killed run left must
+// be gone after the next run, which names them as removed. The report,
+// killed the same way, is always a whole old or new report.
 //
 // ZOV_KILL_ROUNDS sets the number of killed rounds (default 10), ZOV_KILL_SEED
 // the random seed (default a fixed one; the seed in use is printed, so that
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "handheld/card_folder.h"
+#include "platform/files.h"
 #include "stores/desktop_file_reader.h"
 #include "tests/memo_database.h"
 #include "tests/test_support.h"
@@ -74,7 +78,8 @@ std::string WindowsPath(std::string path) {
 
 class MirrorKill : public ::testing::Test {
 protected:
-    std::vector<std::string> MirrorCommand(int type) const {
+    // The host with both folders and `args`.
+    std::vector<std::string> HostCommand(const std::vector<std::string>& args) const {
         std::vector<std::string> argv;
         if (host.empty()) {
             argv = {ZOV_ZOVSYNC, "--handheld", handheld.str(), "--user-folder", desktop.str()};
@@ -83,10 +88,11 @@ protected:
             argv = {"wine", host, "--handheld", WindowsPath(handheld.str()), "--user-folder",
                     WindowsPath(desktop.str())};
         }
-        for (const std::string& arg : {std::string("mirror"), std::string(test::kMemoDatabase), std::string("--type"),
-                                       std::to_string(type), std::string("--local"), std::string("Memo.DAT")})
-            argv.push_back(arg);
+        argv.insert(argv.end(), args.begin(), args.end());
         return argv;
+    }
+    std::vector<std::string> MirrorCommand(int type) const {
+        return HostCommand({"mirror", test::kMemoDatabase, "--type", std::to_string(type), "--local", "Memo.DAT"});
     }
 
     // Runs `argv` as a child process, its output in a file; with a delay it
@@ -135,6 +141,27 @@ protected:
     }
     // What a run leaves beside the desktop file while it changes either side.
     std::filesystem::path RunMark() const { return desktop.path() / "Memo.RUN"; }
+
+    // The temporary files in both folders, as the changed line names them.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& [label, dir] : {std::make_pair("handheld", &handheld), std::make_pair("desktop", &desktop)})
+            for (const std::string& name : test::ListFiles(dir->path()))
+                if (IsTemporaryFileName(name)) found.push_back(std::string(label) + "/" + name);
+        return found;
+    }
+    // Every database file on both sides loads: the handheld database, the
+    // desktop file and its backup copy.
+    void CheckFilesWhole() {
+        ReadHandheld();
+        ReadDesktop();
+        const std::filesystem::path backup = desktop.path() / "Memo.BAK";
+        DesktopFileContents contents;
+        const std::string bytes = test::ReadFile(backup);
+        EXPECT_EQ(ReadDesktopFile(platform, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents),
+                  0)
+            << backup;
+    }
 
     handheld::PdbFile ReadHandheld() {
         handheld::PdbFile file;
@@ -345,6 +372,7 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
 
     int kills = 0;
     int midway = 0;  // kills that stopped a run between its first and its last change
+    size_t leftovers = 0;  // temporary files the killed runs left
     std::map<std::string, size_t> extra;
     for (unsigned n = 0; n < rounds; ++n, ++round) {
         SCOPED_TRACE("round " + std::to_string(round) + " (seed " + std::to_string(seed) + ")");
@@ -353,6 +381,14 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
         const Micros delay{std::uniform_int_distribution<long long>(0, runTime[type].count())(random)};
         const RunEnd killed = Run(MirrorCommand(type), &delay);
         const bool marked = std::filesystem::exists(RunMark());
+        CheckFilesWhole();
+        // Once, leftovers that are certain: of a process number no
+        // process has (a kill seldom lands while a file is written).
+        if (n == 0)
+            for (const test::TempDir* dir : {&handheld, &desktop})
+                test::WriteFile(dir->path() / "~7ffffff0-1.tmp", "half a file");
+        const std::vector<std::string> left = Leftovers();
+        leftovers += left.size();
         if (killed.killed) {
             ++kills;
             if (marked) ++midway;
@@ -361,7 +397,11 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
         }
         // The next run is the next synchronisation as it usually comes: a
         // fast one.
-        Finish(kFastSync);
+        const RunEnd next = Finish(kFastSync);
+        for (const std::string& path : left)
+            EXPECT_NE(next.output.find(path + " (removed)"), std::string::npos)
+                << "the next run does not name " << path << " as removed:\n" << next.output;
+        EXPECT_EQ(Leftovers(), std::vector<std::string>()) << "temporary files after a finished run";
         extra = CheckBothSides();
         std::string copies;
         for (const auto& [kind, count] : extra) copies += " " + std::to_string(count) + " " + kind + ",";
@@ -374,8 +414,50 @@ TEST_F(MirrorKill, KilledRunsLoseNothingOnceARunFinishes) {
     size_t copies = 0;
     for (const auto& [kind, count] : extra) copies += count;
     std::printf("%u killed rounds, %d kills landed (%d midway), %d changes checked, %zu extra copies, "
-                "%zu live records\n",
-                rounds, kills, midway, changesChecked, copies, current.size() + copies);
+                "%zu live records, %zu temporary files left and removed by the next run\n",
+                rounds, kills, midway, changesChecked, copies, current.size() + copies, leftovers);
+}
+
+// The report killed at random moments, its diary changing between two
+// sizes round after round: the report is always one of the two whole
+// reports, and the next run succeeds and removes what the killed one left.
+TEST_F(MirrorKill, KilledReportsLeaveTheOldOrTheNewReport) {
+    const unsigned rounds = EnvNumber("ZOV_KILL_ROUNDS", 10);
+    random.seed(EnvNumber("ZOV_KILL_SEED", kDefaultSeed));
+    const std::filesystem::path report = desktop.path() / "ZOVDiet.csv";
+    const char* const kDays[] = {"3650", "365"};
+    std::string reports[2];
+    Micros runTime{0};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Run(HostCommand({"sample", "--days", kDays[i], "--force"})).status, 0);
+        const RunEnd end = Run(HostCommand({"sync", "--type", "0"}));
+        ASSERT_EQ(end.status, 0) << end.output;
+        reports[i] = test::ReadFile(report);
+        runTime = std::max(runTime, end.took);
+    }
+    ASSERT_NE(reports[0], reports[1]);
+    size_t leftovers = 0;
+    int kills = 0;
+    for (unsigned n = 0; n < rounds; ++n) {
+        SCOPED_TRACE("round " + std::to_string(n + 1));
+        const int next = static_cast<int>(n % 2);  // the report before is the other one
+        ASSERT_EQ(Run(HostCommand({"sample", "--days", kDays[next], "--force"})).status, 0);
+        const Micros delay{std::uniform_int_distribution<long long>(0, runTime.count())(random)};
+        kills += Run(HostCommand({"sync", "--type", "0"}), &delay).killed;
+        const std::string left = test::ReadFile(report);
+        EXPECT_TRUE(left == reports[0] || left == reports[1]) << "a torn report of " << left.size() << " bytes";
+        const std::vector<std::string> temporaries = Leftovers();
+        leftovers += temporaries.size();
+        const RunEnd clean = Run(HostCommand({"sync", "--type", "0"}));
+        EXPECT_EQ(clean.status, 0) << clean.output;
+        EXPECT_EQ(test::ReadFile(report), reports[next]);
+        for (const std::string& path : temporaries)
+            EXPECT_NE(clean.output.find(path + " (removed)"), std::string::npos) << clean.output;
+        EXPECT_EQ(Leftovers(), std::vector<std::string>());
+        if (HasFailure()) break;
+    }
+    std::printf("%u killed reports, %d kills landed, %zu temporary files left and removed by the next run\n", rounds,
+                kills, leftovers);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-# zovhost.exe mirror killed at random moments: the native MirrorKill test
-# (tests/native/mirror_kill_test.cpp) with zovhost.exe under Wine as the
-# host it kills, on a smaller memo database and fewer rounds. Every change
-# of either side must be live on both once a later run has finished.
+# zovhost.exe mirror and report runs killed at random moments: the native
+# MirrorKill tests (tests/native/mirror_kill_test.cpp) with zovhost.exe
+# under Wine as the host they kill, on a smaller memo database and fewer
+# rounds. Every change of either side must be live on both once a later
+# run has finished, every file must be whole, and the next run must remove
+# the temporary files a killed one left.
 # Sourced by tests/wine/run.
 
 mirror_kill_runs() {
@@ -10,7 +12,7 @@ mirror_kill_runs() {
 }
 
 if [ -x "$NATIVE_BUILD/zov_tests" ]; then
-    check "zovhost.exe mirror runs killed at random moments lose nothing" mirror_kill_runs
+    check "zovhost.exe mirror and report runs killed at random moments lose nothing" mirror_kill_runs
 else
-    missing "zovhost.exe mirror runs killed at random moments lose nothing" "no native zov_tests at $NATIVE_BUILD"
+    missing "zovhost.exe mirror and report runs killed at random moments lose nothing" "no native zov_tests at $NATIVE_BUILD"
 fi
