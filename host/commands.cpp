@@ -117,6 +117,8 @@ public:
     // The files a run of the command may change, for the changed line: the
     // handheld and desktop folders, and a chart page written elsewhere.
     std::vector<WatchedPlace> Watched(const ParsedOptions& args) const;
+    // The files the run wrote as the backend saw them, for the same line.
+    std::vector<std::string> FilesWritten() const { return backend_->FilesWritten(); }
 
 private:
     // A device serves one synchronisation at a time: the handheld folder's
@@ -574,7 +576,8 @@ int RunHost(const std::vector<std::string>& args) {
         const FileSnapshot before = FileSnapshot::Take(watched);
         const int status = (host.*command.run)(parsed);
         // A usage error has changed nothing and says so in its one line.
-        if (status != 2) std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched)).c_str());
+        if (status != 2)
+            std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched, host.FilesWritten())).c_str());
         return status;
     }
     return Usage("unknown command '" + name + "'");
