@@ -103,9 +103,12 @@ int main(int argc, char** argv) {
             }
             const double jobMedian = Median(jobTimes);
             perRecord.push_back(jobMedian / static_cast<double>(fixture.records()) * 1e6);
-            std::printf("%-24s %8u %-7s %8zu %10.2f %10.2f %6.2fx %10.2f %6.2fx %9.3f\n", JobName(job), size,
-                        SizeUnit(job), fixture.records(), jobMedian * 1e3, Median(floorTimes) * 1e3, Median(ratios),
-                        Median(shellTimes) * 1e3, Median(shellRatios), perRecord.back());
+            char shell[32] = "         -       -";
+            if (!shellTimes.empty())
+                std::snprintf(shell, sizeof shell, "%10.2f %6.2fx", Median(shellTimes) * 1e3, Median(shellRatios));
+            std::printf("%-24s %8u %-7s %8zu %10.2f %10.2f %6.2fx %s %9.3f\n", JobName(job), size, SizeUnit(job),
+                        fixture.records(), jobMedian * 1e3, Median(floorTimes) * 1e3, Median(ratios), shell,
+                        perRecord.back());
             std::fflush(stdout);
         }
         if (perRecord.size() > 1)

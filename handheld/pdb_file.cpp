@@ -81,10 +81,11 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
 
     std::vector<Chunk> chunks;
     chunks.reserve(count + 2);
-    auto addChunk = [&](uint32_t offset, size_t which, const char* what) {
+    // `what` names the chunk, told only for an error.
+    auto addChunk = [&](uint32_t offset, size_t which, auto what) {
         if (offset < listEnd || offset > size) {
             if (error)
-                *error = std::string(what) + " offset " + std::to_string(offset) +
+                *error = std::string(what()) + " offset " + std::to_string(offset) +
                          " is outside the data area (" + std::to_string(listEnd) + ".." +
                          std::to_string(size) + ")";
             return false;
@@ -92,9 +93,9 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
         chunks.push_back(Chunk{offset, which});
         return true;
     };
-    if (appInfoOffset != 0 && !addChunk(appInfoOffset, 0, "application-information block"))
+    if (appInfoOffset != 0 && !addChunk(appInfoOffset, 0, [] { return "application-information block"; }))
         return false;
-    if (sortInfoOffset != 0 && !addChunk(sortInfoOffset, 1, "sort-information block"))
+    if (sortInfoOffset != 0 && !addChunk(sortInfoOffset, 1, [] { return "sort-information block"; }))
         return false;
 
     const uint8_t* entry = bytes + kPdbHeaderSize;
@@ -103,7 +104,7 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             out.resources[i].type = LoadBigEndian32(entry);
             out.resources[i].id = LoadBigEndian16(entry + 4);
-            if (!addChunk(LoadBigEndian32(entry + 6), 2 + i, ("resource " + std::to_string(i)).c_str()))
+            if (!addChunk(LoadBigEndian32(entry + 6), 2 + i, [i] { return "resource " + std::to_string(i); }))
                 return false;
         }
     } else {
@@ -111,7 +112,7 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             out.records[i].attributes = entry[4];
             out.records[i].uniqueId = LoadBigEndian24(entry + 5);
-            if (!addChunk(LoadBigEndian32(entry), 2 + i, ("record " + std::to_string(i)).c_str()))
+            if (!addChunk(LoadBigEndian32(entry), 2 + i, [i] { return "record " + std::to_string(i); }))
                 return false;
         }
     }
@@ -121,8 +122,9 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
     std::vector<Chunk*> order;
     order.reserve(chunks.size());
     for (Chunk& c : chunks) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; });
+    // Files written in order (nearly all) need no sort.
+    const auto byOffset = [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; };
+    if (!std::is_sorted(order.begin(), order.end(), byOffset)) std::stable_sort(order.begin(), order.end(), byOffset);
     for (size_t i = 0; i < order.size(); ++i)
         order[i]->end = i + 1 < order.size() ? order[i + 1]->offset : size;
 
