@@ -21,6 +21,7 @@
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
 #include "host/commands.h"
+#include "host/file_changes.h"
 #include "host/sample.h"
 #include "platform/platform.h"
 #include "stores/desktop_file_reader.h"
@@ -85,15 +86,15 @@ std::vector<fs::path> StateFiles(const std::vector<fs::path>& folders) {
     return files;
 }
 
-using Stamps = std::map<fs::path, std::pair<uintmax_t, fs::file_time_type>>;
+// Size and modification time, as finely as the host's changed line tells
+// them (the windows build's std::filesystem tells whole seconds only).
+using Stamps = std::map<fs::path, std::pair<uintmax_t, int64_t>>;
 
 Stamps Stamp(const std::vector<fs::path>& folders) {
     Stamps stamps;
     for (const fs::path& file : StateFiles(folders)) {
-        std::error_code error;
-        const uintmax_t size = fs::file_size(file, error);
-        const fs::file_time_type time = fs::last_write_time(file, error);
-        if (!error) stamps[file] = {size, time};
+        host::FileMetadata metadata;
+        if (host::ReadFileMetadata(file.string(), &metadata)) stamps[file] = {metadata.size, metadata.modified};
     }
     return stamps;
 }
