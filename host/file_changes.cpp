@@ -56,10 +56,9 @@ std::string Measure(const std::string& name, const std::string& path) {
     std::string bytes;
     if (!ReadFileShared(path, &bytes)) return "(unreadable)";
     if (IsDatabaseFile(name)) {
-        handheld::PdbFile file;
-        std::string error;
-        if (handheld::ParsePdb(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &file, &error))
-            return "(" + Count(file.IsResourceDatabase() ? file.resources.size() : file.records.size(), "record") + ")";
+        size_t entries = 0;
+        if (handheld::CountPdbEntries(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &entries, nullptr))
+            return "(" + Count(entries, "record") + ")";
         return "(" + Count(bytes.size(), "byte") + ")";
     }
     if (IsDesktopDatabaseFile(name)) {
