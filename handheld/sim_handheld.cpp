@@ -535,13 +535,14 @@ int32_t SimHandheld::DeleteRecord(RecordDescriptor* record) {
     OpenDb* db = nullptr;
     if (int32_t refused = Access(record->handle, true, false, &db)) return refused;
     std::vector<PdbRecord>& records = db->file.records;
-    const size_t index = FindRecord(db, record->recordId);
+    const uint32_t id = record->recordId;  // a copy: the descriptor is packed
+    const size_t index = FindRecord(db, id);
     if (index == records.size()) return kSyncErrNotFound;
     records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
     if (index < db->modifiedCursor) --db->modifiedCursor;
     if (index < db->categoryCursor) --db->categoryCursor;
     db->changed = true;
-    db->places.erase(record->recordId);
+    db->places.erase(id);
     if (++db->removedSincePlaces > kMaxRemovalsBetweenPlacings) PlaceRecords(db);
     return 0;
 }

@@ -175,7 +175,7 @@ TEST_F(SimHandheldTest, NewRecordsGetFreshIdsAndGoToTheEnd) {
 TEST_F(SimHandheldTest, RecordsAreFoundByIdWhereverDeletesAndPurgesMovedThem) {
     const uint8_t h = Create("Moves");
     std::vector<uint32_t> ids;
-    for (uint8_t i = 0; i < 200; ++i) ids.push_back(Write(h, 0, {i}).recordId);
+    for (uint8_t i = 0; i < 200; ++i) ids.push_back(uint32_t{Write(h, 0, {i}).recordId});
     auto remove = [&](uint32_t id) {
         RecordDescriptor d{};
         d.handle = h;

@@ -587,7 +587,8 @@ int32_t HandheldStore::PrepareTransfer() {
 // The buffer is all zeros before every read of a load, as after
 // PrepareTransfer; only the bytes the last read may have filled need it.
 void HandheldStore::ClearTransferData() {
-    const uint32_t used = transfer.dataSize < kTransferBufferSize ? transfer.dataSize : kTransferBufferSize;
+    const uint32_t filled = transfer.dataSize;  // a copy: the descriptor is packed
+    const uint32_t used = filled < kTransferBufferSize ? filled : kTransferBufferSize;
     std::memset(transferBuffer, 0, used);
 }
 
