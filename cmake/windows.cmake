@@ -91,6 +91,15 @@ add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES} resources/str
 target_link_libraries(zovhost PRIVATE zov_conduit zov_handheld)
 add_dependencies(zovhost ZOVDietConduit SYNC20 HSLOG20)
 
+# The timing program of the host's jobs (bench/jobs_timing.cpp), the same
+# host without its main, run under Wine from the folder of the DLLs it loads.
+set(ZOV_HOST_TIMED_SOURCES ${ZOV_HOST_SOURCES})
+list(FILTER ZOV_HOST_TIMED_SOURCES EXCLUDE REGEX "/host/main\\.cpp$")
+add_executable(zov_jobs_timing bench/jobs_timing.cpp bench/jobs.cpp ${ZOV_HOST_TIMED_SOURCES} ${ZOV_HOST_WIN_SOURCES}
+  resources/strings.rc)
+target_link_libraries(zov_jobs_timing PRIVATE zov_conduit zov_handheld)
+add_dependencies(zov_jobs_timing ZOVDietConduit SYNC20 HSLOG20)
+
 # Paths the tests open: Wine serves the Linux root as drive Z:.
 set(ZOV_SOURCE_DIR_WINDOWS "Z:${PROJECT_SOURCE_DIR}")
 

@@ -51,10 +51,10 @@ struct Chunk {
     size_t end = 0;
 };
 
-}  // namespace
-
-bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* error) {
-    if (!bytes || !file) return Fail(error, "no file image");
+// ParsePdb, or with `file` null only its checks and the entry count: a
+// file counts its entries exactly when it parses.
+bool ParseImage(const uint8_t* bytes, size_t size, PdbFile* file, size_t* entries, std::string* error) {
+    if (!bytes) return Fail(error, "no file image");
     if (size < kPdbHeaderSize)
         return Fail(error, "truncated header: " + std::to_string(size) + " of " +
                                std::to_string(kPdbHeaderSize) + " bytes");
@@ -80,30 +80,40 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
                                " entries runs past the end of the file");
 
     std::vector<Chunk> chunks;
-    chunks.reserve(count + 2);
-    auto addChunk = [&](uint32_t offset, size_t which, const char* what) {
+    if (file) chunks.reserve(count + 2);
+    // `what` names the chunk, told only for an error.
+    auto addChunk = [&](uint32_t offset, size_t which, auto what) {
         if (offset < listEnd || offset > size) {
             if (error)
-                *error = std::string(what) + " offset " + std::to_string(offset) +
+                *error = std::string(what()) + " offset " + std::to_string(offset) +
                          " is outside the data area (" + std::to_string(listEnd) + ".." +
                          std::to_string(size) + ")";
             return false;
         }
-        chunks.push_back(Chunk{offset, which});
+        if (file) chunks.push_back(Chunk{offset, which});
         return true;
     };
-    if (appInfoOffset != 0 && !addChunk(appInfoOffset, 0, "application-information block"))
+    if (appInfoOffset != 0 && !addChunk(appInfoOffset, 0, [] { return "application-information block"; }))
         return false;
-    if (sortInfoOffset != 0 && !addChunk(sortInfoOffset, 1, "sort-information block"))
+    if (sortInfoOffset != 0 && !addChunk(sortInfoOffset, 1, [] { return "sort-information block"; }))
         return false;
 
     const uint8_t* entry = bytes + kPdbHeaderSize;
+    if (!file) {
+        for (size_t i = 0; i < count; ++i, entry += entrySize) {
+            const uint32_t offset = LoadBigEndian32(entry + (resources ? 6 : 0));
+            if (!addChunk(offset, 2 + i, [i, resources] { return (resources ? "resource " : "record ") + std::to_string(i); }))
+                return false;
+        }
+        *entries = count;
+        return true;
+    }
     if (resources) {
         out.resources.resize(count);
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             out.resources[i].type = LoadBigEndian32(entry);
             out.resources[i].id = LoadBigEndian16(entry + 4);
-            if (!addChunk(LoadBigEndian32(entry + 6), 2 + i, ("resource " + std::to_string(i)).c_str()))
+            if (!addChunk(LoadBigEndian32(entry + 6), 2 + i, [i] { return "resource " + std::to_string(i); }))
                 return false;
         }
     } else {
@@ -111,7 +121,7 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             out.records[i].attributes = entry[4];
             out.records[i].uniqueId = LoadBigEndian24(entry + 5);
-            if (!addChunk(LoadBigEndian32(entry), 2 + i, ("record " + std::to_string(i)).c_str()))
+            if (!addChunk(LoadBigEndian32(entry), 2 + i, [i] { return "record " + std::to_string(i); }))
                 return false;
         }
     }
@@ -121,8 +131,9 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
     std::vector<Chunk*> order;
     order.reserve(chunks.size());
     for (Chunk& c : chunks) order.push_back(&c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; });
+    // Files written in order (nearly all) need no sort.
+    const auto byOffset = [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; };
+    if (!std::is_sorted(order.begin(), order.end(), byOffset)) std::stable_sort(order.begin(), order.end(), byOffset);
     for (size_t i = 0; i < order.size(); ++i)
         order[i]->end = i + 1 < order.size() ? order[i + 1]->offset : size;
 
@@ -135,7 +146,21 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
     }
 
     *file = std::move(out);
+    *entries = count;
     return true;
+}
+
+}  // namespace
+
+bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* error) {
+    if (!file) return Fail(error, "no file image");
+    size_t entries = 0;
+    return ParseImage(bytes, size, file, &entries, error);
+}
+
+bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error) {
+    if (!count) return Fail(error, "no count");
+    return ParseImage(bytes, size, nullptr, count, error);
 }
 
 bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string* error) {

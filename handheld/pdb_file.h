@@ -110,6 +110,9 @@ struct PdbFile {
 // reason in *error (when error is not null), never a read outside `bytes`.
 // The header's next-record-list id is ignored.
 bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* error);
+// The number of records (or resources) of a file image, with the checks of
+// ParsePdb and nothing copied: true exactly when ParsePdb would be.
+bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error);
 
 // The file image of `file`: header, entries, the two padding bytes, then the
 // blocks and the data in entry order. False (with a reason) when the file

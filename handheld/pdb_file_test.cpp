@@ -91,6 +91,9 @@ TEST(PdbFile, RoundTripsResourceDatabase) {
     PdbFile parsed;
     ASSERT_TRUE(ParsePdb(image.data(), image.size(), &parsed, nullptr));
     ExpectSame(file, parsed);
+    size_t count = 0;
+    ASSERT_TRUE(CountPdbEntries(image.data(), image.size(), &count, nullptr));
+    EXPECT_EQ(count, 3u);
 }
 
 TEST(PdbFile, WritesTheStandardLayout) {
@@ -176,6 +179,10 @@ TEST_P(PdbFileMalformed, GivesACleanError) {
     EXPECT_FALSE(ParsePdb(image.data(), image.size(), &parsed, &error)) << c.what;
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(parsed.name, "untouched");
+    size_t count = 0;
+    std::string countError;
+    EXPECT_FALSE(CountPdbEntries(image.data(), image.size(), &count, &countError)) << c.what;
+    EXPECT_EQ(countError, error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,6 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::vector<uint8_t>(32, 'x'), false}),
     [](const ::testing::TestParamInfo<Corruption>& info) { return test::WordsName(info.param.what); });
 
+// Counting the entries agrees with parsing: it succeeds exactly when the
+// parse does, with the parse's number of entries.
+void ExpectCountAgrees(const std::vector<uint8_t>& image, size_t size, const std::string& what) {
+    PdbFile parsed;
+    size_t count = 0;
+    const bool parses = ParsePdb(image.data(), size, &parsed, nullptr);
+    ASSERT_EQ(CountPdbEntries(image.data(), size, &count, nullptr), parses) << what;
+    if (parses) {
+        EXPECT_EQ(count, parsed.IsResourceDatabase() ? parsed.resources.size() : parsed.records.size()) << what;
+    }
+}
+
 TEST(PdbFile, EveryTruncationAndByteFlipIsHandled) {
     const std::vector<uint8_t> image = Serialize(SampleRecordDatabase());
     for (size_t size = 0; size < image.size(); size += 1 + size / 64) {
@@ -200,12 +219,14 @@ TEST(PdbFile, EveryTruncationAndByteFlipIsHandled) {
         if (!ParsePdb(image.data(), size, &parsed, &error)) {
             EXPECT_FALSE(error.empty()) << size;
         }
+        ExpectCountAgrees(image, size, "cut at " + std::to_string(size));
     }
     // Flipping a byte of the header or entry list parses or fails cleanly,
     // and what parses stays inside the image.
     for (size_t i = 0; i < 78 + 8 * 8; ++i) {
         std::vector<uint8_t> copy = image;
         copy[i] ^= 0xFF;
+        ExpectCountAgrees(copy, copy.size(), "byte " + std::to_string(i) + " flipped");
         PdbFile parsed;
         if (!ParsePdb(copy.data(), copy.size(), &parsed, nullptr)) continue;
         size_t total = parsed.appInfo.size() + parsed.sortInfo.size();

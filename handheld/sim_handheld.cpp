@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <set>
 
 #include "handheld/card_folder.h"
 #include "platform/big_endian.h"
@@ -124,12 +123,9 @@ size_t FindResource(const std::vector<PdbResource>& resources, uint32_t type, ui
     return i;
 }
 
-// The place of the record with unique id `id`, or records.size().
-size_t FindRecord(const std::vector<PdbRecord>& records, uint32_t id) {
-    size_t i = 0;
-    while (i < records.size() && records[i].uniqueId != id) ++i;
-    return i;
-}
+// Single removals tolerated before the places of the ids are made anew: a
+// lookup looks at most this many entries below the place it has.
+constexpr size_t kMaxRemovalsBetweenPlacings = 32;
 
 bool IsDeleted(const PdbRecord& r) { return (r.attributes & kPdbRecDeleted) != 0; }
 
@@ -271,13 +267,14 @@ int32_t SimHandheld::Adopt(std::string name, PdbFile file, bool writable, uint8_
     uint32_t maxId = 0;
     for (const PdbRecord& r : db.file.records) maxId = std::max(maxId, r.uniqueId);
     db.nextId = std::max<uint32_t>({db.file.uniqueIdSeed, maxId + 1, 1});
-    std::set<uint32_t> seen;
-    for (PdbRecord& r : db.file.records) {
-        if (r.uniqueId == 0 || !seen.insert(r.uniqueId).second) {
+    db.places.reserve(db.file.records.size());
+    for (size_t i = 0; i < db.file.records.size(); ++i) {
+        PdbRecord& r = db.file.records[i];
+        if (r.uniqueId == 0 || !db.places.emplace(r.uniqueId, i).second) {
             const uint32_t id = AllocateId(&db);
             if (id == 0) return kSimErrFull;
             r.uniqueId = id;
-            seen.insert(id);
+            db.places[id] = i;
         }
     }
 
@@ -295,6 +292,29 @@ uint32_t SimHandheld::AllocateId(OpenDb* db) {
     for (uint32_t id = 1; id <= kPdbMaxUniqueId; ++id)
         if (!used[id]) return id;
     return 0;
+}
+
+void SimHandheld::PlaceRecords(OpenDb* db) {
+    db->places.clear();
+    for (size_t i = 0; i < db->file.records.size(); ++i) db->places[db->file.records[i].uniqueId] = i;
+    db->removedSincePlaces = 0;
+}
+
+size_t SimHandheld::FindRecord(OpenDb* db, uint32_t id) {
+    const std::vector<PdbRecord>& records = db->file.records;
+    const auto place = db->places.find(id);
+    if (place == db->places.end()) return records.size();
+    // The record is at its place or, after single removals before it, up to
+    // that many entries below it.
+    const size_t highest = std::min(place->second, records.size() - 1);
+    const size_t lowest = place->second > db->removedSincePlaces ? place->second - db->removedSincePlaces : 0;
+    for (size_t i = highest + 1; i-- > lowest;) {
+        if (records[i].uniqueId == id) {
+            place->second = i;
+            return i;
+        }
+    }
+    return records.size();  // not reached: every id in the map is a record's
 }
 
 bool SimHandheld::WriteBack(OpenDb* db) {
@@ -371,6 +391,7 @@ void SimHandheld::RemoveRecords(OpenDb* db, const std::function<bool(const PdbRe
     db->modifiedCursor = modifiedCursor;
     db->categoryCursor = categoryCursor;
     db->changed = true;
+    PlaceRecords(db);
 }
 
 int32_t SimHandheld::OpenLink(uint32_t* link) {
@@ -485,13 +506,7 @@ int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
     if (record->recordId > kPdbMaxUniqueId) return kSimErrBadArgument;
 
     std::vector<PdbRecord>& records = db->file.records;
-    size_t index = records.size();
-    for (size_t i = 0; i < records.size() && record->recordId != 0; ++i) {
-        if (records[i].uniqueId == record->recordId) {
-            index = i;
-            break;
-        }
-    }
+    const size_t index = record->recordId != 0 ? FindRecord(db, record->recordId) : records.size();
     const bool adding = index == records.size();
     if (adding && records.size() >= kPdbMaxEntries) return kSimErrFull;
 
@@ -507,8 +522,12 @@ int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
     stored.uniqueId = id;
     stored.attributes = FileAttributes(record->attributes, record->category);
     stored.data.assign(record->data, record->data + record->dataSize);
-    if (adding) records.push_back(std::move(stored));
-    else records[index] = std::move(stored);
+    if (adding) {
+        records.push_back(std::move(stored));
+        db->places[id] = index;
+    } else {
+        records[index] = std::move(stored);
+    }
     db->changed = true;
 
     record->recordId = id;
@@ -522,9 +541,16 @@ int32_t SimHandheld::DeleteRecord(RecordDescriptor* record) {
     if (!record) return kSimErrBadArgument;
     OpenDb* db = nullptr;
     if (int32_t refused = Access(record->handle, true, false, &db)) return refused;
-    const uint32_t id = record->recordId;
-    if (FindRecord(db->file.records, id) == db->file.records.size()) return kSyncErrNotFound;
-    RemoveRecords(db, [id](const PdbRecord& r) { return r.uniqueId == id; });
+    std::vector<PdbRecord>& records = db->file.records;
+    const uint32_t id = record->recordId;  // a copy: the descriptor is packed
+    const size_t index = FindRecord(db, id);
+    if (index == records.size()) return kSyncErrNotFound;
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < db->modifiedCursor) --db->modifiedCursor;
+    if (index < db->categoryCursor) --db->categoryCursor;
+    db->changed = true;
+    db->places.erase(id);
+    if (++db->removedSincePlaces > kMaxRemovalsBetweenPlacings) PlaceRecords(db);
     return 0;
 }
 
@@ -539,7 +565,7 @@ int32_t SimHandheld::ReadRecordById(RecordDescriptor* record) {
                                       static_cast<uint16_t>(record->category));
         return i < file.resources.size() ? DeliverEntry(file.resources, i, record) : kSyncErrNotFound;
     }
-    const size_t i = FindRecord(file.records, record->recordId);
+    const size_t i = FindRecord(db, record->recordId);
     return i < file.records.size() ? DeliverEntry(file.records, i, record) : kSyncErrNotFound;
 }
 

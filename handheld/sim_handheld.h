@@ -98,6 +98,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -302,6 +303,11 @@ private:
         size_t modifiedCursor = 0;
         size_t categoryCursor = 0;
         uint32_t recordsWritten = 0;
+        // Where each record's id was placed; a place may lie up to
+        // `removedSincePlaces` entries past the record's index, since a single
+        // removal moves the records after it up without touching this map.
+        std::unordered_map<uint32_t, size_t> places;
+        size_t removedSincePlaces = 0;
     };
     struct Injection {
         uint32_t fireAt;  // the call number that fails
@@ -316,6 +322,10 @@ private:
     uint8_t NextHandle();
     int32_t Adopt(std::string name, PdbFile file, bool writable, uint8_t* handle);
     static uint32_t AllocateId(OpenDb* db);
+    // Places every record's id anew.
+    static void PlaceRecords(OpenDb* db);
+    // The index of the record with unique id `id`, or records.size().
+    static size_t FindRecord(OpenDb* db, uint32_t id);
     // Writes the database's file; false with the failure recorded. Either
     // way a deletion pending under its name is settled: replaced by the new
     // file, or called off so that the old one stays.

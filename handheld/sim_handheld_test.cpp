@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "handheld/card_folder.h"
@@ -166,6 +167,59 @@ TEST_F(SimHandheldTest, NewRecordsGetFreshIdsAndGoToTheEnd) {
     const uint32_t next = Write(again, 0, {5}).recordId;
     for (const PdbRecord& r : file.records) EXPECT_GT(next, r.uniqueId);
     EXPECT_EQ(uint32_t{Write(again, 0x1000000, {}, 0, 0, kSimErrBadArgument).recordId}, 0x1000000u);
+}
+
+// Lookups by id stay right however records moved: after single deletes
+// before and after them (more than a few in a row), purges, additions and
+// replacements. A list of the ids in order is the reference.
+TEST_F(SimHandheldTest, RecordsAreFoundByIdWhereverDeletesAndPurgesMovedThem) {
+    const uint8_t h = Create("Moves");
+    std::vector<uint32_t> ids;
+    for (uint8_t i = 0; i < 200; ++i) ids.push_back(uint32_t{Write(h, 0, {i}).recordId});
+    auto remove = [&](uint32_t id) {
+        RecordDescriptor d{};
+        d.handle = h;
+        d.recordId = id;
+        ASSERT_EQ(sim.DeleteRecord(&d), 0) << id;
+        ids.erase(std::find(ids.begin(), ids.end(), id));
+        EXPECT_EQ(sim.DeleteRecord(&d), kSyncErrNotFound) << id;
+    };
+    auto expectAllFound = [&] {
+        for (size_t i = 0; i < ids.size(); ++i) {
+            std::vector<uint8_t> bytes(16, 0);
+            RecordDescriptor d{};
+            d.handle = h;
+            d.recordId = ids[i];
+            d.bufferCapacity = 16;
+            d.data = bytes.data();
+            ASSERT_EQ(sim.ReadRecordById(&d), 0) << ids[i];
+            EXPECT_EQ(uint16_t{d.recordIndex}, i) << ids[i];
+        }
+    };
+    // Deletes from the front move every later record; more of them than a
+    // lookup tolerates before the ids are placed anew.
+    for (int i = 0; i < 40; ++i) remove(ids[static_cast<size_t>(i) * 3 % ids.size()]);
+    expectAllFound();
+    // A replacement after the deletes stays in place; a deleted id adds a
+    // record at the end under that id.
+    const uint32_t kept = ids[100];
+    EXPECT_EQ(uint16_t{Write(h, kept, {7}).recordIndex}, 100);
+    const uint32_t gone = ids.front();
+    remove(gone);
+    EXPECT_EQ(uint16_t{Write(h, gone, {8}).recordIndex}, ids.size());
+    ids.push_back(gone);
+    expectAllFound();
+    // Records marked deleted, then purged.
+    for (size_t i = 0; i < ids.size(); i += 2) Write(h, ids[i], {1}, kRecDeleted);
+    ASSERT_EQ(sim.PurgeDeletedRecords(h), 0);
+    std::vector<uint32_t> left;
+    for (size_t i = 1; i < ids.size(); i += 2) left.push_back(ids[i]);
+    ids = left;
+    remove(ids[5]);
+    expectAllFound();
+    uint16_t count = 0;
+    ASSERT_EQ(sim.GetDBRecordCount(h, &count), 0);
+    EXPECT_EQ(count, ids.size());
 }
 
 TEST_F(SimHandheldTest, LoadedRecordsWithoutUsableIdsGetFreshOnes) {

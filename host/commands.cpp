@@ -122,6 +122,8 @@ public:
     // The temporary files a dead run left that this run removed, as the
     // changed line names them (the snapshots leave temporary files out).
     const std::vector<std::string>& RemovedLeftovers() const { return removedLeftovers_; }
+    // The files the run wrote as the backend saw them, for the same line.
+    std::vector<std::string> FilesWritten() const { return backend_->FilesWritten(); }
 
 private:
     // Removes what a killed run or a power cut left in `folder` (in the
@@ -653,7 +655,7 @@ int RunHost(const std::vector<std::string>& args) {
         const int status = (host.*command.run)(parsed);
         // A usage error has changed nothing and says so in its one line.
         if (status != 2)
-            std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched), host.RemovedLeftovers()).c_str());
+            std::printf("%s\n", ChangedLine(before, FileSnapshot::Take(watched, host.FilesWritten()), host.RemovedLeftovers()).c_str());
         return status;
     }
     return Usage("unknown command '" + name + "'");

@@ -1,7 +1,10 @@
 #include "host/file_changes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "handheld/card_folder.h"
@@ -27,14 +30,8 @@ bool IsReported(const std::string& label, const fs::path& file) {
     return !IsTemporaryFileName(name);
 }
 
-// FNV-1a, 64 bits: enough to tell a rewritten file from an untouched one.
-uint64_t Digest(const std::string& bytes) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
+bool SameFile(const FileMetadata& a, const FileMetadata& b) {
+    return a.size == b.size && a.modified == b.modified && a.device == b.device && a.identity == b.identity;
 }
 
 bool IsDatabaseFile(const std::string& name) {
@@ -59,10 +56,9 @@ std::string Measure(const std::string& name, const std::string& path) {
     std::string bytes;
     if (!ReadFileShared(path, &bytes)) return "(unreadable)";
     if (IsDatabaseFile(name)) {
-        handheld::PdbFile file;
-        std::string error;
-        if (handheld::ParsePdb(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &file, &error))
-            return "(" + Count(file.IsResourceDatabase() ? file.resources.size() : file.records.size(), "record") + ")";
+        size_t entries = 0;
+        if (handheld::CountPdbEntries(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &entries, nullptr))
+            return "(" + Count(entries, "record") + ")";
         return "(" + Count(bytes.size(), "byte") + ")";
     }
     if (IsDesktopDatabaseFile(name)) {
@@ -72,26 +68,30 @@ std::string Measure(const std::string& name, const std::string& path) {
             return "(" + Count(contents.records.size(), "record") + ")";
         return "(" + Count(bytes.size(), "byte") + ")";
     }
-    size_t lines = 0;
-    for (char c : bytes) lines += c == '\n';
+    size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     if (!bytes.empty() && bytes.back() != '\n') ++lines;
     return "(" + Count(lines, "line") + ")";
 }
 
 }  // namespace
 
-FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places) {
+FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places, const std::vector<std::string>& written) {
+    // The written files by identity, which the build may not tell: then
+    // metadata alone decides.
+    std::set<std::pair<uint64_t, uint64_t>> writtenFiles;
+    for (const std::string& path : written) {
+        FileMetadata metadata;
+        if (ReadFileMetadata(path, &metadata) && metadata.identity != 0)
+            writtenFiles.emplace(metadata.device, metadata.identity);
+    }
     FileSnapshot snapshot;
     auto add = [&](const std::string& name, const fs::path& path) {
-        std::error_code error;
         File file;
         file.path = path.string();
-        file.size = fs::file_size(path, error);
-        if (error) return;
-        if (!FileModificationTime(file.path, &file.modified)) return;
-        std::string bytes;
-        if (ReadFileShared(file.path, &bytes)) file.digest = Digest(bytes);
-        snapshot.files_[name] = file;
+        if (!ReadFileMetadata(file.path, &file.metadata)) return;
+        file.written = file.metadata.identity != 0 &&
+                       writtenFiles.count({file.metadata.device, file.metadata.identity}) != 0;
+        snapshot.files_[name] = std::move(file);
     };
     for (const WatchedPlace& place : places) {
         std::error_code error;
@@ -116,9 +116,7 @@ std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
     std::map<std::string, std::string> changes;
     for (const auto& [name, file] : after.files_) {
         const auto was = before.files_.find(name);
-        if (was != before.files_.end() && was->second.size == file.size && was->second.digest == file.digest &&
-            was->second.modified == file.modified)
-            continue;
+        if (was != before.files_.end() && !file.written && SameFile(was->second.metadata, file.metadata)) continue;
         changes[name] = Measure(name, file.path);
     }
     for (const auto& entry : before.files_) {

@@ -6,9 +6,12 @@
 //
 // A snapshot taken before the run is compared with one taken after it: a
 // file counts as written, replaced or removed when it appeared, disappeared,
-// or differs in size, bytes or modification time. Handheld database files
-// are measured in records, every other file in lines. HotSync.log is left
-// out: the entries the run added to it are printed on their own lines.
+// differs in size, modification time or identity (a file replaced by
+// another of the same size), or the run's file layer saw it written. The
+// snapshots read no file; only a changed file is read, to be measured:
+// handheld database files in records, every other file in lines.
+// HotSync.log is left out: the entries the run added to it are printed on
+// their own lines.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +29,28 @@ struct WatchedPlace {
     bool folder = true;
 };
 
+// What the file system tells of a file without opening it. The identity
+// tells one file from another that took its name (the device and inode
+// natively; 0 where the build's file system does not tell it).
+struct FileMetadata {
+    uint64_t size = 0;
+    int64_t modified = 0;  // as finely as the build's file system tells it
+    uint64_t device = 0;
+    uint64_t identity = 0;
+};
+
+// The metadata of the regular file at `path`; false when there is none.
+// (Each build has its own: the windows build asks Windows, whose C runtime's
+// stat tells whole seconds only.)
+bool ReadFileMetadata(const std::string& path, FileMetadata* metadata);
+
 class FileSnapshot {
 public:
     // The files of `places` as they are now; a missing place has none.
-    static FileSnapshot Take(const std::vector<WatchedPlace>& places);
+    // Those among `written` (paths in this program's own form, of files the
+    // run's file layer wrote) are marked so and count as changed.
+    static FileSnapshot Take(const std::vector<WatchedPlace>& places,
+                             const std::vector<std::string>& written = {});
 
     // The changed line for the run between `before` and `after`.
     friend std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
@@ -38,9 +59,8 @@ public:
 private:
     struct File {
         std::string path;
-        uint64_t size = 0;
-        int64_t modified = 0;
-        uint64_t digest = 0;
+        FileMetadata metadata;
+        bool written = false;
     };
     // By the name the line shows ("desktop/ToHH/ZOVFoodDb.csv").
     std::map<std::string, File> files_;
@@ -50,11 +70,6 @@ private:
 // temporary files a dead run left), by the names the line shows.
 std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
                         const std::vector<std::string>& removedUnseen = {});
-
-// The file's modification time as finely as the build's file system tells
-// it (each build has its own: the C runtime's stat of the windows build
-// tells whole seconds only); false when there is no such file.
-bool FileModificationTime(const std::string& path, int64_t* time);
 
 // The whole file's bytes, read without standing in the way of another
 // run that replaces or removes the file meanwhile (on Windows an open file

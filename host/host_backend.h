@@ -72,6 +72,13 @@ public:
     // zovhost.exe reaches the stand-ins there through the same imports as
     // the conduit. After AttachHandheld.
     virtual Platform SystemPlatform() = 0;
+
+    // The files the system and the handheld wrote in this run through the
+    // file layer the backend handed them (paths in this program's own
+    // form), for the changed line. None where that layer is not the
+    // host's (zovhost.exe: the DLL has its own); the files' metadata then
+    // tells alone.
+    virtual std::vector<std::string> FilesWritten() { return {}; }
 };
 
 // The build's backend: linked-in for zovsync, DLL-loading for zovhost.exe.

@@ -156,7 +156,8 @@ ListBackup ListBackup::Before(FileSystem& files, const std::string& handheldFold
         Kept kept;
         if (!handheld::FindDatabaseFile(files, handheldFolder, DatabaseName(list), &kept.path)) continue;
         if (!ReadWholeFile(files, kept.path.c_str(), &kept.bytes)) continue;
-        FileModificationTime(kept.path, &kept.modified);
+        FileMetadata metadata;
+        if (ReadFileMetadata(kept.path, &metadata)) kept.modified = metadata.modified;
         kept.fileName = std::filesystem::path(kept.path).filename().string();
         backup.lists_.push_back(std::move(kept));
     }
@@ -169,9 +170,9 @@ bool ListBackup::Keep(FileSystem& files, const std::string& userFolder, const Er
         // A list loaded anew from the same file has the same bytes: its
         // time tells that the load replaced it all the same.
         std::string now;
-        int64_t modified = 0;
+        FileMetadata metadata;
         if (!ReadWholeFile(files, kept.path.c_str(), &now) || now != kept.bytes ||
-            !FileModificationTime(kept.path, &modified) || modified != kept.modified)
+            !ReadFileMetadata(kept.path, &metadata) || metadata.modified != kept.modified)
             replaced.push_back(&kept);
     }
     if (replaced.empty()) return true;

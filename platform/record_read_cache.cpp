@@ -1,5 +1,6 @@
 #include "platform/record_read_cache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,8 +13,7 @@ RecordReadCache::~RecordReadCache() = default;
 
 size_t RecordReadCache::EntryCount() const {
     size_t count = 0;
-    for (const auto& handle : handles_)
-        if (handle) count += handle->count;
+    for (uint8_t handle : cachedHandles_) count += handles_[handle]->count;
     return count;
 }
 
@@ -23,10 +23,12 @@ void RecordReadCache::DropHandle(uint8_t handle) {
     for (const Entry& entry : entries->byIndex)
         if (entry.present) bytesHeld_ -= entry.bytes.size() + kEntryCharge;
     entries.reset();
+    cachedHandles_.erase(std::find(cachedHandles_.begin(), cachedHandles_.end(), handle));
 }
 
 void RecordReadCache::DropAll() {
-    for (auto& entries : handles_) entries.reset();
+    for (uint8_t handle : cachedHandles_) handles_[handle].reset();
+    cachedHandles_.clear();
     bytesHeld_ = 0;
 }
 
@@ -42,6 +44,13 @@ int32_t RecordReadCache::OpenDatabase(const char* name, uint8_t card, uint8_t* h
     if ((mode & kOpenWrite) == 0) {
         // Without memory for the table the database is simply not cached.
         handles_[*handle].reset(new (std::nothrow) HandleEntries());
+        if (handles_[*handle]) {
+            try {
+                cachedHandles_.push_back(*handle);
+            } catch (const std::bad_alloc&) {
+                handles_[*handle].reset();
+            }
+        }
     }
     return result;
 }

@@ -29,8 +29,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/sync_manager_wrapper.h"
@@ -92,6 +92,9 @@ private:
     uint32_t hits_ = 0;
     // By database handle; null for a handle not cached.
     std::array<std::unique_ptr<HandleEntries>, 256> handles_;
+    // The handles with a table in handles_, so that dropping everything
+    // costs nothing while no read-only database is open.
+    std::vector<uint8_t> cachedHandles_;
 };
 
 }  // namespace zov

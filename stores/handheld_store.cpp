@@ -524,7 +524,7 @@ int32_t HandheldStore::LoadModifiedRecords() {
     if (result != 0) return result;
     uint32_t lastIndex = 0;
     for (;;) {
-        std::memset(transferBuffer, 0, kTransferBufferSize);
+        ClearTransferData();
         transfer.recordIndex = static_cast<uint16_t>(lastIndex);
         result = handheld_->ReadNextModifiedRecord(&transfer);
         if (result == kSyncErrNotFound) return 0;
@@ -554,7 +554,7 @@ int32_t HandheldStore::LoadAllRecords() {
     if (result == 0) result = PrepareTransfer();
     if (result != 0) return result;
     for (uint32_t index = 0; index < recordCount; ++index) {
-        std::memset(transferBuffer, 0, kTransferBufferSize);
+        ClearTransferData();
         transfer.recordIndex = static_cast<uint16_t>(index);
         result = handheld_->ReadRecordByIndex(&transfer);
         if (result == kSyncErrNotFound) return 0;
@@ -582,6 +582,14 @@ int32_t HandheldStore::PrepareTransfer() {
     transfer.bufferCapacity = static_cast<uint16_t>(kTransferBufferSize);
     transfer.handle = dbHandle;
     return 0;
+}
+
+// The buffer is all zeros before every read of a load, as after
+// PrepareTransfer; only the bytes the last read may have filled need it.
+void HandheldStore::ClearTransferData() {
+    const uint32_t filled = transfer.dataSize;  // a copy: the descriptor is packed
+    const uint32_t used = filled < kTransferBufferSize ? filled : kTransferBufferSize;
+    std::memset(transferBuffer, 0, used);
 }
 
 void HandheldStore::ReleaseTransfer() {

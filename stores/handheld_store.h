@@ -195,6 +195,8 @@ private:
     // Where the application's part starts in the block: 276 with
     // categories, else 0.
     uint32_t AppDataOffset();
+    // Zeroes the transfer buffer's bytes the last read may have filled.
+    void ClearTransferData();
     void ReportReadFailure(int32_t error, const SyncRecord& record);
 
     SyncManager* handheld_;  // the platform's, or one that has nothing

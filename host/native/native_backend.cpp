@@ -8,6 +8,7 @@
 #include "handheld/sim_log.h"
 #include "host/host_backend.h"
 #include "host/native/terminal_dialog.h"
+#include "host/write_recorder.h"
 #include "platform/current_platform.h"
 
 namespace zov::host {
@@ -20,16 +21,18 @@ public:
         if (handheld_) SetCurrentSyncManager(nullptr);
         SetCurrentHotSyncLog(nullptr);
         SetCurrentDialogRunner(nullptr);
+        SetCurrentFileSystem(nullptr);
     }
 
     bool Load(std::string*) override {
+        SetCurrentFileSystem(&files_);
         SetCurrentHotSyncLog(&log_);
         SetCurrentDialogRunner(&dialog_);
         return true;
     }
 
     bool AttachHandheld(const std::string& folder, std::string* error) override {
-        handheld_ = std::make_unique<handheld::SimHandheld>(folder);
+        handheld_ = std::make_unique<handheld::SimHandheld>(folder, &files_);
         handheld_->SetRecordObserver(observer_);
         SetCurrentSyncManager(handheld_.get());
         // The log comes with the handheld, for mirror, which loads no
@@ -87,12 +90,18 @@ public:
 
     Platform SystemPlatform() override {
         Platform platform = DefaultPlatform();
+        platform.files = &files_;
         platform.syncManager = handheld_.get();
         platform.log = &log_;
         return platform;
     }
 
+    std::vector<std::string> FilesWritten() override { return files_.FilesWritten(); }
+
 private:
+    // The disk, noting what the run writes; declared first, so that it
+    // outlives the handheld that writes through it.
+    WriteRecorder files_{DefaultFileSystem()};
     RecordObserver observer_;
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;

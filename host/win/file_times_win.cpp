@@ -1,16 +1,22 @@
-// zovhost.exe's file times: Windows' own, in 100-nanosecond steps (the C
-// runtime's stat, behind std::filesystem here, tells whole seconds only).
+// zovhost.exe's file metadata: Windows' own, the modification time in
+// 100-nanosecond steps (the C runtime's stat, behind std::filesystem here,
+// tells whole seconds only). The identity is left 0: the size and the time
+// tell a run's writes, and the file's index would take opening each file.
 #include <windows.h>
 
 #include "host/file_changes.h"
 
 namespace zov::host {
 
-bool FileModificationTime(const std::string& path, int64_t* time) {
+bool ReadFileMetadata(const std::string& path, FileMetadata* metadata) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    *time = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                                 data.ftLastWriteTime.dwLowDateTime);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    metadata->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    metadata->modified = static_cast<int64_t>((static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                              data.ftLastWriteTime.dwLowDateTime);
+    metadata->device = 0;
+    metadata->identity = 0;
     return true;
 }
 

@@ -2,13 +2,17 @@
 // the changed line after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/file_changes.h"
 #include "host/progress.h"
+#include "host/write_recorder.h"
+#include "platform/files.h"
 #include "tests/test_support.h"
 
 namespace zov {
@@ -18,6 +22,7 @@ using host::ChangedLine;
 using host::FileSnapshot;
 using host::TerminalProgress;
 using host::WatchedPlace;
+using host::WriteRecorder;
 
 // What a progress line wrote to its terminal (a temporary file here).
 class ProgressTest : public ::testing::Test {
@@ -122,6 +127,50 @@ TEST_F(ChangedLineTest, NamesWrittenReplacedAndRemovedFiles) {
     test::WriteFile(desktop.path() / "HotSync.log", "20\tentry\r\n20\tmore\r\n");
     EXPECT_EQ(ChangedLine(written, FileSnapshot::Take(Places())),
               "changed: desktop/ZOVDiet.csv (3 lines), handheld/broken.pdb (removed)");
+}
+
+// Changes the metadata alone would miss: a file rewritten in place with its
+// size and time as they were counts when the run's file layer wrote it; a
+// file replaced by another of the same size and time counts by its identity.
+TEST_F(ChangedLineTest, WritesTheFileLayerSawAndReplacedFilesCountWhateverTheirTime) {
+    namespace fs = std::filesystem;
+    const fs::path report = desktop.path() / "ZOVDiet.csv";
+    const fs::path list = desktop.path() / "ToHH" / "ZOVFoodDb.csv";
+    test::WriteFile(report, "a\r\nb\r\n");
+    test::WriteFile(list, "one\ntwo\n");
+    const fs::file_time_type reportTime = fs::last_write_time(report);
+    const fs::file_time_type listTime = fs::last_write_time(list);
+    const FileSnapshot before = FileSnapshot::Take(Places());
+
+    WriteRecorder recorder(DefaultFileSystem());
+    {
+        // Opened for writing without a write: not written.
+        std::unique_ptr<BinaryFile> held = recorder.Open(list.string().c_str(), OpenMode::kReadWrite);
+        ASSERT_TRUE(held);
+        std::unique_ptr<BinaryFile> file = recorder.Open(report.string().c_str(), OpenMode::kReadWrite);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->Write("c\r\nd\r\n", 6));
+        ASSERT_TRUE(file->Close());
+    }
+    fs::last_write_time(report, reportTime);
+    fs::last_write_time(list, listTime);
+    EXPECT_EQ(ChangedLine(before, FileSnapshot::Take(Places())), "changed: nothing") << "the metadata alone";
+    EXPECT_EQ(ChangedLine(before, FileSnapshot::Take(Places(), recorder.FilesWritten())),
+              "changed: desktop/ZOVDiet.csv (2 lines)");
+
+    // Another file of the same size and time renamed over the list.
+    const fs::path other = desktop.path() / "other.csv";
+    test::WriteFile(other, "six\nsix\n");
+    fs::last_write_time(other, listTime);
+    fs::rename(other, list);
+    EXPECT_EQ(ChangedLine(before, FileSnapshot::Take(Places())), "changed: desktop/ToHH/ZOVFoodDb.csv (2 lines)");
+
+    // Renames and copies through the recorder count for their destination.
+    const fs::path copy = desktop.path() / "copy.csv";
+    ASSERT_TRUE(recorder.CopyFile(report.string().c_str(), copy.string().c_str(), false));
+    const std::vector<std::string> written = recorder.FilesWritten();
+    EXPECT_NE(std::find(written.begin(), written.end(), DefaultFileSystem()->MapPath(copy.string().c_str())),
+              written.end());
 }
 
 TEST_F(ChangedLineTest, AMissingFolderHasNoFilesAndASingleFileIsNamedAsGiven) {

@@ -1,0 +1,119 @@
+// The timing program of both builds: every job of the host at each size,
+// paired runs of the job and its I/O floors in this one process (jobs.h),
+// printed as a table with medians, and how flat the time per record stays
+// from the smallest size to the largest. The windows build's runs under
+// Wine the same way zovhost.exe does, from the folder of the stand-in DLLs.
+//
+//   zov_jobs_timing [--runs N] [--job NAME] [--largest]
+//
+// --runs: pairs per job and size (default 5); --job: only the jobs whose
+// name starts with NAME ("mirror", "report"); --largest: the largest size
+// only.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/jobs.h"
+
+namespace {
+
+using namespace zov::bench;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: zov_jobs_timing [--runs N] [--job NAME] [--largest]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    std::string only;
+    bool largestOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+            if (runs < 1) return Usage();
+        } else if (std::strcmp(argv[i], "--job") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        } else if (std::strcmp(argv[i], "--largest") == 0) {
+            largestOnly = true;
+        } else {
+            return Usage();
+        }
+    }
+
+    // The shell's floor where there is a shell (not in the windows build).
+    std::printf("%-24s %8s %-7s %8s %10s %10s %7s %10s %7s %9s\n", "job", "size", "", "records", "job ms", "floor ms",
+                "ratio", "shell ms", "ratio", "us/record");
+    bool anyFailed = false;
+    for (Job job : kJobs) {
+        bool failed = false;
+        if (std::string(JobName(job)).compare(0, only.size(), only) != 0) continue;
+        std::vector<uint32_t> sizes = JobSizes(job);
+        if (largestOnly) sizes.erase(sizes.begin(), sizes.end() - 1);
+        std::vector<double> perRecord;
+        for (uint32_t size : sizes) {
+            JobFixture fixture(job, size);
+            if (!fixture.ok()) {
+                std::printf("%-24s %8u %-7s %s\n", JobName(job), size, SizeUnit(job), fixture.error().c_str());
+                anyFailed = true;
+                continue;
+            }
+            std::vector<double> jobTimes;
+            std::vector<double> floorTimes;
+            std::vector<double> ratios;
+            std::vector<double> shellTimes;
+            std::vector<double> shellRatios;
+            for (int run = 0; run < runs && !failed; ++run) {
+                if (!fixture.Restore()) failed = true;
+                Clock::time_point start = Clock::now();
+                if (!fixture.Run()) failed = true;
+                const double jobSeconds = SecondsSince(start);
+                start = Clock::now();
+                if (!fixture.Floor()) failed = true;
+                const double floorSeconds = SecondsSince(start);
+                jobTimes.push_back(jobSeconds);
+                floorTimes.push_back(floorSeconds);
+                ratios.push_back(floorSeconds > 0 ? jobSeconds / floorSeconds : 0);
+                start = Clock::now();
+                if (fixture.ShellFloor()) {
+                    const double shellSeconds = SecondsSince(start);
+                    shellTimes.push_back(shellSeconds);
+                    shellRatios.push_back(jobSeconds / shellSeconds);
+                }
+            }
+            if (failed) {
+                std::printf("%-24s %8u %-7s a run failed\n", JobName(job), size, SizeUnit(job));
+                anyFailed = true;
+                break;
+            }
+            const double jobMedian = Median(jobTimes);
+            perRecord.push_back(jobMedian / static_cast<double>(fixture.records()) * 1e6);
+            char shell[32] = "         -       -";
+            if (!shellTimes.empty())
+                std::snprintf(shell, sizeof shell, "%10.2f %6.2fx", Median(shellTimes) * 1e3, Median(shellRatios));
+            std::printf("%-24s %8u %-7s %8zu %10.2f %10.2f %6.2fx %s %9.3f\n", JobName(job), size, SizeUnit(job),
+                        fixture.records(), jobMedian * 1e3, Median(floorTimes) * 1e3, Median(ratios), shell,
+                        perRecord.back());
+            std::fflush(stdout);
+        }
+        if (perRecord.size() > 1)
+            std::printf("%-24s per record, largest over smallest size: %.2fx\n", JobName(job),
+                        perRecord.back() / perRecord.front());
+    }
+    return anyFailed ? 1 : 0;
+}
