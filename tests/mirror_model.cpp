@@ -276,6 +276,9 @@ struct MirrorDatabase {
     // Versions a failed run may have made the state both sides agree on:
     // an edit since on the other side then supersedes them.
     std::set<std::string> mayBeAgreed;
+    // Handheld versions that a run which stopped may have replaced with the
+    // desktop's before the user removed the desktop file: kept or gone.
+    std::set<std::string> mayBeSuperseded;
     // Versions both sides changed to the same data in different ways
     // (category, private): kept once or twice, so one more copy for each
     // such record (a conflict's copies share their text, and each may
@@ -738,8 +741,16 @@ public:
         MirrorDatabase& db = Db(d);
         memory_.RemoveFile(db.DesktopPath().c_str());
         for (Logical& record : db.records) {
-            if (record.pc.present && !(record.hh.Live() && record.hh.data == record.pc.data))
-                db.discarded.insert(record.pc.data);
+            if (record.pc.present && !(record.hh.Live() && record.hh.data == record.pc.data)) {
+                if (db.interrupted && db.mayBeAgreed.count(record.pc.data) && record.hh.present) {
+                    // A run that stopped may have given the handheld the
+                    // desktop's version already.
+                    db.uncertain.insert(record.pc.data);
+                    db.mayBeSuperseded.insert(record.hh.data);
+                } else {
+                    db.discarded.insert(record.pc.data);
+                }
+            }
             record.pc = SideState();
         }
         Note(db.name + ": desktop file removed");
@@ -1017,6 +1028,8 @@ public:
             }
             for (const std::string& data : twice) ++db.maybeTwice[data];
         }
+        for (const std::string& data : db.mayBeSuperseded)
+            if (kept->erase(data)) db.either.insert(data);
     }
 
     void CheckSuccess(MirrorDatabase& db, int32_t type) {
@@ -1101,6 +1114,7 @@ public:
         db.uncertain.clear();
         db.voidedArchives.clear();
         db.mayBeAgreed.clear();
+        db.mayBeSuperseded.clear();
         db.maybeTwice.clear();
         db.copies.clear();
         for (const LiveRecord& r : HandheldLive(db)) {
