@@ -91,7 +91,7 @@ TEST_F(MirrorHost, MemoDatabaseSurvivesChangesOnBothSides) {
     test::CommandResult run = Zovsync("mirror MemoDB --local Memo.DAT");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output,
-              "log 19 \nlog 20 \nlog 19 \nlog 20 ZOVDiet\n"
+              "log 20 ZOVDiet\n"
               "changed: desktop/Memo.BAK (6 records), desktop/Memo.DAT (6 records), handheld/MemoDB.pdb (6 records)\n");
     const std::string first = Tool("dump-handheld", Memo());
     EXPECT_EQ(first,
@@ -282,10 +282,12 @@ TEST_F(MirrorHost, NothingToMirrorCreatesNothing) {
 TEST_F(MirrorHost, NumbersOutOfRangeAreUsageErrors) {
     Tool("write-handheld", Memo());
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"--type 9", "bad number for --type: '9' (0 to 7)"},
-        {"--type -1", "bad number for --type: '-1' (0 to 7)"},
-        {"--side 7", "bad number for --side: '7' (0 to 2)"},
-        {"--side -1", "bad number for --side: '-1' (0 to 2)"},
+        {"--type 9",
+         "unknown type '9' for --type (fast (0), slow (1), desktop (2), handheld (3), 4, backup (5), nothing (6) or 7)"},
+        {"--type -1",
+         "unknown type '-1' for --type (fast (0), slow (1), desktop (2), handheld (3), 4, backup (5), nothing (6) or 7)"},
+        {"--side 7", "unknown side '7' for --side (changed (0), handheld (1) or desktop (2))"},
+        {"--side=-1", "unknown side '-1' for --side (changed (0), handheld (1) or desktop (2))"},
     };
     for (const auto& [args, line] : cases) {
         const test::CommandResult run = Zovsync("mirror MemoDB " + args);

@@ -128,9 +128,9 @@ TEST_F(Races, ConcurrentConfiguresAndListLoadsLoseNothing) {
         }
         EXPECT_EQ(Records("ZOVFoodDb"), kSampleFoods);
         EXPECT_EQ(Records("ZOVExerDb"), kSampleExercises);
-        // Every run's entries reached the log.
+        // Every run's entries reached the log, each run's after its line.
         const std::string log = test::ReadFile(desktop.path() / "HotSync.log");
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 * kListLoads) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3 * kListLoads) << log;
         if (HasFailure()) break;
     }
 }
