@@ -53,6 +53,11 @@ foreach(layer ${ZOV_TESTED_LAYERS})
   endif()
 endforeach()
 
+# The host's own unit tests (host/*_test.cpp), on the in-memory file layer.
+add_executable(zov_host_tests ${ZOV_HOST_TESTS})
+target_link_libraries(zov_host_tests PRIVATE zov_host GTest::gtest GTest::gtest_main)
+gtest_discover_tests(zov_host_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+
 # The mirror model's random histories (sync/mirror_model_test.cpp) run
 # several times slower under the sanitizers: fewer of them there.
 if(ZOV_SANITIZE)

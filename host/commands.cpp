@@ -485,7 +485,7 @@ int Host::Chart(const ParsedOptions& args) {
     std::string out = args.Text("--out");
     if (out.empty()) {
         if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
-        out = backend_->HostPath(options_.userFolder) + "\\" + kChartFileName;
+        out = backend_->HostPath(options_.userFolder) + kSeparator + kChartFileName;
     }
     if (!LoadBackend()) return 1;
     std::string error;

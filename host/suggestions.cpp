@@ -44,7 +44,7 @@ std::vector<std::string> ClosestNames(const std::string& name, const std::vector
         if (candidate == name) continue;
         const size_t distance = EditDistance(lowered, Lowered(candidate));
         // A short name is not "close" to everything of its length.
-        if (distance >= std::max<size_t>(candidate.size(), 1) && distance > 0) continue;
+        if (distance > kMostLetters || distance >= candidate.size()) continue;
         if (distance < best) {
             best = distance;
             closest.clear();

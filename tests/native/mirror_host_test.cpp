@@ -269,6 +269,19 @@ TEST_F(MirrorHost, AnEmptyDesktopFileIsFilled) {
     EXPECT_EQ(Tool("dump-desktop", Desktop("Empty.DAT")), Tool("dump-handheld", Memo()));
 }
 
+// The synchronizer's empty log entries are shown, and kept in HotSync.log,
+// only with --verbose.
+TEST_F(MirrorHost, EmptyLogEntriesOnlyWithVerbose) {
+    Tool("write-handheld", Memo());
+    test::CommandResult run = Zovsync("--verbose mirror MemoDB --local Memo.DAT");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("log 19 \nlog 20 \nlog 19 \nlog 20 ZOVDiet\n", 0), 0u) << run.output;
+    EXPECT_NE(Log().find("\r\n19\t\r\n20\t\r\n19\t\r\n20\tZOVDiet\r\n"), std::string::npos) << Log();
+    run = Zovsync("mirror MemoDB --local Memo.DAT");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("log 19"), std::string::npos) << run.output;
+}
+
 // A database on neither side creates nothing, not even its folder.
 TEST_F(MirrorHost, NothingToMirrorCreatesNothing) {
     const test::CommandResult run = Zovsync("mirror NoSuchDB");
