@@ -119,22 +119,19 @@ private:
     bool BeginHandheldSession(bool wait, bool onlyReads = false) {
         if (backend_->BeginHandheldSession(false)) return true;
         const std::string lockPath = handheld::JoinPath(options_.handheld, handheld::kCardLockFileName);
-        if (onlyReads && !CanWrite(lockPath)) return true;
-        if (wait && DefaultFileSystem()->FileExists(lockPath.c_str()) &&
+        const bool writable = CanWriteLockFile(*DefaultFileSystem(), lockPath);
+        if (onlyReads && !writable) return true;
+        if (wait && writable &&
             TakeSayingSo([this](bool block) { return backend_->BeginHandheldSession(block); },
                          "the handheld folder '" + options_.handheld + "'"))
             return true;
-        ErrorLine(wait ? "cannot lock the handheld folder '" + options_.handheld + "'"
-                       : "the handheld folder '" + options_.handheld + "' is in use by another synchronisation");
+        if (!writable)
+            ErrorLine("cannot lock the handheld folder '" + options_.handheld +
+                      "': its lock file cannot be written there (is the folder read-only?)");
+        else
+            ErrorLine(wait ? "cannot lock the handheld folder '" + options_.handheld + "'"
+                           : "the handheld folder '" + options_.handheld + "' is in use by another synchronisation");
         return false;
-    }
-
-    // True when this program may write `path` (creating it when missing).
-    static bool CanWrite(const std::string& path) {
-        std::FILE* file = std::fopen(path.c_str(), "ab");
-        if (!file) return false;
-        std::fclose(file);
-        return true;
     }
 
     // Runs after the conduit: the log entries printed and appended to
@@ -493,7 +490,7 @@ int Host::Chart(const ParsedOptions& args) {
         ErrorLine(error);
         return 1;
     }
-    if (!BeginHandheldSession(true)) return 1;
+    if (!BeginHandheldSession(true, true)) return 1;
     const Platform platform = backend_->SystemPlatform();
     const ChartStatus status =
         WithProgress(*backend_, "chart", [&] { return ChartWriter(platform).WriteChart(out.c_str()); });

@@ -26,6 +26,11 @@ void SayWaiting(const std::string& what) {
     std::fflush(stderr);
 }
 
+bool CanWriteLockFile(FileSystem& files, const std::string& lockPath) {
+    // Opened shared, as every holder's lock lets it be; a lock file is empty.
+    return files.OpenShared(lockPath.c_str(), TextMode::kWrite) != nullptr;
+}
+
 bool TakeSayingSo(const std::function<bool(bool wait)>& take, const std::string& what) {
     // The host's own files are held for moments: a wait that short is not
     // worth a line.
@@ -45,8 +50,8 @@ bool TakeSayingSo(const std::function<bool(bool wait)>& take, const std::string&
 std::unique_ptr<FileLock> LockSayingSo(FileSystem& files, const std::string& lockPath, const std::string& what,
                                        bool wait) {
     std::unique_ptr<FileLock> lock = files.LockFile(lockPath.c_str(), LockWait::kNoWait);
-    // A lock file that cannot be made at all is no holder to wait for.
-    if (lock || !wait || !files.FileExists(lockPath.c_str())) return lock;
+    // A lock file that cannot be made or written is no holder's to wait for.
+    if (lock || !wait || !files.FileExists(lockPath.c_str()) || !CanWriteLockFile(files, lockPath)) return lock;
     TakeSayingSo(
         [&](bool block) {
             lock = files.LockFile(lockPath.c_str(), block ? LockWait::kWait : LockWait::kNoWait);

@@ -31,6 +31,10 @@ std::unique_ptr<FileLock> LockDesktopFolder(FileSystem& files, const std::string
 // folder 'h'"). False when it cannot be had.
 bool TakeSayingSo(const std::function<bool(bool wait)>& take, const std::string& what);
 
+// True when this run may write the lock file `lockPath` (made empty when
+// missing): false in a folder it cannot write, where no lock can be had.
+bool CanWriteLockFile(FileSystem& files, const std::string& lockPath);
+
 // Takes the lock file `lockPath` of `what` at once when it is free;
 // otherwise, with `wait`, as TakeSayingSo waits. Null when it cannot be had.
 std::unique_ptr<FileLock> LockSayingSo(FileSystem& files, const std::string& lockPath, const std::string& what,

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "handheld/card_folder.h"
 #include "platform/files.h"
 #include "tests/native/command_runner.h"
@@ -434,6 +436,34 @@ TEST_F(HostCli, QuietRunsPrintErrorsOnlyAndWaitsAreSaid) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "zovsync: waiting for the handheld folder '" + handheld.str() +
                               "', which another run is using\n");
+}
+
+// A handheld folder this user cannot write serves the commands that only
+// read it; a load there fails saying why. As root, whom no permission
+// stops, the runs are made as the user nobody.
+TEST_F(HostCli, ReadOnlyHandheldFolderServesTheReportAndTheChart) {
+    ASSERT_EQ(Zovsync(Folders() + "sample --days 2").status, 0);
+    std::filesystem::remove(handheld.path() / handheld::kCardLockFileName);
+    std::filesystem::remove(desktop.path() / ".lock");
+    using std::filesystem::perms;
+    std::filesystem::permissions(handheld.path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                      perms::group_exec | perms::others_read | perms::others_exec);
+    std::filesystem::permissions(desktop.path(), perms::all);
+    const std::string as = geteuid() == 0 ? "runuser -u nobody -- " : "";
+    const auto run = [&](const std::string& args) {
+        return test::RunCommand("{ " + as + ZOV_ZOVSYNC + " " + Folders() + args + " 2>&1 >/dev/null; }");
+    };
+    test::CommandResult result = run("sync --type report");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::exists(desktop.path() / "ZOVDiet.csv"));
+    result = run("chart");
+    EXPECT_EQ(result.status, 0) << result.output;
+    result = run("sync --type handheld");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "zovsync: cannot lock the handheld folder '" + handheld.str() +
+                                 "': its lock file cannot be written there (is the folder read-only?)\n");
+    EXPECT_EQ(test::ListFiles(handheld.path()), std::vector<std::string>{"ZOVDietDb.pdb"});
+    std::filesystem::permissions(handheld.path(), perms::owner_all);
 }
 
 class HostCommand : public HostCli, public ::testing::WithParamInterface<CommandCase> {};
