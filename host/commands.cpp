@@ -66,6 +66,12 @@ std::vector<std::string> ActionWords() {
     return words;
 }
 
+// An action as people read it: its name and its SyncType ("nothing (6)").
+std::string ActionText(int32_t syncType) {
+    return std::string(kActionRows[static_cast<size_t>(ActionRowFor(syncType))].name) + " (" +
+           std::to_string(syncType) + ")";
+}
+
 // What the progress line calls a synchronisation of `syncType`.
 std::string ActionName(int32_t syncType) {
     return "sync (" + std::string(kActionRows[static_cast<size_t>(ActionRowFor(syncType))].name) + ")";
@@ -362,7 +368,8 @@ int Host::Configure(const ParsedOptions& args) {
         int32_t result = backend_->CfgConduit(0, &config, &size);
         if (result != 0) return 1;
         if (config.chosenScope != kScopeDefault && config.chosenScope != kScopeOnce) {
-            std::printf("unchanged: default %d, next %d\n", actions.defaultAction, actions.nextAction);
+            std::printf("unchanged: default %s, next %s\n", ActionText(actions.defaultAction).c_str(),
+                        ActionText(actions.nextAction).c_str());
             return 0;
         }
         chosenAction = config.chosenAction;
@@ -378,7 +385,8 @@ int Host::Configure(const ParsedOptions& args) {
         ErrorLine("cannot store the actions in '" + options_.userFolder + "'");
         return 1;
     }
-    std::printf("stored: default %d, next %d\n", actions.defaultAction, actions.nextAction);
+    std::printf("stored: default %s, next %s\n", ActionText(actions.defaultAction).c_str(),
+                ActionText(actions.nextAction).c_str());
     return 0;
 }
 

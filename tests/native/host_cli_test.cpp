@@ -110,9 +110,9 @@ TEST_F(HostCli, DoNothingRunLogsOnlyItsHeader) {
 TEST_F(HostCli, NextActionReturnsToTheDefaultAfterARun) {
     test::CommandResult run = Zovsync(Folders() + "configure --action nothing --default");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, "stored: default 6, next 6\nchanged: desktop/ZOVDietActions.txt (1 line)\n");
+    EXPECT_EQ(run.output, "stored: default nothing (6), next nothing (6)\nchanged: desktop/ZOVDietActions.txt (1 line)\n");
     run = Zovsync(Folders() + "configure --action desktop");
-    EXPECT_EQ(run.output, "stored: default 6, next 2\nchanged: desktop/ZOVDietActions.txt (1 line)\n");
+    EXPECT_EQ(run.output, "stored: default nothing (6), next desktop (2)\nchanged: desktop/ZOVDietActions.txt (1 line)\n");
 
     // An explicit type leaves the stored actions alone.
     ASSERT_EQ(Zovsync(Folders() + "sync --type 6").status, 0);

@@ -104,10 +104,11 @@ TEST_F(Races, ConcurrentConfiguresAndListLoadsLoseNothing) {
         for (int user = 0; user < kUsers; ++user) {
             const test::CommandResult& run = results[static_cast<size_t>(user)];
             const int action = UserAction(user);
-            const int defaultAction = UserSetsDefault(user) ? action : 0;
             EXPECT_EQ(run.status, 0) << run.output;
-            EXPECT_EQ(WithoutChangedLine(run.output),
-                      "stored: default " + std::to_string(defaultAction) + ", next " + std::to_string(action) + "\n");
+            const std::string defaultText =
+                UserSetsDefault(user) ? std::string(kWords[user % 4]) + " (" + std::to_string(action) + ")" : "report (0)";
+            EXPECT_EQ(WithoutChangedLine(run.output), "stored: default " + defaultText + ", next " + kWords[user % 4] +
+                                                          " (" + std::to_string(action) + ")\n");
         }
         // One line per user, each with what that user chose.
         const std::string actions = test::ReadFile(desktop.path() / "ZOVDietActions.txt");
