@@ -107,7 +107,8 @@ struct CommandSpec {
     std::string operandError;
     // The --help text, one string per line as it is printed.
     std::vector<std::string> description;
-    std::vector<CommandExample> examples;
+    // For the manual's EXAMPLES; an entry may leave them out.
+    std::vector<CommandExample> examples = {};
 };
 
 // What one parse found: option values by name, and the operands in order.

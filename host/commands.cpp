@@ -182,8 +182,8 @@ bool Host::FinishRun(const std::vector<HandheldFailure>& failures, const std::st
         entries.push_back(entry);
     }
     bool ok = failures.empty() && failure.empty() && !(loggedFailuresFail && !loggedFailure.empty());
-    for (const HandheldFailure& failure : failures) {
-        const std::string line = "handheld database " + failure.database + ": " + failure.reason;
+    for (const HandheldFailure& lost : failures) {
+        const std::string line = "handheld database " + lost.database + ": " + lost.reason;
         ErrorLine(line);
         entries.push_back(LogEntry{EscapeControls(line), kActivityFailure});
     }
@@ -644,7 +644,7 @@ const std::vector<HostCommand>& Commands() {
           {"a handheld database as readable text"},
           {{"dump ZOVDietDb", "shows the diary's header, blocks and every record"}}},
          &Host::Dump, false},
-        {{"info", {}, {}, "", {"the conduit's name, version and information answers"}, {}}, &Host::Info, false},
+        {{"info", {}, {}, "", {"the conduit's name, version and information answers"}}, &Host::Info, false},
     };
     return commands;
 }
