@@ -1,5 +1,6 @@
 #include "host/commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -429,7 +430,13 @@ int Host::Dump(const ParsedOptions& args) {
         ErrorLine(error);
         return 1;
     }
-    std::fputs(text.c_str(), stdout);
+    // A name or text in the file reaches the terminal without its control
+    // characters.
+    for (size_t from = 0; from < text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        std::printf("%s\n", EscapeControls(text.substr(from, end - from)).c_str());
+        from = end + 1;
+    }
     return 0;
 }
 

@@ -338,6 +338,16 @@ TEST_F(HostCli, LogTextIsEscapedAndItsPathsHaveOneSeparator) {
     EXPECT_NE(log.find("\r\n22\t" + entry + "\r\n20\tZOVDiet. 1 exercises copied to handheld.\r\n"), std::string::npos)
         << log;
 
+    // A database name with an escape sequence, dumped.
+    handheld::PdbFile odd;
+    odd.name = "Odd\x1b[2J";
+    std::string error;
+    ASSERT_TRUE(handheld::WriteDatabaseFile(handheld.str(), odd, &error)) << error;
+    run = Zovsync(Folders() + "dump " + test::ShellQuote(odd.name));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("name:                Odd\\x1B[2J\n", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+
     ASSERT_EQ(Zovsync(Folders() + "sample --days 1 --force").status, 0);
     std::filesystem::create_directory(desktop.path() / "ZOVDiet.csv");
     run = StandardErrorOf(Folders() + "sync --type report");
