@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <future>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -92,7 +92,23 @@ TEST_F(HostCli, UsageErrorsChangeNothing) {
 
 // The log's one line a run opens its entries with: date, time, user and
 // command line.
-const std::regex kRunHeader(R"(-- \d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC, user [^:]+: zovsync .*\r\n)");
+// `text` with every date and time "YYYY-MM-DD hh:mm:ss" written as <WHEN>.
+std::string WithoutTimes(const std::string& text) {
+    const std::string shape = "0000-00-00 00:00:00";
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        bool time = i + shape.size() <= text.size();
+        for (size_t k = 0; time && k < shape.size(); ++k)
+            time = shape[k] == '0' ? std::isdigit(static_cast<unsigned char>(text[i + k])) != 0 : text[i + k] == shape[k];
+        if (time) {
+            out += "<WHEN>";
+            i += shape.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
 
 TEST_F(HostCli, DoNothingRunLogsOnlyItsHeader) {
     test::CommandResult run = Zovsync(Folders() + "sync --stats --type nothing");
@@ -102,9 +118,8 @@ TEST_F(HostCli, DoNothingRunLogsOnlyItsHeader) {
     EXPECT_EQ(test::ListFiles(desktop.path()), (std::vector<std::string>{".lock", "HotSync.log"}));
     EXPECT_EQ(test::ListFiles(handheld.path()), std::vector<std::string>{".lock"});
     const std::string log = test::ReadFile(desktop.path() / "HotSync.log");
-    EXPECT_TRUE(std::regex_match(log, kRunHeader)) << log;
-    EXPECT_NE(log.find("user User: zovsync --handheld "), std::string::npos) << log;
-    EXPECT_NE(log.find(" sync --stats --type nothing\r\n"), std::string::npos) << log;
+    EXPECT_EQ(WithoutTimes(log), "-- <WHEN> UTC, user User: zovsync --handheld " + handheld.str() + " --user-folder " +
+                                     desktop.str() + " sync --stats --type nothing\r\n");
 }
 
 TEST_F(HostCli, NextActionReturnsToTheDefaultAfterARun) {
@@ -311,17 +326,19 @@ TEST_F(HostCli, ListShowsTheHandheldAndTheDesktopFiles) {
     ASSERT_EQ(Zovsync(Folders() + "sync --type handheld").status, 0);
     run = Zovsync(Folders() + "list");
     EXPECT_EQ(run.status, 0);
-    const std::regex expected(
-        "handheld '.*':\n"
-        "  name      kind    creator type records last change\n"
-        "  ZOVDietDb records ZOV4    DATA 10      2024-01-01 00:00:00\n"
-        "  ZOVExerDb records ZOV4    EXER 26      \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\n"
-        "  ZOVFoodDb records ZOV4    fOOd 30      \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\n"
-        "desktop '.*':\n"
-        "  HotSync.log        the log of every run +\\d+ bytes +[-0-9: ]+\n"
-        "  ToHH/ZOVFoodDb.csv the food list a load copies to the handheld +1864 bytes +[-0-9: ]+\n"
-        "  ToHH/ZOVExerDb.csv the exercise list a load copies to the handheld 851 bytes +[-0-9: ]+\n");
-    EXPECT_TRUE(std::regex_match(run.output, expected)) << run.output;
+    const std::string log = test::ReadFile(desktop.path() / "HotSync.log");
+    const std::string logSize = std::to_string(log.size()) + " bytes";
+    EXPECT_EQ(WithoutTimes(run.output),
+              "handheld '" + handheld.str() + "':\n"
+              "  name      kind    creator type records last change\n"
+              "  ZOVDietDb records ZOV4    DATA 10      <WHEN>\n"
+              "  ZOVExerDb records ZOV4    EXER 26      <WHEN>\n"
+              "  ZOVFoodDb records ZOV4    fOOd 30      <WHEN>\n"
+              "desktop '" + desktop.str() + "':\n"
+              "  HotSync.log        the log of every run                            " + logSize +
+              std::string(11 - logSize.size(), ' ') + "<WHEN>\n"
+              "  ToHH/ZOVFoodDb.csv the food list a load copies to the handheld     1864 bytes <WHEN>\n"
+              "  ToHH/ZOVExerDb.csv the exercise list a load copies to the handheld 851 bytes  <WHEN>\n");
 }
 
 // The log's text reaches the terminal and HotSync.log with its control
