@@ -25,7 +25,10 @@ namespace {
 // A run's output without its closing changed line, which names whatever
 // the other runs changed in the same folders meanwhile too; the line itself
 // must be there.
-std::string WithoutChangedLine(const std::string& output) {
+std::string WithoutChangedLine(std::string output) {
+    // A run that waited long for a lock says so first; that is no fault.
+    const std::string note = "zovsync: waiting for ";
+    while (output.rfind(note, 0) == 0) output.erase(0, output.find('\n') + 1);
     const size_t last = output.rfind("changed: ");
     if (last == std::string::npos || (last > 0 && output[last - 1] != '\n') || output.back() != '\n')
         return output + "(no changed line)";

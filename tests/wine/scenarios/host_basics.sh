@@ -35,27 +35,51 @@ host_names_itself() {
 }
 check "zovhost.exe names itself in its help and error lines" host_names_itself
 
-# lock_held FILE: whether some process holds a lock on the first byte of
-# FILE, the byte both hosts lock (zovsync an open file description's lock,
-# zovhost.exe a LockFileEx that Wine's server holds as a POSIX record lock).
-lock_held() {
-    python3 - "$1" <<'PY'
-import fcntl, os, struct, sys
-try:
-    fd = os.open(sys.argv[1], os.O_RDWR)
-except OSError:
-    sys.exit(1)
-query = struct.pack("hh4xqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 1, 0)
-answer = fcntl.fcntl(fd, fcntl.F_GETLK, query)
-sys.exit(0 if struct.unpack("hh4xqqi4x", answer)[0] != fcntl.F_UNLCK else 1)
+# catch_holder FILE PID: waits until some process holds a lock on the first
+# byte of FILE, the byte both hosts lock (zovsync an open file
+# description's lock, zovhost.exe a LockFileEx that Wine's server holds as
+# a POSIX record lock), while PID runs, and stops PID there (SIGSTOP); true
+# when it was caught holding it, false when PID ended first.
+catch_holder() {
+    python3 - "$1" "$2" <<'PY'
+import fcntl, os, signal, struct, sys, time
+path, pid = sys.argv[1], int(sys.argv[2])
+
+def held():
+    try:
+        fd = os.open(path, os.O_RDWR)
+    except OSError:
+        return False
+    try:
+        query = struct.pack("hh4xqqi4x", fcntl.F_WRLCK, os.SEEK_SET, 0, 1, 0)
+        return struct.unpack("hh4xqqi4x", fcntl.fcntl(fd, fcntl.F_GETLK, query))[0] != fcntl.F_UNLCK
+    finally:
+        os.close(fd)
+
+def running():
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+while running():
+    if held():
+        os.kill(pid, signal.SIGSTOP)
+        # Still held once stopped: the holder cannot let go meanwhile.
+        if held():
+            sys.exit(0)
+        os.kill(pid, signal.SIGCONT)
+    time.sleep(0.001)
+sys.exit(1)
 PY
 }
 
 # cross_host_lock HOLDER: one host (native or wine) runs a report of the
 # longest sample diary; once it holds the handheld folder's lock it is
-# stopped there (SIGSTOP), so that it cannot let go, and the other host's
-# sync --no-wait on the same folder must refuse at once; then the holder
-# goes on and must finish its report.
+# stopped there (catch_holder), so that it cannot let go, and the other
+# host's sync --no-wait on the same folder must refuse at once; then the
+# holder goes on and must finish its report.
 cross_host_lock() {
     local holder=$1 dir=$WORK/cross-lock-$1
     make_fixture "$dir" --days 13225 || return 1
@@ -70,13 +94,7 @@ cross_host_lock() {
     fi
     (cd "$dir" && exec "${hold[@]}" sync --type report) >"$dir/holder.out" 2>&1 &
     local pid=$! caught=0
-    # Until it is caught, or its run ends (its changed line is out).
-    while [ $caught = 0 ] && ! grep -q '^changed: ' "$dir/holder.out"; do
-        lock_held "$hh/.lock" || continue
-        kill -STOP $pid
-        # Still held once stopped: the holder cannot let go meanwhile.
-        if lock_held "$hh/.lock"; then caught=1; else kill -CONT $pid; fi
-    done
+    catch_holder "$hh/.lock" $pid && caught=1
     local out="" rc=0
     if [ $caught = 1 ]; then
         out=$(cd "$dir" && "${try[@]}" sync --type nothing --no-wait 2>&1)
