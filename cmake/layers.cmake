@@ -18,6 +18,11 @@ set(ZOV_SYSTEM_SOURCES
   ${ZOV_platform_SOURCES} ${ZOV_PLATFORM_BUILD_SOURCES} ${ZOV_model_SOURCES} ${ZOV_stores_SOURCES}
   ${ZOV_report_SOURCES} ${ZOV_loaders_SOURCES} ${ZOV_sync_SOURCES} ${ZOV_conduit_SOURCES})
 
+# Everything below serves the tests, which need GoogleTest.
+if(NOT ZOV_WITH_TESTS)
+  return()
+endif()
+
 add_library(zov_test_support STATIC ${ZOV_TEST_SUPPORT_SOURCES})
 target_link_libraries(zov_test_support PUBLIC zov_handheld)
 # The report's day-by-day sections, the reference the report is compared

@@ -14,8 +14,17 @@ file(GLOB ZOV_PLATFORM_BUILD_SOURCES CONFIGURE_DEPENDS platform/posix/*.cpp)
 list(APPEND ZOV_PLATFORM_BUILD_SOURCES ${PROJECT_SOURCE_DIR}/resources/native_strings.cpp)
 
 enable_testing()
-find_package(GTest REQUIRED)
-include(GoogleTest)
+if(ZOV_TESTS STREQUAL "ON")
+  find_package(GTest REQUIRED)
+elseif(NOT ZOV_TESTS STREQUAL "OFF")
+  find_package(GTest QUIET)
+endif()
+set(ZOV_WITH_TESTS ${GTest_FOUND})
+if(ZOV_WITH_TESTS)
+  include(GoogleTest)
+else()
+  message(STATUS "Tests: not built (GoogleTest ${ZOV_TESTS}; Debian package googletest)")
+endif()
 include(cmake/layers.cmake)
 
 # The host as a library of its own, for zovsync and for the program that
@@ -25,11 +34,13 @@ set(ZOV_HOST_LIBRARY_SOURCES ${ZOV_HOST_SOURCES} ${ZOV_HOST_NATIVE_SOURCES})
 list(FILTER ZOV_HOST_LIBRARY_SOURCES EXCLUDE REGEX "/host/main\\.cpp$")
 add_library(zov_host STATIC ${ZOV_HOST_LIBRARY_SOURCES})
 target_link_libraries(zov_host PUBLIC zov_conduit zov_handheld)
+target_compile_definitions(zov_host PRIVATE ZOV_VERSION="${PROJECT_VERSION}")
 add_executable(zovsync host/main.cpp)
 target_link_libraries(zovsync PRIVATE zov_host)
 add_executable(zov_man_page host/man/man_page_main.cpp)
 target_link_libraries(zov_man_page PRIVATE zov_host)
 
+if(ZOV_WITH_TESTS)
 # One unit test program per layer, linking that layer and the ones below
 # only: a test, or code under test, that reaches a higher layer does not
 # link.
@@ -41,6 +52,11 @@ foreach(layer ${ZOV_TESTED_LAYERS})
     gtest_discover_tests(zov_${layer}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
 endforeach()
+
+# The host's own unit tests (host/*_test.cpp), on the in-memory file layer.
+add_executable(zov_host_tests ${ZOV_HOST_TESTS})
+target_link_libraries(zov_host_tests PRIVATE zov_host GTest::gtest GTest::gtest_main)
+gtest_discover_tests(zov_host_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # The mirror model's random histories (sync/mirror_model_test.cpp) run
 # several times slower under the sanitizers: fewer of them there.
@@ -56,7 +72,8 @@ target_link_libraries(zov_tests PRIVATE zov_host zov_report_test_support zov_loa
   GTest::gtest GTest::gtest_main)
 target_compile_definitions(zov_tests PRIVATE
   ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  ZOV_ZOVSYNC="$<TARGET_FILE:zovsync>")
+  ZOV_ZOVSYNC="$<TARGET_FILE:zovsync>"
+  ZOV_VERSION="${PROJECT_VERSION}")
 add_dependencies(zov_tests zovsync)
 # Each case of a parameterized test is named by its table's name generator;
 # without NO_PRETTY_VALUES ctest would append the printed parameter, raw bytes
@@ -76,12 +93,21 @@ if(ZOV_SANITIZE)
   endforeach()
 endif()
 
-# Timings of a sanitized build mean nothing: no benchmarks there.
-if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt AND NOT ZOV_SANITIZE)
-  add_subdirectory(bench)
-endif()
 if(EXISTS ${PROJECT_SOURCE_DIR}/fuzz/CMakeLists.txt)
   add_subdirectory(fuzz)
+endif()
+endif()
+
+# Timings of a sanitized build mean nothing: no benchmarks there.
+if(ZOV_BENCHMARKS STREQUAL "ON")
+  find_package(benchmark REQUIRED)
+elseif(NOT ZOV_BENCHMARKS STREQUAL "OFF")
+  find_package(benchmark QUIET)
+endif()
+if(benchmark_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt AND NOT ZOV_SANITIZE)
+  add_subdirectory(bench)
+elseif(NOT ZOV_SANITIZE)
+  message(STATUS "Benchmarks: not built (Google Benchmark ${ZOV_BENCHMARKS}; Debian package libbenchmark-dev)")
 endif()
 # The layer rule over the include graph, in ctest as well as scripts/test.
 find_package(Python3 COMPONENTS Interpreter)

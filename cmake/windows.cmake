@@ -53,10 +53,20 @@ function(zov_quiet_third_party)
   endforeach()
 endfunction()
 
-# GoogleTest from Debian's sources.
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-zov_quiet_third_party(gtest gtest_main gmock gmock_main)
+# GoogleTest from Debian's sources (package googletest), for the tests.
+set(ZOV_GTEST_SOURCES /usr/src/googletest)
+if(ZOV_TESTS STREQUAL "ON" AND NOT EXISTS ${ZOV_GTEST_SOURCES}/CMakeLists.txt)
+  message(FATAL_ERROR "ZOV_TESTS=ON needs GoogleTest's sources in ${ZOV_GTEST_SOURCES} (Debian package googletest)")
+endif()
+if(NOT ZOV_TESTS STREQUAL "OFF" AND EXISTS ${ZOV_GTEST_SOURCES}/CMakeLists.txt)
+  set(ZOV_WITH_TESTS ON)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${ZOV_GTEST_SOURCES} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  zov_quiet_third_party(gtest gtest_main gmock gmock_main)
+else()
+  set(ZOV_WITH_TESTS OFF)
+  message(STATUS "Tests: not built (GoogleTest ${ZOV_TESTS}; Debian package googletest)")
+endif()
 
 # The layer libraries with the windows bindings; the platform calls the
 # stand-in DLLs through the import libraries.
@@ -89,6 +99,7 @@ zov_unloadable_module(HSLOG20)
 # system linked in (mirror).
 add_executable(zovhost ${ZOV_HOST_SOURCES} ${ZOV_HOST_WIN_SOURCES} resources/strings.rc)
 target_link_libraries(zovhost PRIVATE zov_conduit zov_handheld)
+target_compile_definitions(zovhost PRIVATE ZOV_VERSION="${PROJECT_VERSION}")
 add_dependencies(zovhost ZOVDietConduit SYNC20 HSLOG20)
 
 # The timing program of the host's jobs (bench/jobs_timing.cpp), the same
@@ -99,6 +110,16 @@ add_executable(zov_jobs_timing bench/jobs_timing.cpp bench/jobs.cpp ${ZOV_HOST_T
   resources/strings.rc)
 target_link_libraries(zov_jobs_timing PRIVATE zov_conduit zov_handheld)
 add_dependencies(zov_jobs_timing ZOVDietConduit SYNC20 HSLOG20)
+
+# The program scripts/screenshot-dialog opens the dialog with, loading the
+# conduit (and through it the stand-ins) from this folder.
+add_executable(dialog_show tests/wine/dialog_show/main.cpp)
+target_include_directories(dialog_show PRIVATE ${PROJECT_SOURCE_DIR})
+add_dependencies(dialog_show ZOVDietConduit SYNC20 HSLOG20)
+
+if(NOT ZOV_WITH_TESTS)
+  return()
+endif()
 
 # Paths the tests open: Wine serves the Linux root as drive Z:.
 set(ZOV_SOURCE_DIR_WINDOWS "Z:${PROJECT_SOURCE_DIR}")
@@ -123,12 +144,6 @@ target_link_libraries(zov_wine_tests PRIVATE zov_conduit zov_test_support GTest:
 zov_link_platform_imports(zov_wine_tests)
 target_link_libraries(zov_wine_tests PRIVATE version)
 add_dependencies(zov_wine_tests SYNC20 HSLOG20 ZOVDietConduit)
-
-# The program scripts/screenshot-dialog opens the dialog with, loading the
-# conduit (and through it the stand-ins) from this folder.
-add_executable(dialog_show tests/wine/dialog_show/main.cpp)
-target_include_directories(dialog_show PRIVATE ${PROJECT_SOURCE_DIR})
-add_dependencies(dialog_show ZOVDietConduit SYNC20 HSLOG20)
 
 # The conduit in a long-running host (tests/wine/host_process/).
 add_subdirectory(tests/wine/host_process)

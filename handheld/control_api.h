@@ -5,9 +5,9 @@
 //
 // Operations are given by their number in the simulated handheld's SimOp
 // (handheld/sim_handheld.h); the names ZovHandheldCalledOp gives are those
-// the host's --stats prints: "ordinal-N" for the calls exported by ordinal
-// (read record by index is "ordinal-36"), the export's own name otherwise
-// ("SyncGetDBRecordCount").
+// the host's --stats prints: the export's name, with the ordinal in
+// brackets for the calls exported by ordinal ("SyncReadRecordByIndex[36]",
+// "SyncGetDBRecordCount").
 #pragma once
 
 #include <cstdint>

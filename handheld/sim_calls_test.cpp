@@ -3,6 +3,8 @@
 // files so that every attribute combination is in place before the call.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -657,9 +659,10 @@ TEST_P(SimCallTest, CountedRefusedInjectedAndWorking) {
 
 INSTANTIATE_TEST_SUITE_P(EveryNewCall, SimCallTest, ::testing::ValuesIn(kCallCases),
                          [](const ::testing::TestParamInfo<CallCase>& info) {
-                             std::string name = OperationName(info.param.op);
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
+                             // "SyncOpenLink[22]" as "SyncOpenLink22".
+                             std::string name;
+                             for (const char* c = OperationName(info.param.op); *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
 

@@ -567,8 +567,8 @@ TEST_F(SimHandheldTest, CountersListCalledOperationsInFixedOrder) {
     sim.CloseDatabase(h);
     sim.CloseLink(link);
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"ordinal-22", 1}, {"ordinal-23", 1}, {"ordinal-27", 1},
-        {"ordinal-28", 1}, {"ordinal-32", 2}, {"SyncGetDBRecordCount", 1}};
+        {"SyncOpenLink[22]", 1}, {"SyncCloseLink[23]", 1}, {"SyncCreateDatabase[27]", 1},
+        {"SyncCloseDatabase[28]", 1}, {"SyncWriteRecord[32]", 2}, {"SyncGetDBRecordCount", 1}};
     EXPECT_EQ(sim.CalledOperations(), expected);
     sim.ResetCounters();
     EXPECT_TRUE(sim.CalledOperations().empty());

@@ -1,8 +1,11 @@
 #include "host/command_line.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "host/suggestions.h"
 
 namespace zov::host {
 
@@ -12,7 +15,17 @@ namespace {
 // description on the lines below.
 constexpr size_t kDescriptionColumn = 27;
 
-bool IsOption(const std::string& arg) { return arg.rfind("--", 0) == 0; }
+bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+bool SameWithoutCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
 
 bool ParseNumber(const std::string& text, int32_t* value) {
     if (text.empty()) return false;
@@ -30,6 +43,12 @@ const OptionSpec* FindOption(const std::vector<OptionSpec>& options, const std::
     return nullptr;
 }
 
+std::vector<std::string> OptionNames(const std::vector<OptionSpec>& options) {
+    std::vector<std::string> names;
+    for (const OptionSpec& option : options) names.push_back(option.name);
+    return names;
+}
+
 // "  SYNOPSIS   first line of the description\n" and the further lines
 // below it, indented to the description column.
 std::string Entry(const std::string& synopsis, const std::vector<std::string>& description) {
@@ -44,25 +63,73 @@ std::string Entry(const std::string& synopsis, const std::vector<std::string>& d
     return text;
 }
 
-// Takes the option at args[*i] (known to be `option`) with its value, if it
-// has one; false with *error set when the value is missing or refused.
-bool TakeOption(const OptionSpec& option, const std::vector<std::string>& args, size_t* i,
-                       std::map<std::string, std::string>* values, std::map<std::string, int32_t>* numbers,
-                       std::string* error) {
+// An option's entry in help COMMAND: what it does, then one line per value.
+std::string OptionEntry(const OptionSpec& option) {
+    std::string synopsis = OptionSynopsis(option);
+    synopsis = synopsis.substr(1, synopsis.size() - 2);  // without the brackets
+    std::vector<std::string> lines;
+    if (!option.help.empty()) lines.push_back(option.help);
+    for (const NamedValue& value : option.values) {
+        const std::string number = std::to_string(value.number);
+        lines.push_back("  " + (value.name.empty() ? number : value.name + " (" + number + ")") + ": " + value.meaning);
+    }
+    return Entry(synopsis, lines);
+}
+
+// The number a value of `option` stands for: a name (in any case) or one of
+// its numbers; false when it is neither.
+bool ValueNumber(const OptionSpec& option, const std::string& text, int32_t* number) {
+    for (const NamedValue& value : option.values) {
+        if (!value.name.empty() && SameWithoutCase(value.name, text)) {
+            *number = value.number;
+            return true;
+        }
+    }
+    if (!ParseNumber(text, number)) return false;
+    for (const NamedValue& value : option.values)
+        if (value.number == *number) return true;
+    return false;
+}
+
+// Takes the option in `arg` (known to be `option`; "--name" with its value
+// in the next argument, or "--name=value") with its value, if it has one;
+// false with *error set when the value is missing or refused.
+bool TakeOption(const OptionSpec& option, const std::string& arg, const std::vector<std::string>& args, size_t* i,
+                std::map<std::string, std::string>* values, std::map<std::string, int32_t>* numbers,
+                std::string* error) {
+    const size_t equals = arg.find('=');
     if (option.kind == OptionKind::kFlag) {
+        if (equals != std::string::npos) {
+            *error = option.name + " takes no value";
+            return false;
+        }
         (*values)[option.name] = "";
         return true;
     }
-    if (*i + 1 >= args.size()) {
+    std::string value;
+    if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+    } else if (*i + 1 < args.size()) {
+        value = args[++*i];
+    } else {
         switch (option.kind) {
-            case OptionKind::kNumber: *error = option.name + " needs a number"; break;
+            case OptionKind::kNumber:
+                *error = option.name + (option.values.empty() ? " needs a number" : " needs " + ValueList(option));
+                break;
             case OptionKind::kChoice: *error = option.name + " needs " + ListWithOr(option.choices); break;
             default: *error = option.name + " needs a value"; break;
         }
         return false;
     }
-    const std::string& value = args[++*i];
-    if (option.kind == OptionKind::kNumber) {
+    if (option.kind == OptionKind::kNumber && !option.values.empty()) {
+        int32_t number = 0;
+        if (!ValueNumber(option, value, &number)) {
+            *error = "unknown " + option.name.substr(2) + " '" + value + "' for " + option.name + " (" +
+                     ValueList(option) + ")";
+            return false;
+        }
+        (*numbers)[option.name] = number;
+    } else if (option.kind == OptionKind::kNumber) {
         int32_t number = 0;
         if (!ParseNumber(value, &number) || (option.limited && (number < option.min || number > option.max))) {
             *error = "bad number for " + option.name + ": '" + value + "'";
@@ -82,6 +149,8 @@ bool TakeOption(const OptionSpec& option, const std::vector<std::string>& args, 
     return true;
 }
 
+std::string OptionName(const std::string& arg) { return arg.substr(0, arg.find('=')); }
+
 }  // namespace
 
 std::string OptionSynopsis(const OptionSpec& option) {
@@ -100,6 +169,15 @@ std::string CommandSynopsis(const CommandSpec& command) {
     for (const std::string& operand : command.operands) text += " " + operand;
     for (const OptionSpec& option : command.options) text += " " + OptionSynopsis(option);
     return text;
+}
+
+std::string ValueList(const OptionSpec& option) {
+    std::vector<std::string> words;
+    for (const NamedValue& value : option.values) {
+        const std::string number = std::to_string(value.number);
+        words.push_back(value.name.empty() ? number : value.name + " (" + number + ")");
+    }
+    return ListWithOr(words);
 }
 
 std::string ParsedOptions::Text(const std::string& name) const {
@@ -126,34 +204,57 @@ ParseOutcome CommandLineParser::ParseGlobal(const std::vector<OptionSpec>& optio
                                             ParsedOptions* parsed, std::string* error) {
     size_t i = 0;
     for (; i < args.size() && IsOption(args[i]); ++i) {
-        if (args[i] == "--help") {
-            *next = i + 1;
-            return ParseOutcome::kHelp;
+        if (args[i] == "--") {
+            ++i;
+            break;
         }
-        const OptionSpec* option = FindOption(options, args[i]);
+        if (IsHelp(args[i]) || args[i] == "--version") {
+            *next = i + 1;
+            return IsHelp(args[i]) ? ParseOutcome::kHelp : ParseOutcome::kVersion;
+        }
+        const OptionSpec* option = FindOption(options, OptionName(args[i]));
         if (!option) {
-            *error = "unknown option '" + args[i] + "'";
+            *error = "unknown option '" + args[i] + "'" + DidYouMean(OptionName(args[i]), OptionNames(options));
             return ParseOutcome::kUsageError;
         }
-        if (!TakeOption(*option, args, &i, &parsed->values_, &parsed->numbers_, error))
+        if (!TakeOption(*option, args[i], args, &i, &parsed->values_, &parsed->numbers_, error))
             return ParseOutcome::kUsageError;
     }
     *next = i;
     return ParseOutcome::kParsed;
 }
 
-ParseOutcome CommandLineParser::ParseCommand(const CommandSpec& command, const std::vector<std::string>& args,
-                                             ParsedOptions* parsed, std::string* error) {
+ParseOutcome CommandLineParser::ParseCommand(const CommandSpec& command, const std::vector<OptionSpec>& globalOptions,
+                                             const std::vector<std::string>& args, ParsedOptions* parsed,
+                                             ParsedOptions* globals, std::string* error) {
+    // Help wins over every other argument, so that it never runs anything.
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (IsHelp(arg)) return ParseOutcome::kHelp;
+    }
+    bool operandsOnly = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help") return ParseOutcome::kHelp;
-        const OptionSpec* option = IsOption(args[i]) ? FindOption(command.options, args[i]) : nullptr;
-        if (option) {
-            if (!TakeOption(*option, args, &i, &parsed->values_, &parsed->numbers_, error))
+        const std::string& arg = args[i];
+        if (!operandsOnly && arg == "--") {
+            operandsOnly = true;
+        } else if (!operandsOnly && IsOption(arg)) {
+            const std::string name = OptionName(arg);
+            if (const OptionSpec* option = FindOption(command.options, name)) {
+                if (!TakeOption(*option, arg, args, &i, &parsed->values_, &parsed->numbers_, error))
+                    return ParseOutcome::kUsageError;
+            } else if (const OptionSpec* global = FindOption(globalOptions, name)) {
+                if (!TakeOption(*global, arg, args, &i, &globals->values_, &globals->numbers_, error))
+                    return ParseOutcome::kUsageError;
+            } else {
+                std::vector<std::string> known = OptionNames(command.options);
+                for (const std::string& other : OptionNames(globalOptions)) known.push_back(other);
+                *error = "unknown option for " + command.name + ": '" + arg + "'" + DidYouMean(name, known);
                 return ParseOutcome::kUsageError;
-        } else if (!IsOption(args[i]) && !command.operands.empty()) {
-            parsed->operands.push_back(args[i]);
+            }
+        } else if (!command.operands.empty()) {
+            parsed->operands.push_back(arg);
         } else {
-            *error = "unknown option for " + command.name + ": '" + args[i] + "'";
+            *error = command.name + " takes no operand: '" + arg + "'";
             return ParseOutcome::kUsageError;
         }
     }
@@ -164,14 +265,35 @@ ParseOutcome CommandLineParser::ParseCommand(const CommandSpec& command, const s
     return ParseOutcome::kParsed;
 }
 
-std::string HelpText(const std::string& program, const std::vector<OptionSpec>& globals,
-                     const std::vector<const CommandSpec*>& commands, const CommandSpec* only) {
+namespace {
+
+std::string UsageLine(const std::string& program, const std::vector<OptionSpec>& globals) {
     std::string text = program;
     for (const OptionSpec& option : globals) text += " " + OptionSynopsis(option);
-    text += " COMMAND [OPTIONS]\n";
-    if (only) return text + Entry(CommandSynopsis(*only), only->description);
+    return text + " COMMAND [OPTIONS]\n";
+}
+
+}  // namespace
+
+std::string HelpText(const std::string& program, const std::vector<OptionSpec>& globals,
+                     const std::vector<const CommandSpec*>& commands) {
+    std::string text = UsageLine(program, globals);
     for (const CommandSpec* command : commands) text += Entry(CommandSynopsis(*command), command->description);
-    return text + Entry("--help, COMMAND --help", {"from the one command table that also drives option parsing"});
+    return text + Entry("--help, -h, help COMMAND, --version",
+                        {"this list; a command's options and what each value means; the version of " + program,
+                         "and of the conduit"});
+}
+
+std::string CommandHelpText(const std::string& program, const std::vector<OptionSpec>& globals,
+                            const CommandSpec& command) {
+    std::string text = UsageLine(program, globals) + Entry(CommandSynopsis(command), command.description);
+    if (!command.options.empty()) {
+        text += "options:\n";
+        for (const OptionSpec& option : command.options) text += OptionEntry(option);
+    }
+    text += "global options, before or after the command:\n";
+    for (const OptionSpec& option : globals) text += OptionEntry(option);
+    return text;
 }
 
 }  // namespace zov::host

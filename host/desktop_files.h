@@ -5,6 +5,7 @@
 // failed write leaves the file as it was.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,13 +22,29 @@ constexpr char kDesktopLockFileName[] = ".lock";
 std::string DesktopPath(const std::string& folder, const char* file);
 
 // The desktop folder's lock, held while the result lives; waits for another
-// holder. Null when the lock file cannot be created.
+// holder, saying so once on stderr. Null when the lock file cannot be
+// created.
 std::unique_ptr<FileLock> LockDesktopFolder(FileSystem& files, const std::string& folder);
 
-// Appends the entries to HotSync.log in `folder` ("ACTIVITY<TAB>TEXT" and
-// CR LF each), creating it when missing. False with *error set when it
-// cannot be read or replaced; the log is then as it was.
-bool AppendHotSyncLog(FileSystem& files, const std::string& folder, const std::vector<LogEntry>& entries,
-                      std::string* error);
+// Takes a lock through `take` (false: try once; true: wait for it); a wait
+// that lasts a while is said once on stderr, naming `what` ("the handheld
+// folder 'h'"). False when it cannot be had.
+bool TakeSayingSo(const std::function<bool(bool wait)>& take, const std::string& what);
+
+// True when this run may write the lock file `lockPath` (made empty when
+// missing): false in a folder it cannot write, where no lock can be had.
+bool CanWriteLockFile(FileSystem& files, const std::string& lockPath);
+
+// Takes the lock file `lockPath` of `what` at once when it is free;
+// otherwise, with `wait`, as TakeSayingSo waits. Null when it cannot be had.
+std::unique_ptr<FileLock> LockSayingSo(FileSystem& files, const std::string& lockPath, const std::string& what,
+                                       bool wait);
+
+// Appends `header` (unless empty) and then the entries to HotSync.log in
+// `folder` ("ACTIVITY<TAB>TEXT" and CR LF each), creating it when missing.
+// False with *error set when it cannot be read or replaced; the log is then
+// as it was.
+bool AppendHotSyncLog(FileSystem& files, const std::string& folder, const std::string& header,
+                      const std::vector<LogEntry>& entries, std::string* error);
 
 }  // namespace zov::host

@@ -84,8 +84,12 @@ public:
 // The build's backend: linked-in for zovsync, DLL-loading for zovhost.exe.
 std::unique_ptr<HostBackend> MakeHostBackend();
 
-// The name the program gives itself in its error lines: "zovsync" or
-// "zovhost".
+// The name the program gives itself in its help and error lines:
+// "zovsync" or "zovhost".
 const char* ProgramName();
+
+// Sends standard output to the null device from now on (--quiet); false
+// when that cannot be opened.
+bool DiscardStandardOutput();
 
 }  // namespace zov::host

@@ -1,6 +1,8 @@
-// The manual page of the host, zovsync(1), in the man macros of troff, made
-// from the same command table as --help: the usage, every command's entry,
-// and the global options with the text given for each.
+// The manual page of the host, zovsync(1), in the man macros of troff, and
+// its bash completion, both made from the same command table as --help: the
+// usage, every command's entry with its options, the tables of the values
+// the options take, the examples, and the global options with the text
+// given for each.
 #pragma once
 
 #include <string>
@@ -16,11 +18,11 @@ struct ManPageText {
     std::string version;       // "1.0.1.1"
     std::string summary;       // the NAME line after the dash
     std::vector<std::string> description;  // paragraphs
-    // Each global option with what it does.
-    std::vector<std::pair<const OptionSpec*, std::string>> globals;
+    std::vector<OptionSpec> globals;       // each with what it does
     std::vector<const CommandSpec*> commands;
-    // Further sections: title and paragraphs.
+    // Further sections before EXAMPLES: title and paragraphs.
     std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    std::vector<std::string> seeAlso;      // one entry each
 };
 
 std::string ManPage(const ManPageText& text);
@@ -28,5 +30,12 @@ std::string ManPage(const ManPageText& text);
 // `text` with troff's special characters escaped: backslashes, minus signs
 // and a leading dot or apostrophe.
 std::string TroffEscaped(const std::string& text);
+
+// A bash completion script for `program`: the commands, each command's
+// options and the global options, the values of number and choice options,
+// folders for DIR and files for FILE, and the handheld folder's databases
+// for a DBNAME operand.
+std::string BashCompletion(const std::string& program, const std::vector<OptionSpec>& globals,
+                           const std::vector<const CommandSpec*>& commands);
 
 }  // namespace zov::host

@@ -1,7 +1,6 @@
 #include "host/mirror_settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/sim_handheld.h"
+#include "host/suggestions.h"
 #include "platform/sync_types.h"
 #include "stores/desktop_file_reader.h"
 #include "stores/desktop_store.h"
@@ -73,70 +73,15 @@ std::string Described(const std::string& name, uint32_t creator, uint32_t type) 
     return "'" + name + "' (creator " + FourCharacters(creator) + ", type " + FourCharacters(type) + ")";
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The edit distance of `a` and `b`: single bytes inserted, removed or
-// replaced.
-size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The name among `names` that `name` most likely meant: one differing only
-// in case or by one or two letters; empty when none is that close.
-std::string ClosestName(const std::string& name, const std::vector<std::string>& names) {
-    constexpr size_t kMostLetters = 2;
-    std::string closest;
-    size_t best = kMostLetters + 1;
-    for (const std::string& candidate : names) {
-        const size_t distance = EditDistance(Lowered(name), Lowered(candidate));
-        if (distance < best) {
-            best = distance;
-            closest = candidate;
-        }
-    }
-    return closest;
-}
-
-// The databases in the handheld folder, by name.
-std::vector<std::string> HandheldDatabaseNames(FileSystem& files, const std::string& handheldFolder) {
-    std::vector<std::string> fileNames;
-    std::vector<std::string> names;
-    if (!files.ListFolder(handheldFolder.c_str(), &fileNames)) return names;
-    for (const std::string& fileName : fileNames) {
-        std::string name;
-        bool resource = false;
-        if (handheld::DatabaseNameFromFileName(fileName, &name, &resource)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
-
 std::string NoSuchDatabase(FileSystem& files, const std::string& handheldFolder, const std::string& database) {
     const std::vector<std::string> names = HandheldDatabaseNames(files, handheldFolder);
     std::string text = "no database '" + database + "' on the handheld or in the desktop folder; ";
     if (names.empty()) return text + "the handheld holds no databases";
     text += "the handheld holds ";
     for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i];
-    const std::string closest = ClosestName(database, names);
-    if (!closest.empty()) text += " (did you mean " + closest + "?)";
+    text += DidYouMean(database, names);
     return text;
 }
-
 
 // The backup copy beside a desktop file: its name with ".BAK".
 std::string BackupPath(const std::string& desktopFile) {

@@ -1,8 +1,10 @@
 #include "host/sample_lists.h"
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <system_error>
+
+#include "platform/files.h"
 
 namespace zov::host {
 
@@ -95,12 +97,13 @@ const char* const kExerciseLines[] = {
     "4,Hiking,Outdoor,6",
 };
 
+// The file written whole beside its place and renamed over it, so that a
+// load that reads it meanwhile reads the old file or the new one.
 template <size_t N>
 bool WriteLines(const std::string& path, const char* const (&lines)[N], std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const char* line : lines) out << line << "\r\n";
-    out.close();
-    if (out) return true;
+    std::string bytes;
+    for (const char* line : lines) bytes += std::string(line) + "\r\n";
+    if (ReplaceWholeFile(*DefaultFileSystem(), path.c_str(), bytes)) return true;
     if (error) *error = "cannot write '" + path + "'";
     return false;
 }

@@ -80,6 +80,18 @@ int ReadCategorySection(TextFile* file, char* line, bool numberFromField, SyncMa
     return kCategorySlots;
 }
 
+// Reads on from the category section to the end of the file as the load
+// does: true when there are more data lines than a handheld database holds.
+bool TooManyItems(TextFile* file, char* line, bool numberFromField, SyncManager& manager) {
+    uint8_t scratch[kListCategoryBlockSize];
+    if (ReadCategorySection(file, line, numberFromField, manager, scratch) == 0) return false;
+    bool header = false;
+    while (!header && ReadCsvLine(file, line)) header = FirstFieldIs(line, "Category");
+    int32_t items = 0;
+    while (items <= kMaxListItems && ReadCsvLine(file, line)) ++items;
+    return items > kMaxListItems;
+}
+
 }  // namespace
 
 const ListLoaderParams kFoodListLoader = {
@@ -143,6 +155,23 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
         if (log) log->AddFormattedEntry(kActivityFailure, params.badCategoryFormat, line);
         file->Close();
         return 0;
+    }
+
+    // The handheld's limit is known before anything is deleted: a list it
+    // cannot hold whole leaves the old one in place. The file is read
+    // through once more to count, as the load reads it.
+    if (std::unique_ptr<TextFile> counted = platform_->files->OpenText(path, TextMode::kRead)) {
+        char countedLine[kCsvLineSize] = "";
+        const bool tooMany = TooManyItems(counted.get(), countedLine, params.categoryNumberFromField, *manager);
+        counted->Close();
+        if (tooMany) {
+            if (log)
+                log->AddFormattedEntry(kActivityFailure,
+                                       "%s: more than %d items, more than the handheld holds; its list is kept.",
+                                       params.inputFile, static_cast<int>(kMaxListItems));
+            file->Close();
+            return 0;
+        }
     }
 
     manager->DeleteDatabase(params.databaseName, kListCard);

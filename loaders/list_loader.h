@@ -44,6 +44,9 @@ constexpr int kListCategoryBlockSize = kCategorySlots * kCategorySlotSize;  // 5
 // Every record starts with its item number: 1000000 for the first record a
 // loader writes, one more for each further one.
 constexpr uint32_t kFirstItemNumber = 1000000;
+// A handheld database holds at most this many records (its record count is
+// 16 bits): a longer list is refused before the old one is deleted.
+constexpr int32_t kMaxListItems = 65535;
 constexpr int kListTextChars = 31;  // text fields: 32 bytes, zero-terminated
 
 // FoodRecord, 132 bytes, numbers big-endian.

@@ -244,6 +244,27 @@ TEST_F(Loaders, MissingFoodFileStillLoadsTheExercises) {
     EXPECT_EQ(Database("ZOVExerDb").records.size(), 1u);
 }
 
+// A handheld database holds 65535 records: a list of exactly that many
+// items loads whole; one item more is refused before anything is deleted,
+// so the old list stays as it was and the log says why.
+TEST_F(Loaders, ListLongerThanTheHandheldHoldsKeepsTheOldList) {
+    const std::string oldExercises = PlaceOldDatabase("ZOVExerDb");
+    std::string items;
+    for (int32_t i = 0; i < kMaxListItems; ++i) items += "2,Run\n";
+    WriteInput("ZOVFoodDb.csv", std::string("Categories\n0,Unfiled\n\n") + kFoodHeader + items);
+    WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n" + items + "2,One too many\n");
+    env.handheld->ResetCounters();
+    RunLists();
+    EXPECT_EQ(env.log.Entries(),
+              (std::vector<SimLogEntry>{
+                  {"ZOVDiet. 65535 foods copied to handheld.", kActivitySummary},
+                  {"ZOVExerDb.csv: more than 65535 items, more than the handheld holds; its list is kept.",
+                   kActivityFailure}}));
+    EXPECT_EQ(Database("ZOVFoodDb").records.size(), 65535u);
+    EXPECT_EQ(test::ReadFile(env.handheldDir.path() / "ZOVExerDb.pdb"), oldExercises);
+    EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::DeleteDatabase), 1u) << "only the food list is replaced";
+}
+
 TEST_F(Loaders, BadFoodCategoriesStillLoadTheExercises) {
     WriteInput("ZOVFoodDb.csv", "no marker\n");
     WriteInput("ZOVExerDb.csv", "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");

@@ -5,6 +5,13 @@
 // one process as well as between processes, and the system drops them when
 // the descriptor closes or the process ends. Descriptors are close-on-exec,
 // so that a program this process starts inherits no lock.
+//
+// A lock file's lock (LockFile) is a record lock of the open file
+// description on the file's first byte instead: it belongs to the
+// description as a flock lock does, and it also excludes the POSIX record
+// lock that Wine's server takes for a Windows program's LockFileEx of that
+// byte, so that this build and the windows build under Wine exclude each
+// other on the same folder.
 #include <atomic>
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +42,19 @@ bool LockRetrying(int fd, int operation) {
     int result;
     do {
         result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool LockFirstByte(int fd, LockWait wait) {
+    struct flock region = {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    region.l_start = 0;
+    region.l_len = 1;
+    int result;
+    do {
+        result = ::fcntl(fd, wait == LockWait::kWait ? F_OFD_SETLKW : F_OFD_SETLK, &region);
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }
@@ -296,7 +316,7 @@ public:
     std::unique_ptr<FileLock> LockFile(const char* hostPath, LockWait wait) override {
         Descriptor fd(OpenRetrying(MapPath(hostPath), O_RDWR | O_CREAT));
         if (fd.get() < 0 || !IsRegular(fd.get())) return nullptr;
-        if (!LockRetrying(fd.get(), LOCK_EX | (wait == LockWait::kNoWait ? LOCK_NB : 0))) return nullptr;
+        if (!LockFirstByte(fd.get(), wait)) return nullptr;
         return std::make_unique<PosixLock>(fd.release());
     }
 

@@ -40,7 +40,7 @@ bool SetNext(FileSystem& files, const char* user, int32_t next) {
 
 bool AppendTwo(FileSystem& files) {
     std::string error;
-    return host::AppendHotSyncLog(files, kFolder, {{"ZOVDiet", 1}, {"a line", 22}}, &error);
+    return host::AppendHotSyncLog(files, kFolder, "", {{"ZOVDiet", 1}, {"a line", 22}}, &error);
 }
 
 const HostFileScenario kHostScenarios[] = {

@@ -293,11 +293,13 @@ TEST_F(ListsEndToEnd, LoadKeepsTheReplacedListsAndRestorePutsThemBack) {
     const std::string food = test::ReadFile(handheld.path() / "ZOVFoodDb.pdb");
     const std::string exercises = test::ReadFile(handheld.path() / "ZOVExerDb.pdb");
 
-    // A food file with its own lists; no exercise file, so the exercises stay.
+    // A food file with its own lists; no exercise file, so the exercises
+    // stay (and the run says that file is missing).
     test::WriteFile(ToHH("ZOVFoodDb.csv"), "Categories\r\n0,Unfiled\r\n\r\nCategory\r\n0,Water,,1\r\n");
     std::filesystem::remove(ToHH("ZOVExerDb.csv"));
     run = Zovsync("sync --type 3");
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("ZOVExerDb.csv', which is missing\n"), std::string::npos) << run.output;
     EXPECT_NE(
         run.output.find("\nchanged: desktop/Backup/ZOVFoodDb.pdb (30 records), handheld/ZOVFoodDb.pdb (1 record)\n"),
         std::string::npos)

@@ -91,7 +91,7 @@ TEST_F(MirrorHost, MemoDatabaseSurvivesChangesOnBothSides) {
     test::CommandResult run = Zovsync("mirror MemoDB --local Memo.DAT");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output,
-              "log 19 \nlog 20 \nlog 19 \nlog 20 ZOVDiet\n"
+              "log 20 ZOVDiet\n"
               "changed: desktop/Memo.BAK (6 records), desktop/Memo.DAT (6 records), handheld/MemoDB.pdb (6 records)\n");
     const std::string first = Tool("dump-handheld", Memo());
     EXPECT_EQ(first,
@@ -269,6 +269,19 @@ TEST_F(MirrorHost, AnEmptyDesktopFileIsFilled) {
     EXPECT_EQ(Tool("dump-desktop", Desktop("Empty.DAT")), Tool("dump-handheld", Memo()));
 }
 
+// The synchronizer's empty log entries are shown, and kept in HotSync.log,
+// only with --verbose.
+TEST_F(MirrorHost, EmptyLogEntriesOnlyWithVerbose) {
+    Tool("write-handheld", Memo());
+    test::CommandResult run = Zovsync("--verbose mirror MemoDB --local Memo.DAT");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("log 19 \nlog 20 \nlog 19 \nlog 20 ZOVDiet\n", 0), 0u) << run.output;
+    EXPECT_NE(Log().find("\r\n19\t\r\n20\t\r\n19\t\r\n20\tZOVDiet\r\n"), std::string::npos) << Log();
+    run = Zovsync("mirror MemoDB --local Memo.DAT");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("log 19"), std::string::npos) << run.output;
+}
+
 // A database on neither side creates nothing, not even its folder.
 TEST_F(MirrorHost, NothingToMirrorCreatesNothing) {
     const test::CommandResult run = Zovsync("mirror NoSuchDB");
@@ -282,10 +295,12 @@ TEST_F(MirrorHost, NothingToMirrorCreatesNothing) {
 TEST_F(MirrorHost, NumbersOutOfRangeAreUsageErrors) {
     Tool("write-handheld", Memo());
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"--type 9", "bad number for --type: '9' (0 to 7)"},
-        {"--type -1", "bad number for --type: '-1' (0 to 7)"},
-        {"--side 7", "bad number for --side: '7' (0 to 2)"},
-        {"--side -1", "bad number for --side: '-1' (0 to 2)"},
+        {"--type 9",
+         "unknown type '9' for --type (fast (0), slow (1), desktop (2), handheld (3), 4, backup (5), nothing (6) or 7)"},
+        {"--type -1",
+         "unknown type '-1' for --type (fast (0), slow (1), desktop (2), handheld (3), 4, backup (5), nothing (6) or 7)"},
+        {"--side 7", "unknown side '7' for --side (changed (0), handheld (1) or desktop (2))"},
+        {"--side=-1", "unknown side '-1' for --side (changed (0), handheld (1) or desktop (2))"},
     };
     for (const auto& [args, line] : cases) {
         const test::CommandResult run = Zovsync("mirror MemoDB " + args);

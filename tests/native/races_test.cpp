@@ -25,7 +25,10 @@ namespace {
 // A run's output without its closing changed line, which names whatever
 // the other runs changed in the same folders meanwhile too; the line itself
 // must be there.
-std::string WithoutChangedLine(const std::string& output) {
+std::string WithoutChangedLine(std::string output) {
+    // A run that waited long for a lock says so first; that is no fault.
+    const std::string note = "zovsync: waiting for ";
+    while (output.rfind(note, 0) == 0) output.erase(0, output.find('\n') + 1);
     const size_t last = output.rfind("changed: ");
     if (last == std::string::npos || (last > 0 && output[last - 1] != '\n') || output.back() != '\n')
         return output + "(no changed line)";
@@ -104,10 +107,11 @@ TEST_F(Races, ConcurrentConfiguresAndListLoadsLoseNothing) {
         for (int user = 0; user < kUsers; ++user) {
             const test::CommandResult& run = results[static_cast<size_t>(user)];
             const int action = UserAction(user);
-            const int defaultAction = UserSetsDefault(user) ? action : 0;
             EXPECT_EQ(run.status, 0) << run.output;
-            EXPECT_EQ(WithoutChangedLine(run.output),
-                      "stored: default " + std::to_string(defaultAction) + ", next " + std::to_string(action) + "\n");
+            const std::string defaultText =
+                UserSetsDefault(user) ? std::string(kWords[user % 4]) + " (" + std::to_string(action) + ")" : "report (0)";
+            EXPECT_EQ(WithoutChangedLine(run.output), "stored: default " + defaultText + ", next " + kWords[user % 4] +
+                                                          " (" + std::to_string(action) + ")\n");
         }
         // One line per user, each with what that user chose.
         const std::string actions = test::ReadFile(desktop.path() / "ZOVDietActions.txt");
@@ -128,9 +132,9 @@ TEST_F(Races, ConcurrentConfiguresAndListLoadsLoseNothing) {
         }
         EXPECT_EQ(Records("ZOVFoodDb"), kSampleFoods);
         EXPECT_EQ(Records("ZOVExerDb"), kSampleExercises);
-        // Every run's entries reached the log.
+        // Every run's entries reached the log, each run's after its line.
         const std::string log = test::ReadFile(desktop.path() / "HotSync.log");
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 * kListLoads) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3 * kListLoads) << log;
         if (HasFailure()) break;
     }
 }

@@ -45,11 +45,11 @@ TEST_F(ReportHost, AYearOfDiaryReadsEachRecordOnce) {
     test::CommandResult sync = Zovsync("sync --type 0 --stats");
     ASSERT_EQ(sync.status, 0) << sync.output;
     EXPECT_EQ(sync.output.find("log "), std::string::npos) << "a report that succeeds logs nothing";
-    const long reads = Stat(sync.output, "ordinal-36");
+    const long reads = Stat(sync.output, "SyncReadRecordByIndex[36]");
     EXPECT_LE(reads, records + 3);
     EXPECT_EQ(reads, records);
-    EXPECT_EQ(Stat(sync.output, "ordinal-26"), 1);
-    EXPECT_EQ(Stat(sync.output, "ordinal-28"), 1);
+    EXPECT_EQ(Stat(sync.output, "SyncOpenDatabase[26]"), 1);
+    EXPECT_EQ(Stat(sync.output, "SyncCloseDatabase[28]"), 1);
     EXPECT_EQ(Stat(sync.output, "SyncGetDBRecordCount"), 1);
     const std::string hostReport = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
 
@@ -70,7 +70,7 @@ TEST_F(ReportHost, TheRecordLimitIsReadOnceRecordByRecord) {
     test::CommandResult sync = Zovsync("sync --type 0 --stats");
     ASSERT_EQ(sync.status, 0) << sync.output;
     EXPECT_EQ(sync.output.find("log "), std::string::npos);
-    EXPECT_EQ(Stat(sync.output, "ordinal-36"), 65535);
+    EXPECT_EQ(Stat(sync.output, "SyncReadRecordByIndex[36]"), 65535);
     const std::string report = test::ReadFile(env.desktopDir.path() / "ZOVDiet.csv");
     EXPECT_NE(report.find("\r\nDiet:,10/17/2003\r\n"), std::string::npos) << "a long diary starts early";
     EXPECT_NE(report.find("\r\nDiet:,12/31/2039\r\n"), std::string::npos) << "and ends before 2040";

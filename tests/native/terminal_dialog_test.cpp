@@ -63,19 +63,19 @@ TEST_F(TerminalDialogTest, AnswersAsTheDialogDoes) {
     };
     const Case cases[] = {
         // OK at once keeps the preselected row; SlowSync comes back as FastSync.
-        {nullptr, "\n\n\n", "Runner42\t0\t0", "stored: default 0, next 0"},
-        {"handheld", "2\ny\no\n", "Runner42\t3\t3", "stored: default 3, next 3"},
-        {"nothing", "\n\nok\n", "Runner42\t0\t6", "stored: default 0, next 6"},
-        {"report", "3\nn\n\n", "Runner42\t0\t2", "stored: default 0, next 2"},
+        {nullptr, "\n\n\n", "Runner42\t0\t0", "stored: default report (0), next report (0)"},
+        {"handheld", "2\ny\no\n", "Runner42\t3\t3", "stored: default handheld (3), next handheld (3)"},
+        {"nothing", "\n\nok\n", "Runner42\t0\t6", "stored: default report (0), next nothing (6)"},
+        {"report", "3\nn\n\n", "Runner42\t0\t2", "stored: default report (0), next desktop (2)"},
         // Unknown answers are asked again.
-        {"report", "9\nx\n 4 \nmaybe\nYES\n\n", "Runner42\t6\t6", "stored: default 6, next 6"},
+        {"report", "9\nx\n 4 \nmaybe\nYES\n\n", "Runner42\t6\t6", "stored: default nothing (6), next nothing (6)"},
         // Cancel at each question, and end of input at each, changes nothing.
-        {"desktop", "c\n", "Runner42\t0\t2", "unchanged: default 0, next 2"},
-        {"desktop", "1\ncancel\n", "Runner42\t0\t2", "unchanged: default 0, next 2"},
-        {"desktop", "1\ny\nc\n", "Runner42\t0\t2", "unchanged: default 0, next 2"},
-        {"desktop", "", "Runner42\t0\t2", "unchanged: default 0, next 2"},
-        {"desktop", "1\n", "Runner42\t0\t2", "unchanged: default 0, next 2"},
-        {"desktop", "1\ny\n", "Runner42\t0\t2", "unchanged: default 0, next 2"},
+        {"desktop", "c\n", "Runner42\t0\t2", "unchanged: default report (0), next desktop (2)"},
+        {"desktop", "1\ncancel\n", "Runner42\t0\t2", "unchanged: default report (0), next desktop (2)"},
+        {"desktop", "1\ny\nc\n", "Runner42\t0\t2", "unchanged: default report (0), next desktop (2)"},
+        {"desktop", "", "Runner42\t0\t2", "unchanged: default report (0), next desktop (2)"},
+        {"desktop", "1\n", "Runner42\t0\t2", "unchanged: default report (0), next desktop (2)"},
+        {"desktop", "1\ny\n", "Runner42\t0\t2", "unchanged: default report (0), next desktop (2)"},
     };
     for (const Case& c : cases) {
         test::WriteFile(desktop.path() / "ZOVDietActions.txt", "Runner42\t0\t1\n");

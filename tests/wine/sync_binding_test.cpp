@@ -3,6 +3,8 @@
 // descriptors in the 32-bit layout, and the handheld's files show the result.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -405,9 +407,10 @@ TEST_P(SyncBindingInjection, TheNthCallFailsWithTheGivenCode) {
 
 INSTANTIATE_TEST_SUITE_P(EveryNewCall, SyncBindingInjection, ::testing::ValuesIn(kInjectedCalls),
                          [](const ::testing::TestParamInfo<InjectedCall>& info) {
-                             std::string name = zov::handheld::OperationName(info.param.op);
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
+                             // "SyncOpenLink[22]" as "SyncOpenLink22".
+                             std::string name;
+                             for (const char* c = zov::handheld::OperationName(info.param.op); *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
 

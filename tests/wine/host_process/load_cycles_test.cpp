@@ -55,7 +55,7 @@ bool Sync20Cycle() {
     HMODULE module = LoadLibraryA(ModuleBesideProgram("SYNC20.dll").c_str());
     uint32_t(ZOV_CDECL * callCount)(const char*) = nullptr;
     const bool answered =
-        host::ResolveExport(module, "ZovHandheldCallCount", &callCount) && callCount("ordinal-36") == 0;
+        host::ResolveExport(module, "ZovHandheldCallCount", &callCount) && callCount("SyncReadRecordByIndex[36]") == 0;
     if (module) FreeLibrary(module);
     return answered;
 }

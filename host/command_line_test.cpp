@@ -1,0 +1,146 @@
+// The command line as a table: what the parser takes and refuses, and the
+// help it writes, for a small command of every option kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+
+namespace zov::host {
+namespace {
+
+const std::vector<OptionSpec> kGlobals = {
+    TextOption("--user", "NAME").Explained("the user"),
+    Flag("--quiet").Explained("errors only"),
+};
+
+CommandSpec Command() {
+    return {"load",
+            {NumberOption("--type", "N|NAME", {{"report", 0, "the report"}, {"", 1, "as report"}, {"handheld", 3, "the lists"}})
+                 .Explained("what to run"),
+             NumberOption("--days", "N", 0, 10).Explained("how many days"),
+             TextOption("--out", "FILE"),
+             ChoiceOption("--action", {"report", "nothing"}),
+             Flag("--stats")},
+            {"DBNAME"},
+            "load needs one database name",
+            {"loads one database"},
+            {}};
+}
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;
+    ParseOutcome outcome;
+    std::string error;  // for kUsageError
+};
+
+class CommandLineParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, RefusesWithOneClearLine) {
+    const ParseCase& c = GetParam();
+    ParsedOptions parsed;
+    ParsedOptions globals;
+    std::string error;
+    EXPECT_EQ(CommandLineParser::ParseCommand(Command(), kGlobals, c.args, &parsed, &globals, &error), c.outcome);
+    EXPECT_EQ(error, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineParse,
+    ::testing::Values(
+        ParseCase{"Parsed", {"Db", "--type", "report", "--days=3", "--stats"}, ParseOutcome::kParsed, ""},
+        ParseCase{"HelpWinsOverAnError", {"--bogus", "-h"}, ParseOutcome::kHelp, ""},
+        ParseCase{"HelpAfterDashDashIsAnOperand", {"--", "-h"}, ParseOutcome::kParsed, ""},
+        ParseCase{"UnknownValue", {"Db", "--type", "2"}, ParseOutcome::kUsageError,
+                  "unknown type '2' for --type (report (0), 1 or handheld (3))"},
+        ParseCase{"UnknownName", {"Db", "--type=desktop"}, ParseOutcome::kUsageError,
+                  "unknown type 'desktop' for --type (report (0), 1 or handheld (3))"},
+        ParseCase{"ValueMissing", {"Db", "--type"}, ParseOutcome::kUsageError,
+                  "--type needs report (0), 1 or handheld (3)"},
+        ParseCase{"OutOfRange", {"Db", "--days", "11"}, ParseOutcome::kUsageError, "bad number for --days: '11' (0 to 10)"},
+        ParseCase{"FlagWithAValue", {"Db", "--stats=yes"}, ParseOutcome::kUsageError, "--stats takes no value"},
+        ParseCase{"TextMissing", {"Db", "--out"}, ParseOutcome::kUsageError, "--out needs a value"},
+        ParseCase{"UnknownChoice", {"Db", "--action", "all"}, ParseOutcome::kUsageError,
+                  "unknown action 'all' (report or nothing)"},
+        ParseCase{"Misspelt", {"Db", "--stat"}, ParseOutcome::kUsageError,
+                  "unknown option for load: '--stat' (did you mean --stats?)"},
+        ParseCase{"MisspeltGlobal", {"Db", "--usr", "x"}, ParseOutcome::kUsageError,
+                  "unknown option for load: '--usr' (did you mean --user?)"},
+        ParseCase{"NoOperand", {"--stats"}, ParseOutcome::kUsageError, "load needs one database name"},
+        ParseCase{"TwoOperands", {"A", "B"}, ParseOutcome::kUsageError, "load needs one database name"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, TakesNamesInAnyCaseValuesAfterEqualsAndGlobalsAfterTheCommand) {
+    ParsedOptions parsed;
+    ParsedOptions globals;
+    std::string error;
+    ASSERT_EQ(CommandLineParser::ParseCommand(Command(), kGlobals,
+                                              {"--type=HANDHELD", "--user", "Ann", "--out=a=b", "--", "--Db"}, &parsed,
+                                              &globals, &error),
+              ParseOutcome::kParsed)
+        << error;
+    EXPECT_EQ(parsed.Number("--type", -1), 3);
+    EXPECT_EQ(parsed.Text("--out"), "a=b");
+    EXPECT_EQ(parsed.operands, std::vector<std::string>{"--Db"});
+    EXPECT_EQ(globals.Text("--user"), "Ann");
+    EXPECT_FALSE(parsed.Has("--user"));
+    EXPECT_EQ(parsed.Number("--days", 7), 7) << "not given: the fallback";
+
+    ParsedOptions numbered;
+    ASSERT_EQ(CommandLineParser::ParseCommand(Command(), kGlobals, {"Db", "--type", "1"}, &numbered, &globals, &error),
+              ParseOutcome::kParsed);
+    EXPECT_EQ(numbered.Number("--type", -1), 1) << "a number without a name";
+}
+
+TEST(CommandLine, GlobalOptionsStopAtTheCommandOrAtDashDash) {
+    const struct {
+        std::vector<std::string> args;
+        ParseOutcome outcome;
+        size_t next;
+    } cases[] = {
+        {{"--user=Bo", "load", "--quiet"}, ParseOutcome::kParsed, 1},
+        {{"--", "--odd"}, ParseOutcome::kParsed, 1},
+        {{"--quiet", "--version", "load"}, ParseOutcome::kVersion, 2},
+        {{"-h", "load"}, ParseOutcome::kHelp, 1},
+    };
+    for (const auto& c : cases) {
+        ParsedOptions parsed;
+        size_t next = 99;
+        std::string error;
+        EXPECT_EQ(CommandLineParser::ParseGlobal(kGlobals, c.args, &next, &parsed, &error), c.outcome) << c.args[0];
+        EXPECT_EQ(next, c.next) << c.args[0];
+    }
+    ParsedOptions parsed;
+    size_t next = 0;
+    std::string error;
+    ASSERT_EQ(CommandLineParser::ParseGlobal(kGlobals, {"--user=Bo", "load"}, &next, &parsed, &error),
+              ParseOutcome::kParsed);
+    EXPECT_EQ(parsed.Text("--user"), "Bo");
+    EXPECT_EQ(CommandLineParser::ParseGlobal(kGlobals, {"--quite"}, &next, &parsed, &error), ParseOutcome::kUsageError);
+    EXPECT_EQ(error, "unknown option '--quite' (did you mean --quiet?)");
+}
+
+TEST(CommandLine, CommandHelpExplainsEachOptionAndValue) {
+    const CommandSpec command = Command();
+    EXPECT_EQ(CommandHelpText("prog", kGlobals, command),
+              "prog [--user NAME] [--quiet] COMMAND [OPTIONS]\n"
+              "  load DBNAME [--type N|NAME] [--days N] [--out FILE] [--action report|nothing] [--stats]\n"
+              "                           loads one database\n"
+              "options:\n"
+              "  --type N|NAME            what to run\n"
+              "                             report (0): the report\n"
+              "                             1: as report\n"
+              "                             handheld (3): the lists\n"
+              "  --days N                 how many days\n"
+              "  --out FILE\n"
+              "  --action report|nothing\n"
+              "  --stats\n"
+              "global options, before or after the command:\n"
+              "  --user NAME              the user\n"
+              "  --quiet                  errors only\n");
+}
+
+}  // namespace
+}  // namespace zov::host
