@@ -100,10 +100,12 @@ int32_t RunMarker::Set(const RunJournal& journal) {
     return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
 }
 
-RunJournal RunMarker::Journal() const {
-    RunJournal journal;
+int32_t RunMarker::Read(RunJournal* out) const {
+    *out = RunJournal();
+    if (!IsSet()) return 0;
     std::string text;
-    if (path_.empty() || !ReadWholeFile(*platform_->files, path_.c_str(), &text)) return journal;
+    if (!ReadWholeFile(*platform_->files, path_.c_str(), &text)) return kStoreReadFailed;
+    RunJournal& journal = *out;
     for (const std::string& value : LinesAfter(text, kRemovedPrefix)) {
         std::vector<uint64_t> numbers;
         if (ReadNumbers(value, &numbers) && numbers.size() == 1 && numbers[0] <= kLargest32)
@@ -125,7 +127,7 @@ RunJournal RunMarker::Journal() const {
         std::vector<uint64_t> numbers;
         if (ReadNumbers(value, &numbers) && numbers.size() == 1) journal.written.insert(numbers[0]);
     }
-    return journal;
+    return 0;
 }
 
 int32_t RunMarker::Clear() {

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "platform/fault_files.h"
+#include "platform/memory_files.h"
 #include "stores/run_marker.h"
+#include "stores/store_results.h"
 #include "tests/store_files.h"
 
 namespace zov {
@@ -14,7 +17,9 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     test::StoreFiles files;
     RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
     EXPECT_FALSE(marker.IsSet());
-    EXPECT_TRUE(marker.Journal().Empty());
+    RunJournal none;
+    EXPECT_EQ(marker.Read(&none), 0);
+    EXPECT_TRUE(none.Empty());
 
     RunJournal journal;
     journal.removedIds = {7, 0xFFFFFF};
@@ -27,7 +32,8 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     ASSERT_TRUE(marker.IsSet());
     EXPECT_EQ(files.Read("Memo.RUN").rfind("A synchronisation of this desktop file did not finish.\r\n", 0), 0u);
 
-    const RunJournal read = marker.Journal();
+    RunJournal read;
+    ASSERT_EQ(marker.Read(&read), 0);
     EXPECT_EQ(read.removedIds, journal.removedIds);
     // A name that would break its line is not written.
     EXPECT_EQ(read.archiveNames, (std::set<std::string>{"Unfiled", "Work Home"}));
@@ -40,7 +46,8 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
 
     ASSERT_EQ(marker.Clear(), 0);
     EXPECT_FALSE(marker.IsSet());
-    EXPECT_TRUE(marker.Journal().Empty());
+    EXPECT_EQ(marker.Read(&read), 0);
+    EXPECT_TRUE(read.Empty());
 }
 
 TEST(RunMarker, IgnoresLinesItCannotRead) {
@@ -58,13 +65,29 @@ TEST(RunMarker, IgnoresLinesItCannotRead) {
         "desktop file saved later\r\n"
         "something else\r\n";
     files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
-    const RunJournal read = RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Journal();
+    RunJournal read;
+    ASSERT_EQ(RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Read(&read), 0);
     EXPECT_EQ(read.removedIds, (std::set<uint32_t>{12}));
     EXPECT_TRUE(read.archiveNames.empty());
     ASSERT_EQ(read.copies.size(), 1u);
     EXPECT_EQ(read.copies.at(3).handheldId, 4u);
     EXPECT_TRUE(read.written.empty());
     EXPECT_FALSE(read.desktopSaved);
+}
+
+// A run that cannot read the mark it finds must not write over it.
+TEST(RunMarker, AMarkThatCannotBeReadIsAnError) {
+    MemoryFileSystem memory;
+    FaultFileSystem faults(&memory);
+    test::StoreFiles files(&faults, test::kMemoryUserFolder);
+    RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
+    RunJournal journal;
+    journal.removedIds = {7};
+    ASSERT_EQ(marker.Set(journal), 0);
+    faults.FailCall(FileOperation::kRead, 1, FaultRepeat::kFromThenOn);
+    RunJournal read;
+    EXPECT_EQ(marker.Read(&read), kStoreReadFailed);
+    EXPECT_TRUE(read.Empty());
 }
 
 }  // namespace

@@ -121,7 +121,10 @@ int32_t RecordSyncer::RunFastSync() {
     // handheld's modified flags of changes the desktop file never got: this
     // database is compared record by record against the backup instead.
     const RunMarker marker(*platform_, settings.localName, settings.userFolder);
-    if (!marker.IsSet() || marker.Journal().desktopSaved) return RunTwoWaySync(false);
+    RunJournal found;
+    // A mark that cannot be read asks for a recovery all the same (which
+    // then fails rather than write over it).
+    if (!marker.IsSet() || (marker.Read(&found) == 0 && found.desktopSaved)) return RunTwoWaySync(false);
     // The category tables keep their edit flags through such a stop (the
     // handheld's are cleared only with changes it sent), so they are
     // reconciled as the fast run asked: a category the desktop deleted
@@ -185,7 +188,9 @@ int32_t RecordSyncer::StartRun(RunMarker& marker) {
     // A mark left by an earlier run that stopped between its commits makes
     // this one a recovery of it, unless that run saved the desktop file and
     // only its backup is missing.
-    const RunJournal found = marker.IsSet() ? marker.Journal() : RunJournal();
+    RunJournal found;
+    const int32_t read = marker.Read(&found);
+    if (read != 0) return FailCopy(read);
     recovering = marker.IsSet() && !found.desktopSaved;
     recoveredAdds.clear();
     archivedBefore.clear();
