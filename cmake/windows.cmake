@@ -109,6 +109,7 @@ list(FILTER ZOV_HOST_TIMED_SOURCES EXCLUDE REGEX "/host/main\\.cpp$")
 add_executable(zov_jobs_timing bench/jobs_timing.cpp bench/jobs.cpp ${ZOV_HOST_TIMED_SOURCES} ${ZOV_HOST_WIN_SOURCES}
   resources/strings.rc)
 target_link_libraries(zov_jobs_timing PRIVATE zov_conduit zov_handheld)
+target_compile_definitions(zov_jobs_timing PRIVATE ZOV_VERSION="${PROJECT_VERSION}")
 add_dependencies(zov_jobs_timing ZOVDietConduit SYNC20 HSLOG20)
 
 # The program scripts/screenshot-dialog opens the dialog with, loading the
