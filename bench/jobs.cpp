@@ -235,27 +235,10 @@ bool JobFixture::Prepare(uint32_t size) {
     return PrepareMemos(size) && ChangeMemos(size);
 }
 
-// A handheld memo database of `count` records in four categories, mirrored
-// once to the desktop.
+// The memo database of `count` records on the handheld, mirrored once to
+// the desktop.
 bool JobFixture::PrepareMemos(uint32_t count) {
-    handheld::PdbFile file;
-    file.name = kMemoDatabase;
-    file.type = handheld::FourCharCode("DATA");
-    file.creator = handheld::FourCharCode("memo");
-    file.appInfo.assign(276, 0);
-    const char* names[] = {"Unfiled", "Business", "Personal", "Travel"};
-    for (int i = 0; i < 4; ++i) {
-        std::memcpy(&file.appInfo[2 + 16 * i], names[i], std::strlen(names[i]));
-        file.appInfo[258 + i] = static_cast<uint8_t>(i);
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        handheld::PdbRecord record;
-        record.uniqueId = i + 1;
-        record.attributes = static_cast<uint8_t>(i % 4);
-        const std::string text = "Memo " + std::to_string(i) + ": a line of text of a typical length";
-        record.data.assign(text.begin(), text.end());
-        file.records.push_back(record);
-    }
+    const handheld::PdbFile file = MemoDatabase(kMemoDatabase, count);
     std::string error;
     if (!handheld::WriteDatabaseFile(handheld_.string(), file, &error)) {
         error_ = error;
@@ -400,6 +383,28 @@ bool JobFixture::ShellFloor() {
                    quoted(root_ / "floor" / std::to_string(i));
     return std::system(command.c_str()) == 0;
 #endif
+}
+
+handheld::PdbFile MemoDatabase(const char* name, uint32_t count) {
+    handheld::PdbFile file;
+    file.name = name;
+    file.type = handheld::FourCharCode("DATA");
+    file.creator = handheld::FourCharCode("memo");
+    file.appInfo.assign(276, 0);
+    const char* names[] = {"Unfiled", "Business", "Personal", "Travel"};
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(&file.appInfo[2 + 16 * i], names[i], std::strlen(names[i]));
+        file.appInfo[258 + i] = static_cast<uint8_t>(i);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        handheld::PdbRecord record;
+        record.uniqueId = i + 1;
+        record.attributes = static_cast<uint8_t>(i % 4);
+        const std::string text = "Memo " + std::to_string(i) + ": a line of text of a typical length";
+        record.data.assign(text.begin(), text.end());
+        file.records.push_back(record);
+    }
+    return file;
 }
 
 }  // namespace zov::bench

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "handheld/pdb_file.h"
 
 namespace zov::bench {
 
@@ -85,5 +86,10 @@ private:
     std::vector<std::pair<std::filesystem::path, std::string>> saved_;
     std::vector<char> buffer_;
 };
+
+// A handheld memo database named `name` of `count` one-line records in the
+// four categories Unfiled, Business, Personal and Travel, as the mirror
+// benchmarks start from.
+handheld::PdbFile MemoDatabase(const char* name, uint32_t count);
 
 }  // namespace zov::bench

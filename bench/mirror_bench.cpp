@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/jobs.h"
 #include "handheld/card_folder.h"
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
@@ -49,24 +50,7 @@ public:
         platform_.syncManager = handheld_.get();
         platform_.log = &log_;
 
-        handheld::PdbFile file;
-        file.name = kDatabase;
-        file.type = handheld::FourCharCode("DATA");
-        file.creator = handheld::FourCharCode("memo");
-        file.appInfo.assign(276, 0);
-        const char* names[] = {"Unfiled", "Business", "Personal", "Travel"};
-        for (int i = 0; i < 4; ++i) {
-            std::memcpy(&file.appInfo[2 + 16 * i], names[i], std::strlen(names[i]));
-            file.appInfo[258 + i] = static_cast<uint8_t>(i);
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            handheld::PdbRecord record;
-            record.uniqueId = i + 1;
-            record.attributes = static_cast<uint8_t>(i % 4);
-            const std::string text = "Memo " + std::to_string(i) + ": a line of text of a typical length";
-            record.data.assign(text.begin(), text.end());
-            file.records.push_back(record);
-        }
+        handheld::PdbFile file = bench::MemoDatabase(kDatabase, count);
         std::string error;
         ok_ = handheld::WriteDatabaseFile(Handheld().string(), file, &error) && Run(kCopyToDesktop) == 0;
 
