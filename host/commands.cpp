@@ -267,11 +267,15 @@ int Host::Sync(const ParsedOptions& args) {
         ErrorLine(error);
         return 1;
     }
+    // The desktop folder's leftovers go before the handheld's lock is
+    // taken: a run holds one folder's lock at a time while it cleans, so
+    // that another run refused the handheld never waits on this one's
+    // desktop folder.
+    if (const std::unique_ptr<FileLock> lock = LockDesktopFolder(*DefaultFileSystem(), options_.userFolder))
+        RemoveLeftoversIn("desktop", options_.userFolder, options_.userFolder);
     const bool onlyReads = settings.syncType != kCopyToHandheld;
     if (!BeginHandheldSession(wait, onlyReads)) return 1;
     RemoveLeftoversIn("handheld", options_.handheld, options_.handheld);
-    if (const std::unique_ptr<FileLock> lock = LockDesktopFolder(*DefaultFileSystem(), options_.userFolder))
-        RemoveLeftoversIn("desktop", options_.userFolder, options_.userFolder);
     // A load replaces the lists wholesale: the ones it replaces are kept.
     const bool loadsLists = settings.syncType == kCopyToHandheld;
     const ListBackup backup = loadsLists ? ListBackup::Before(*DefaultFileSystem(), options_.handheld) : ListBackup();

@@ -92,9 +92,16 @@ cross_host_lock() {
     else
         hold=("${windows[@]}") try=("${native[@]}")
     fi
-    (cd "$dir" && exec "${hold[@]}" sync --type report) >"$dir/holder.out" 2>&1 &
+    # The holder starts stopped, so that the catcher is watching before it
+    # takes the lock, however fast the report or loaded the machine.
+    (kill -STOP $BASHPID; cd "$dir" && exec "${hold[@]}" sync --type report) >"$dir/holder.out" 2>&1 &
     local pid=$! caught=0
-    catch_holder "$hh/.lock" $pid && caught=1
+    until [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = T ]; do sleep 0.01; done
+    catch_holder "$hh/.lock" $pid &
+    local catcher=$!
+    sleep 0.5
+    kill -CONT $pid
+    wait $catcher && caught=1
     local out="" rc=0
     if [ $caught = 1 ]; then
         out=$(cd "$dir" && "${try[@]}" sync --type nothing --no-wait 2>&1)
