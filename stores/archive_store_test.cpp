@@ -222,7 +222,7 @@ TEST_F(ArchiveStoreTest, AFailedArchiveSaveIsReturnedWithoutALogEntry) {
     SyncRecord record(files.platform);
     record.SetId(9);
     ASSERT_EQ(archive.AddCleanRecord(record), 0);
-    fault.FailCall(FileOperation::kWrite, 2);
+    fault.FailCall(FileOperation::kWrite, 1);
     EXPECT_EQ(archive.FinishSync(), kStoreWriteFailed);
     EXPECT_EQ(files.Read("Memo.ARC"), old);
     EXPECT_TRUE(files.Entries().empty());

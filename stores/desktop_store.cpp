@@ -17,6 +17,9 @@ namespace zov {
 
 namespace {
 
+// What a save gathers before it writes.
+constexpr size_t kSavePiece = 64 * 1024;
+
 bool IsCategoryIndex(int32_t category) { return static_cast<uint32_t>(category) < kCategoryCount; }
 
 bool Given(const char* text) { return text && text[0]; }
@@ -483,18 +486,20 @@ int32_t DesktopStore::SaveFile() {
         header->SetRecordCount(recordCount);
         header->SetAppInfoSize(appInfo ? appInfo->BlockSize() : 0);
         header->SetSortInfoSize(sortInfo ? sortInfo->BlockSize() : 0);
-        // Each part goes out in one write: the header, each block, each
-        // record (status bits omitted, the private bit kept). A record too
+        // The header, the blocks and the records (status bits omitted, the
+        // private bit kept) go out in pieces of kSavePiece bytes or more: a
+        // write per record would cost more than the records. A record too
         // large for the file fails the save rather than be left out.
         DesktopFileWriter part;
         int32_t result = part.WriteHeader(*header, recordCount, appInfo.get(), sortInfo.get());
-        if (result == 0) result = WritePart(part);
-        if (result == 0 && appInfo && (result = part.WriteBlock(*appInfo)) == 0) result = WritePart(part);
-        if (result == 0 && sortInfo && (result = part.WriteBlock(*sortInfo)) == 0) result = WritePart(part);
+        if (result == 0 && appInfo) result = part.WriteBlock(*appInfo);
+        if (result == 0 && sortInfo) result = part.WriteBlock(*sortInfo);
         for (uint32_t slot = 0; result == 0 && slot < records.UsedLength(); ++slot) {
             const SyncRecord* record = records.At(slot);
-            if (record && (result = part.WriteRecord(*record)) == 0) result = WritePart(part);
+            if (record && (result = part.WriteRecord(*record)) == 0 && part.Bytes().size() >= kSavePiece)
+                result = WritePart(part);
         }
+        if (result == 0) result = WritePart(part);
         if (result != 0) {
             CloseFile(0);
             return result == kResultNoMemory ? kResultNoMemory : kStoreWriteFailed;

@@ -615,7 +615,8 @@ protected:
     std::string Folder() const { return GetParam().onDisk ? disk.hostFolder() : test::kMemoryUserFolder; }
 
     // A slow synchronisation of the old file that changes one record, adds
-    // one and sets application data; the fault is armed just before the
+    // one, adds two large ones (so that the file goes out in more than one
+    // piece) and sets application data; the fault is armed just before the
     // save.
     int32_t Run(StoreFiles& files, int n) {
         DesktopStore store(files.platform, &files.log, kBothOptions, "MemoDB", kFile, files.folder.c_str(), 1);
@@ -623,6 +624,10 @@ protected:
         EXPECT_EQ(store.LoadForSync(), 0);
         SyncRecord changed = MakeRecord(files.platform, 2, 3, "changed");
         EXPECT_EQ(store.ModifyRecord(changed), 0);
+        for (char fill : {'x', 'y'}) {
+            SyncRecord large = MakeRecord(files.platform, 0, 2, std::string(40000, fill));
+            EXPECT_EQ(store.AddRecord(large), 0);
+        }
         SyncRecord added = MakeRecord(files.platform, 0, 1, "added");
         EXPECT_EQ(store.AddRecord(added), 0);
         EXPECT_EQ(store.SetAppData(4, "data"), 0);
@@ -664,7 +669,7 @@ TEST_P(DesktopSaveFaults, EveryFailedSaveLeavesTheOldFile) {
     }
     EXPECT_GE(failures, 1);
     if (GetParam().operation == FileOperation::kWrite) {
-        EXPECT_GE(failures, 5) << "header, block and three records each fail on their own";
+        EXPECT_GE(failures, 2) << "each piece of the file fails on its own";
     }
 }
 
