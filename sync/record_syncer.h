@@ -216,11 +216,12 @@ private:
     // Writes `marker` with the journals of the run and of the one it
     // recovers from.
     int32_t MarkRun(RunMarker& marker);
-    // A recovering run: each conflict's desktop version that the cut-off
-    // run gave the handheld as a new record, while the desktop file still
-    // holds it under the pair's id, moves to the new id on the desktop,
-    // keeping only the requests made on it since. The handheld's version
-    // then comes back to the pair's id, and neither is copied again.
+    // A recovering run: the desktop record of each conflict whose desktop
+    // version the cut-off run gave the handheld as a new record moves to
+    // that id on the desktop, while the handheld's record is still the copy
+    // the run wrote, with the edits and requests made on it since (those
+    // the run saw it settled). The handheld's version then comes back to
+    // the pair's id, and neither is copied again.
     int32_t TakeCutRunCopies();
     // The archive stores saved (SaveArchiveStores), after `marker` names
     // them; a failure is logged.
