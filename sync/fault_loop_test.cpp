@@ -309,6 +309,19 @@ std::string TextsOf(const std::string& path, const std::string& bytes, std::vect
     return problem;
 }
 
+// A text of a database file (the backup aside) of a run without faults
+// that is missing from `kept`, as a failure; empty when there is none.
+std::string LostText(const Files& clean, const std::vector<std::string>& kept) {
+    for (const auto& [path, bytes] : clean) {
+        if (!IsDatabaseFile(path) || path.compare(path.size() - 4, 4, ".BAK") == 0) continue;
+        std::vector<std::string> texts;
+        TextsOf(path, bytes, &texts);
+        for (const std::string& text : texts)
+            if (std::find(kept.begin(), kept.end(), text) == kept.end()) return "\"" + text + "\" is lost";
+    }
+    return "";
+}
+
 // The handheld is written record by record, so a run that fails half-way
 // leaves some records updated and some not: "" when its category block is
 // the one before or after a run without faults (or none yet, in a
@@ -371,13 +384,8 @@ std::string CheckMirror(const Files& before, const Files& after, const Files& cl
         for (const auto& [path, bytes] : after)
             if (!clean.count(path) || clean.at(path) != bytes)
                 return path + " is not as a run without faults leaves it and no failure was said";
-    for (const auto& [path, bytes] : clean) {
-        if (!IsDatabaseFile(path) || path.compare(path.size() - 4, 4, ".BAK") == 0) continue;
-        std::vector<std::string> texts;
-        TextsOf(path, bytes, &texts);
-        for (const std::string& text : texts)
-            if (std::find(kept.begin(), kept.end(), text) == kept.end()) return "\"" + text + "\" is lost";
-    }
+    const std::string lost = LostText(clean, kept);
+    if (!lost.empty()) return lost;
     return StrayFiles(before, after, clean);
 }
 
@@ -612,14 +620,7 @@ std::string NextRunFiles(const Scenario& scenario, const Files& after, const Fil
         if (!problem.empty()) return path + " " + problem;
         if (path.compare(path.size() - 4, 4, ".BAK") != 0) kept.insert(kept.end(), texts.begin(), texts.end());
     }
-    for (const auto& [path, bytes] : clean) {
-        if (!IsDatabaseFile(path) || path.compare(path.size() - 4, 4, ".BAK") == 0) continue;
-        std::vector<std::string> texts;
-        TextsOf(path, bytes, &texts);
-        for (const std::string& text : texts)
-            if (std::find(kept.begin(), kept.end(), text) == kept.end()) return "\"" + text + "\" is lost";
-    }
-    return "";
+    return LostText(clean, kept);
 }
 
 struct PowerCutOutcome {

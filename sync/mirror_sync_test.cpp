@@ -75,6 +75,14 @@ protected:
         edit(file);
         WriteHandheldFile(file);
     }
+    // "Call the bank" edited on the handheld to "Call the bank!", flagged.
+    void EditBankOnHandheld() {
+        EditHandheld([](PdbFile& f) {
+            PdbRecord* changed = Find(f, "Call the bank");
+            changed->attributes |= kDirty;
+            changed->data.push_back('!');
+        });
+    }
     static PdbRecord* Find(PdbFile& file, const std::string& text) {
         for (PdbRecord& record : file.records)
             if (TextOf(record.data) == text) return &record;
@@ -287,11 +295,7 @@ TEST_F(MirrorTest, FastModifiedOnTheHandheldReplacesTheDesktopCopy) {
 
 TEST_F(MirrorTest, FastBothModifiedDifferentlyKeepsBothVersionsOnBothSides) {
     StartMirrored();
-    EditHandheld([](PdbFile& f) {
-        PdbRecord* r = Find(f, "Call the bank");
-        r->data.push_back('!');
-        r->attributes |= kDirty;
-    });
+    EditBankOnHandheld();
     EditDesktop([this](DesktopFileContents& c) { DesktopRecord(c, "Call the bank").SetData(4, "Call"); },
                 {{"Call", kDesktopModified}});
     ASSERT_EQ(Run(kFastSync), 0);
@@ -449,11 +453,7 @@ TEST_P(DesktopArchiveRequests, AreArchivedOnceOrKeepTheEdit) {
     const DesktopArchiveRequest& c = GetParam();
     StartMirrored();
     if (c.handheldEdited) {
-        EditHandheld([](PdbFile& f) {
-            PdbRecord* r = Find(f, "Call the bank");
-            r->attributes |= kDirty;
-            r->data.push_back('!');
-        });
+        EditBankOnHandheld();
     }
     const std::string target = c.newRecord ? "Scratch" : "Call the bank";
     EditDesktop(
@@ -1131,11 +1131,7 @@ TEST_F(MirrorTest, DesktopFilesThatCannotBeWrittenStayWhole) {
         std::filesystem::remove_all(env.desktopDir.path());
         std::filesystem::create_directories(env.desktopDir.path());
         StartMirrored();
-        EditHandheld([](PdbFile& f) {
-            PdbRecord* changed = Find(f, "Call the bank");
-            changed->attributes |= kDirty;
-            changed->data.push_back('!');
-        });
+        EditBankOnHandheld();
         const std::string desktop = test::ReadFile(DesktopPath());
         const std::string backup = test::ReadFile(DesktopPath("Memo.BAK"));
         faults.FailCall(FileOperation::kWrite, n);
@@ -1174,11 +1170,7 @@ TEST_F(MirrorTest, DesktopFilesThatCannotBeWrittenStayWhole) {
 // record meets it as a conflict instead of overwriting it.
 TEST_F(MirrorTest, HandheldChangeSurvivesAFailedDesktopSave) {
     StartMirrored();
-    EditHandheld([](PdbFile& f) {
-        PdbRecord* changed = Find(f, "Call the bank");
-        changed->attributes |= kDirty;
-        changed->data.push_back('!');
-    });
+    EditBankOnHandheld();
     // The first rename is the run's mark, the second the desktop file's.
     faults.FailCall(FileOperation::kRename, 2);
     ASSERT_EQ(Run(kFastSync), kStoreWriteFailed);
@@ -1197,11 +1189,7 @@ TEST_F(MirrorTest, HandheldChangeSurvivesAFailedDesktopSave) {
 // desktop edit of what that run brought over is an edit, not a conflict.
 TEST_F(MirrorTest, SlowRunAfterAFailedBackupKeepsNoConflictCopy) {
     StartMirrored();
-    EditHandheld([](PdbFile& f) {
-        PdbRecord* changed = Find(f, "Call the bank");
-        changed->attributes |= kDirty;
-        changed->data.push_back('!');
-    });
+    EditBankOnHandheld();
     faults.FailCall(FileOperation::kCopy, 1);
     ASSERT_EQ(Run(kFastSync), kStoreBackupFailed);
     faults.ClearFaults();
@@ -1221,11 +1209,7 @@ TEST_F(MirrorTest, SlowRunAfterAFailedBackupKeepsNoConflictCopy) {
 TEST_F(MirrorTest, DatabasesWithoutAnApplicationBlockSynchronise) {
     WriteHandheld({Memo(1, kDirty, "Shopping list"), Memo(2, kDirty, "Call the bank")}, {});
     ASSERT_EQ(Run(kFastSync), 0) << "the first run copies the handheld";
-    EditHandheld([](PdbFile& f) {
-        PdbRecord* r = Find(f, "Call the bank");
-        r->attributes |= kDirty;
-        r->data.push_back('!');
-    });
+    EditBankOnHandheld();
     const Texts changed = {"0 Call the bank!", "0 Shopping list"};
     for (const int32_t type : {kFastSync, kSlowSync, kCopyToDesktop, kCopyToHandheld}) {
         SCOPED_TRACE("type " + std::to_string(type));

@@ -94,7 +94,9 @@ class DurableReplace : public ::testing::Test {
 protected:
     void SetUp() override {
         const test::CommandResult probe = test::RunCommand("strace -f -o /dev/null true");
-        if (probe.status != 0) GTEST_SKIP() << "strace cannot trace here: " << probe.output;
+        // The test command installs strace: a machine where it cannot trace
+        // fails the test rather than pass it unchecked.
+        ASSERT_EQ(probe.status, 0) << "strace cannot trace here: " << probe.output;
         std::filesystem::create_directories(handheld);
         std::filesystem::create_directories(desktop);
     }

@@ -325,7 +325,8 @@ TEST_F(ListsEndToEnd, LoadKeepsTheReplacedListsAndRestorePutsThemBack) {
 // the same databases; LibreOffice reads the exported file with every value
 // in the column Python's csv finds it in.
 TEST_F(ListsEndToEnd, LibreOfficeListsComeBackAndOpenInLibreOffice) {
-    if (!HaveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // The test command installs LibreOffice: without it the test fails.
+    ASSERT_TRUE(HaveLibreOffice()) << "LibreOffice (soffice) is not installed";
     test::TempDir profile;
     test::TempDir sheets;
     // The spreadsheets as a user keeps them, tab-separated UTF-8 text.
