@@ -393,6 +393,23 @@ const Case kCases[] = {
          h.Archive(0, kDesktop, 1);
          h.Sync(0, kFastSync);
      }},
+    // The stopped run gave the handheld a new desktop record in a category
+    // the desktop then deleted, and the desktop asked to archive the record:
+    // the recovery's category reconciliation moved the handheld's copy to
+    // Unfiled, and it counted as a handheld edit that kept the record live.
+    {"DesktopArchiveOfARecordTheStoppedRunAddedInACategoryDeletedSince",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.AddCategory(0, kHandheld);
+         h.Sync(0, kFastSync);
+         h.Add(0, kDesktop);  // in the new category
+         MirrorFault writes = Fault(MirrorFault::kFileCall, 6);
+         writes.fromThenOn = true;
+         h.Sync(0, kSlowSync, writes);
+         h.Archive(0, kDesktop, 3);
+         h.DeleteCategory(0, kDesktop, 3);
+         h.Sync(0, kFastSync);
+     }},
 };
 
 class MirrorCase : public ::testing::TestWithParam<Case> {};

@@ -27,10 +27,10 @@ namespace {
 constexpr uint32_t kLargestHandheldId = 0xFFFFFF;
 
 // What two records must share to be the same version: category, private
-// flag and bytes.
-std::string ContentKey(const SyncRecord& record) {
+// flag and bytes; `category` in place of the record's own, where given.
+std::string ContentKey(const SyncRecord& record, int32_t category = -1) {
     std::string key(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-    key += static_cast<char>(record.GetCategory());
+    key += static_cast<char>(category >= 0 ? category : record.GetCategory());
     key += record.IsPrivate() ? 'p' : '-';
     return key;
 }
@@ -42,9 +42,9 @@ std::string ArchiveKey(const SyncRecord& record) {
 }
 
 // A fingerprint of ContentKey (64-bit FNV-1a), for the run's journal.
-uint64_t ContentFingerprint(const SyncRecord& record) {
+uint64_t ContentFingerprint(const SyncRecord& record, int32_t category = -1) {
     uint64_t hash = 14695981039346656037ull;
-    for (const char c : ContentKey(record)) {
+    for (const char c : ContentKey(record, category)) {
         hash ^= static_cast<uint8_t>(c);
         hash *= 1099511628211ull;
     }
@@ -192,7 +192,16 @@ int32_t RecordSyncer::JournalDesktopVersions(bool everyRecord, RunMarker& marker
 bool RecordSyncer::BackupBehind() const { return journal.backupBehind && !recovering; }
 
 bool RecordSyncer::WrittenByCutRun(const SyncRecord& hh) const {
-    return cutRun.written.count(ContentFingerprint(hh)) != 0;
+    if (cutRun.written.empty()) return false;
+    if (cutRun.written.count(ContentFingerprint(hh)) != 0) return true;
+    // This run's category reconciliation may have moved the record since
+    // the cut-off run wrote it.
+    const int32_t category = hh.GetCategory();
+    for (int32_t from = 0; from < kCategoryCount; ++from) {
+        if (from != category && handheldMoves[from] == category && cutRun.written.count(ContentFingerprint(hh, from)))
+            return true;
+    }
+    return false;
 }
 
 bool RecordSyncer::HandheldHolds(uint32_t id) {
