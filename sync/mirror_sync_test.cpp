@@ -511,6 +511,23 @@ TEST_F(MirrorTest, FastArchiveRequestOfTheHandheldsOwnEditTakesItFromBothSides) 
     EXPECT_EQ(DesktopTexts("Business.ARC"), Texts{"1 Call the bank!"});
 }
 
+// The handheld deleted the record's category, which moved the record to
+// Unfiled and flagged it changed; the desktop's record follows it there, so
+// the handheld holds just the version the desktop asks to archive.
+TEST_F(MirrorTest, FastArchiveRequestOfARecordTheHandheldOnlyRefiledTakesItFromBothSides) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) {
+        std::fill_n(f.appInfo.begin() + 2 + 16, 16, uint8_t{0});  // Business, index 1
+        PdbRecord* r = Find(f, "Call the bank");
+        r->attributes = static_cast<uint8_t>((r->attributes & 0xF0) | kDirty);
+    });
+    EditDesktop([](DesktopFileContents&) {}, {{"Call the bank", kDesktopArchived}});
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(HandheldTexts(), kWithoutBank);
+    EXPECT_EQ(DesktopTexts(), kWithoutBank);
+    EXPECT_EQ(DesktopTexts("Unfiled.ARC"), Texts{"0 Call the bank"});
+}
+
 // Slow synchronization.
 
 TEST_F(MirrorTest, SlowFindsAChangeWhoseModifiedFlagWasLost) {

@@ -89,6 +89,13 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
         actions = SlowHandheldActions(SlowHandheldKey(hh, counterpart, differ));
     } else {
         actions = FastHandheldActions(FastHandheldKey(hh, counterpart));
+        // The handheld's change ends at the very version the desktop asks to
+        // archive (a category the handheld deleted moved the record, and the
+        // desktop's followed): it is archived once and goes from both sides,
+        // as in the slow pass.
+        if (actions == (ActionBit::ReplaceOnDesktop | ActionBit::LogModifyDelete) && counterpart && pc.IsArchived() &&
+            RecordsDiffer(hh, pc) == 0)
+            actions = ActionBit::ArchiveOnDesktop | ActionBit::DeleteOnHandheld;
     }
     return ExecuteActions(actions, hh, pc);
 }
