@@ -44,6 +44,10 @@ struct RunJournal {
     // handheld is finished): a handheld record that holds one and differs
     // from the backup changed with the run, not on the handheld.
     std::set<uint64_t> written;
+    // The run went on to finish the handheld, clearing its modified flags:
+    // a change they marked may now be known only by its difference from
+    // the backup.
+    bool handheldFinishing = false;
     // The run saved the desktop file: both sides agree, and only the backup
     // may lag behind them.
     bool desktopSaved = false;
@@ -53,8 +57,8 @@ struct RunJournal {
     // Everything `other` holds as well.
     void Add(const RunJournal& other);
     bool Empty() const {
-        return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty() && !desktopSaved &&
-               !backupBehind;
+        return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty() &&
+               !handheldFinishing && !desktopSaved && !backupBehind;
     }
 };
 

@@ -26,6 +26,7 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     journal.archiveNames = {"Unfiled", "Work Home", "bad\r\nname"};
     journal.copies[5001] = {5009, 0x05};
     journal.written = {0xFEDCBA9876543210ull, 7};
+    journal.handheldFinishing = true;
     journal.desktopSaved = true;
     journal.backupBehind = true;
     ASSERT_EQ(marker.Set(journal), 0);
@@ -41,6 +42,7 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     EXPECT_EQ(read.copies.at(5001).handheldId, 5009u);
     EXPECT_EQ(read.copies.at(5001).status, 0x05u);
     EXPECT_EQ(read.written, journal.written);
+    EXPECT_TRUE(read.handheldFinishing);
     EXPECT_TRUE(read.desktopSaved);
     EXPECT_TRUE(read.backupBehind);
 

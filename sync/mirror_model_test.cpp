@@ -425,6 +425,36 @@ TEST_P(MirrorCase, KeepsEveryRule) {
 INSTANTIATE_TEST_SUITE_P(Histories, MirrorCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A run fails from its Wth file write on (for some W it saves the desktop
+// file but not its backup); the desktop then edits a record that run
+// brought to the handheld, a fast run is cut off at handheld call N (N = 1,
+// 2, ... until it completes), the desktop asks to archive the record, and
+// a slow run follows. Whether or not the cut-off run cleared the
+// handheld's flags, an old backup must not make the handheld's copy look
+// like an edit that undoes the archive request.
+TEST(MirrorModel, EveryCutAfterAFailedBackupKeepsTheDesktopsArchiveRequest) {
+    for (int w = 1; w <= 12; ++w) {
+        for (int n = 1; n < 1000; ++n) {
+            MirrorHistory history(1, "writes fail from " + std::to_string(w) + ", cut off at handheld call " +
+                                         std::to_string(n));
+            history.Start(0, 2);
+            history.Sync(0, kFastSync);
+            history.Add(0, kDesktop);
+            MirrorFault writes = Fault(MirrorFault::kFileCall, w);
+            writes.fromThenOn = true;
+            history.Sync(0, kFastSync, writes);
+            history.Edit(0, kDesktop, 3);
+            const long succeeded = history.Totals().successfulRuns;
+            history.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtHandheldCall, n));
+            const bool completed = history.Totals().successfulRuns > succeeded;
+            history.Archive(0, kDesktop, 3);
+            history.Sync(0, kSlowSync);
+            EXPECT_FALSE(history.Failed()) << history.Report();
+            if (completed || history.Failed()) break;
+        }
+    }
+}
+
 // The power cut after every file operation of a run of each type: changes
 // on both sides (an edit, a new record, a deletion and an archive request
 // each), the run cut after file operation N (N = 1, 2, ... until the run

@@ -255,9 +255,9 @@ private:
     // Names in `marker` the desktop versions the run may write to the
     // handheld: those with a status, or `everyRecord`.
     int32_t JournalDesktopVersions(bool everyRecord, RunMarker& marker);
-    // An earlier run saved both sides but not the backup, and none has
-    // stopped half-way since: the handheld's modified flags are trusted
-    // rather than a comparison with the old backup.
+    // An earlier run saved both sides but not the backup, and no run since
+    // has stopped after clearing the handheld's modified flags: the flags
+    // are trusted rather than a comparison with the old backup.
     bool BackupBehind() const;
     // A recovering run's desktop record that the handheld lacks: a deletion
     // or a new record of the cut-off run settled (*settled true, the

@@ -83,7 +83,17 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
                 const bool found = backupStore->ReadRecordById(hh.GetId(), backup, 1) == 0;
                 const int32_t category = backup.GetCategory();
                 if (found && category >= 0 && category < kCategoryCount) backup.SetCategory(handheldMoves[category]);
-                if (!found || RecordsDiffer(hh, backup) != 0) hh.SetModified(1);
+                if (!found || RecordsDiffer(hh, backup) != 0) {
+                    hh.SetModified(1);
+                    // Against a backup that lags behind, the difference may
+                    // be only what that run agreed on: the desktop's archive
+                    // request is carried out, and the handheld's version
+                    // kept beside it.
+                    if (recovering && journal.backupBehind && pc.IsArchived() && !hh.IsDeleted() && differ != 0) {
+                        const int32_t status = ArchiveRecord(pc);
+                        return status != 0 ? status : RunAction(ActionBit::ReplaceOnDesktop, hh, pc);
+                    }
+                }
             }
         }
         actions = SlowHandheldActions(SlowHandheldKey(hh, counterpart, differ));
@@ -196,7 +206,9 @@ int32_t RecordSyncer::JournalDesktopVersions(bool everyRecord, RunMarker& marker
     return journal.written.size() != before ? MarkRun(marker) : 0;
 }
 
-bool RecordSyncer::BackupBehind() const { return journal.backupBehind && !recovering; }
+bool RecordSyncer::BackupBehind() const {
+    return journal.backupBehind && !(recovering && cutRun.handheldFinishing);
+}
 
 bool RecordSyncer::WrittenByCutRun(const SyncRecord& hh) const {
     if (cutRun.written.empty()) return false;

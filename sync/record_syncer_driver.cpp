@@ -224,7 +224,10 @@ int32_t RecordSyncer::FinishStores(RunMarker& marker) {
     // next one tells its removals from records the handheld lost, and its
     // copies from new records.
     int32_t status = 0;
-    if (!journal.removedIds.empty() || !journal.copies.empty() || !journal.written.empty()) {
+    // Behind a backup that lags, the handheld's flags are all a recovery
+    // could go by, as long as this run has not cleared them.
+    if (journal.backupBehind) journal.handheldFinishing = true;
+    if (!journal.removedIds.empty() || !journal.copies.empty() || !journal.written.empty() || journal.handheldFinishing) {
         status = MarkRun(marker);
         if (status != 0) return status;
     }
