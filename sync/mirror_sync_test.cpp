@@ -1182,6 +1182,45 @@ TEST_F(MirrorTest, DesktopFilesThatCannotBeWrittenStayWhole) {
     }
 }
 
+// A stopped run archived "Call the bank" in Personal's archive and the
+// desktop asks to archive it again: whichever file read fails, the record
+// ends in that archive alone, never in Business's beside it.
+TEST_F(MirrorTest, AnArchiveThatCannotBeReadIsNotArchivedIntoTwice) {
+    StartMirrored();
+    const PdbFile mirrored = Handheld();
+    const std::string desktop = test::ReadFile(DesktopPath()), backup = test::ReadFile(DesktopPath("Memo.BAK"));
+    const auto askToArchive = [&] {
+        WriteHandheldFile(mirrored);
+        test::WriteFile(DesktopPath(), desktop);
+        test::WriteFile(DesktopPath("Memo.BAK"), backup);
+        EditDesktop([](DesktopFileContents&) {}, {{"Call the bank", kDesktopArchived}});
+    };
+    askToArchive();
+    ASSERT_EQ(Run(kFastSync), 0);
+    std::filesystem::rename(DesktopPath("Business.ARC"), DesktopPath("Personal.ARC"));
+    const std::string archive = test::ReadFile(DesktopPath("Personal.ARC"));
+
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE("failing read " + std::to_string(n));
+        askToArchive();
+        test::WriteFile(DesktopPath("Personal.ARC"), archive);
+        faults.ResetCounts();
+        faults.FailCall(FileOperation::kRead, n);
+        Run(kFastSync);
+        const bool met = faults.FaultsInjected() != 0;
+        faults.ClearFaults();
+        if (met) {
+            ASSERT_EQ(Run(kFastSync), 0);
+        }
+        EXPECT_EQ(HandheldTexts(), kWithoutBank);
+        EXPECT_EQ(DesktopTexts(), kWithoutBank);
+        EXPECT_EQ(DesktopTexts("Personal.ARC"), Texts{"1 Call the bank"});
+        EXPECT_FALSE(std::filesystem::exists(DesktopPath("Business.ARC")));
+        std::filesystem::remove(DesktopPath("Business.ARC"));
+        if (!met || n > 200) break;
+    }
+}
+
 // A desktop save that fails after the handheld was finished leaves the
 // handheld's change for the next run: a later desktop edit of the same
 // record meets it as a conflict instead of overwriting it.

@@ -267,8 +267,9 @@ private:
     // already brought back from the handheld: the handheld's id, taken from
     // recoveredAdds; 0 when there is none.
     uint32_t TakeRecoveredAdd(const SyncRecord& pc);
-    // `record` is in an archive file of the database already.
-    bool ArchivedBefore(const SyncRecord& record);
+    // *found: `record` is in an archive file of the database already; 0,
+    // or the failure to read an archive file that is there.
+    int32_t ArchivedBefore(const SyncRecord& record, bool* found);
     // One action of an action set.
     int32_t RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc);
 };

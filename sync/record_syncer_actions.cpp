@@ -12,6 +12,7 @@
 #include "model/sync_record.h"
 #include "platform/files.h"
 #include "stores/archive_store.h"
+#include "stores/desktop_file_reader.h"
 #include "stores/record_store.h"
 #include "sync/database_description.h"
 #include "sync/archive_names.h"
@@ -313,9 +314,8 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
     }
 }
 
-bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
+int32_t RecordSyncer::ArchivedBefore(const SyncRecord& record, bool* found) {
     if (!archivedBeforeLoaded) {
-        archivedBeforeLoaded = true;
         // The archives of today's categories, and those the cut-off run
         // saved, whose category may have gone since.
         std::set<std::string> names = cutRun.archiveNames;
@@ -333,20 +333,29 @@ bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
         // beside the run's archive stores.
         char dbName[kDatabaseNameSize];
         DatabaseDescription(remoteInfo).CopyName(dbName);
+        // One that is there but cannot be read now may hold the record: the
+        // run stops rather than archive it twice. A damaged one holds no
+        // copy that can be found again.
         for (const std::string& name : names) {
             ArchiveStore archive(*platform_, nullptr, options, dbName, name.c_str(), settings.userFolder);
-            if (!platform_->files->FileExists(archive.FilePath().c_str()) || archive.OpenForSync() != 0) continue;
+            if (!platform_->files->FileExists(archive.FilePath().c_str())) continue;
+            const int32_t status = archive.OpenForSync();
+            if (status != 0 && IsDesktopLoadResult(status)) continue;
+            if (status != 0) return status;
             SyncRecord held(*platform_);
             for (int32_t read = archive.ReadFirstRecord(held); read == 0; read = archive.ReadNextRecord(held))
                 archivedBefore.insert(ArchiveKey(held));
         }
+        archivedBeforeLoaded = true;
     }
-    return archivedBefore.count(ArchiveKey(record)) != 0;
+    *found = archivedBefore.count(ArchiveKey(record)) != 0;
+    return 0;
 }
 
 int32_t RecordSyncer::ArchiveRecord(SyncRecord& record) {
-    if (ArchivedBefore(record)) return 0;
-    int32_t status = 0;
+    bool archived = false;
+    int32_t status = ArchivedBefore(record, &archived);
+    if (status != 0 || archived) return status;
     RecordStore* archive = GetArchiveStore(record.GetCategory(), &status);
     if (status != 0) return status;
     if (!archive) return kResultNoMemory;
