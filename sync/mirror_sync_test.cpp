@@ -1182,10 +1182,11 @@ TEST_F(MirrorTest, DesktopFilesThatCannotBeWrittenStayWhole) {
     }
 }
 
-// A stopped run archived "Call the bank" in Personal's archive and the
-// desktop asks to archive it again: whichever file read fails, the record
-// ends in that archive alone, never in Business's beside it.
-TEST_F(MirrorTest, AnArchiveThatCannotBeReadIsNotArchivedIntoTwice) {
+// A stopped run archived "Call the bank" in the archive of another
+// category (Personal) or of one gone since (Travel), and the desktop asks to
+// archive it again: whichever file read fails, the record ends in that
+// archive alone, never in Business's beside it.
+TEST_F(MirrorTest, ARecordInAnyArchiveIsNotArchivedTwice) {
     StartMirrored();
     const PdbFile mirrored = Handheld();
     const std::string desktop = test::ReadFile(DesktopPath()), backup = test::ReadFile(DesktopPath("Memo.BAK"));
@@ -1197,27 +1198,30 @@ TEST_F(MirrorTest, AnArchiveThatCannotBeReadIsNotArchivedIntoTwice) {
     };
     askToArchive();
     ASSERT_EQ(Run(kFastSync), 0);
-    std::filesystem::rename(DesktopPath("Business.ARC"), DesktopPath("Personal.ARC"));
-    const std::string archive = test::ReadFile(DesktopPath("Personal.ARC"));
+    const std::string archive = test::ReadFile(DesktopPath("Business.ARC"));
+    std::filesystem::remove(DesktopPath("Business.ARC"));
 
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE("failing read " + std::to_string(n));
-        askToArchive();
-        test::WriteFile(DesktopPath("Personal.ARC"), archive);
-        faults.ResetCounts();
-        faults.FailCall(FileOperation::kRead, n);
-        Run(kFastSync);
-        const bool met = faults.FaultsInjected() != 0;
-        faults.ClearFaults();
-        if (met) {
-            ASSERT_EQ(Run(kFastSync), 0);
+    for (const std::string name : {"Personal.ARC", "Travel.ARC"}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(name + ", failing read " + std::to_string(n));
+            askToArchive();
+            test::WriteFile(DesktopPath(name), archive);
+            faults.ResetCounts();
+            faults.FailCall(FileOperation::kRead, n);
+            Run(kFastSync);
+            const bool met = faults.FaultsInjected() != 0;
+            faults.ClearFaults();
+            if (met) {
+                ASSERT_EQ(Run(kFastSync), 0);
+            }
+            EXPECT_EQ(HandheldTexts(), kWithoutBank);
+            EXPECT_EQ(DesktopTexts(), kWithoutBank);
+            EXPECT_EQ(DesktopTexts(name), Texts{"1 Call the bank"});
+            EXPECT_FALSE(std::filesystem::exists(DesktopPath("Business.ARC")));
+            std::filesystem::remove(DesktopPath("Business.ARC"));
+            std::filesystem::remove(DesktopPath(name));
+            if (!met || n > 200) break;
         }
-        EXPECT_EQ(HandheldTexts(), kWithoutBank);
-        EXPECT_EQ(DesktopTexts(), kWithoutBank);
-        EXPECT_EQ(DesktopTexts("Personal.ARC"), Texts{"1 Call the bank"});
-        EXPECT_FALSE(std::filesystem::exists(DesktopPath("Business.ARC")));
-        std::filesystem::remove(DesktopPath("Business.ARC"));
-        if (!met || n > 200) break;
     }
 }
 

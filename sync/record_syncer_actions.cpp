@@ -316,18 +316,14 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
 
 int32_t RecordSyncer::ArchivedBefore(const SyncRecord& record, bool* found) {
     if (!archivedBeforeLoaded) {
-        // The archives of today's categories, and those the cut-off run
-        // saved, whose category may have gone since.
-        std::set<std::string> names = cutRun.archiveNames;
-        CategoryTable* table = handheldStore ? handheldStore->GetCategories() : nullptr;
-        if ((options & kOptionArchivePerCategory) && table) {
-            for (int32_t category = 0; category < kCategoryCount; ++category) {
-                std::string name;
-                if (table->EntryAt(category) && CategoryArchiveName(*table, category, &name) == 0)
-                    names.insert(name);
-            }
-        } else {
-            names.insert(settings.localName);
+        // Every archive file of the database in the folder: those of today's
+        // categories, and those of categories gone since, which a stopped
+        // run may have saved.
+        std::vector<std::string> files;
+        if (!platform_->files->ListFolder(settings.userFolder, &files)) return kStoreReadFailed;
+        std::set<std::string> names(cutRun.archiveNames.begin(), cutRun.archiveNames.end());
+        for (const std::string& file : files) {
+            if (file.size() > 4 && SameFileName(file.substr(file.size() - 4), ".ARC")) names.insert(file);
         }
         // The files are only read: a store of their own, never saved,
         // beside the run's archive stores.
@@ -335,13 +331,14 @@ int32_t RecordSyncer::ArchivedBefore(const SyncRecord& record, bool* found) {
         DatabaseDescription(remoteInfo).CopyName(dbName);
         // One that is there but cannot be read now may hold the record: the
         // run stops rather than archive it twice. A damaged one holds no
-        // copy that can be found again.
+        // copy that can be found again, and another database's none of ours.
         for (const std::string& name : names) {
             ArchiveStore archive(*platform_, nullptr, options, dbName, name.c_str(), settings.userFolder);
             if (!platform_->files->FileExists(archive.FilePath().c_str())) continue;
             const int32_t status = archive.OpenForSync();
             if (status != 0 && IsDesktopLoadResult(status)) continue;
             if (status != 0) return status;
+            if (archive.Header() && archive.Header()->DbName() != dbName) continue;
             SyncRecord held(*platform_);
             for (int32_t read = archive.ReadFirstRecord(held); read == 0; read = archive.ReadNextRecord(held))
                 archivedBefore.insert(ArchiveKey(held));
