@@ -84,6 +84,18 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
     if (failed != 0) ADD_FAILURE() << summary << "failing seeds:\n" << seeds;
 }
 
+// Random histories that once broke a rule, in long runs, each replayed by
+// its seed.
+TEST(MirrorModel, RandomHistoriesThatOnceBrokeARuleKeepEveryRule) {
+    const long kSeeds[] = {28995,  29900,  62393,  138949, 189239, 198824, 209985,
+                           276878, 298328, 300887, 305187, 307346, 308685, 396787};
+    for (const long seed : kSeeds) {
+        test::MirrorTotals totals;
+        test::SeededChoices choices(static_cast<uint64_t>(seed));
+        EXPECT_EQ(RunRandomHistory(choices, "seed " + std::to_string(seed), &totals), "");
+    }
+}
+
 // A short scripted history.
 struct Case {
     const char* name;
