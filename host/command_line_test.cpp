@@ -10,19 +10,27 @@
 namespace zov::host {
 namespace {
 
+constexpr TextHandle kUser{"--user"};
+constexpr FlagHandle kQuiet{"--quiet"};
+constexpr NumberHandle kType{"--type"};
+constexpr NumberHandle kDays{"--days"};
+constexpr TextHandle kOut{"--out"};
+constexpr ChoiceHandle kAction{"--action"};
+constexpr FlagHandle kStats{"--stats"};
+
 const std::vector<OptionSpec> kGlobals = {
-    TextOption("--user", "NAME").Explained("the user"),
-    Flag("--quiet").Explained("errors only"),
+    TextOption(kUser, "NAME").Explained("the user"),
+    Flag(kQuiet).Explained("errors only"),
 };
 
 CommandSpec Command() {
     return {"load",
-            {NumberOption("--type", "N|NAME", {{"report", 0, "the report"}, {"", 1, "as report"}, {"handheld", 3, "the lists"}})
+            {NumberOption(kType, "N|NAME", {{"report", 0, "the report"}, {"", 1, "as report"}, {"handheld", 3, "the lists"}})
                  .Explained("what to run"),
-             NumberOption("--days", "N", 0, 10).Explained("how many days"),
-             TextOption("--out", "FILE"),
-             ChoiceOption("--action", {"report", "nothing"}),
-             Flag("--stats")},
+             NumberOption(kDays, "N", 0, 10).Explained("how many days"),
+             TextOption(kOut, "FILE"),
+             ChoiceOption(kAction, {"report", "nothing"}),
+             Flag(kStats)},
             {"DBNAME"},
             "load needs one database name",
             {"loads one database"},
@@ -81,17 +89,18 @@ TEST(CommandLine, TakesNamesInAnyCaseValuesAfterEqualsAndGlobalsAfterTheCommand)
                                               &globals, &error),
               ParseOutcome::kParsed)
         << error;
-    EXPECT_EQ(parsed.Number("--type", -1), 3);
-    EXPECT_EQ(parsed.Text("--out"), "a=b");
+    EXPECT_EQ(parsed.Get(kType), 3);
+    EXPECT_EQ(parsed.Get(kOut), "a=b");
     EXPECT_EQ(parsed.operands, std::vector<std::string>{"--Db"});
-    EXPECT_EQ(globals.Text("--user"), "Ann");
-    EXPECT_FALSE(parsed.Has("--user"));
-    EXPECT_EQ(parsed.Number("--days", 7), 7) << "not given: the fallback";
+    EXPECT_EQ(globals.Get(kUser), "Ann");
+    EXPECT_EQ(parsed.Get(kDays), std::nullopt) << "not given";
+    EXPECT_FALSE(parsed.Get(kStats));
+    EXPECT_EQ(parsed.Get(kAction), std::nullopt);
 
     ParsedOptions numbered;
     ASSERT_EQ(CommandLineParser::ParseCommand(Command(), kGlobals, {"Db", "--type", "1"}, &numbered, &globals, &error),
               ParseOutcome::kParsed);
-    EXPECT_EQ(numbered.Number("--type", -1), 1) << "a number without a name";
+    EXPECT_EQ(numbered.Get(kType), 1) << "a number without a name";
 }
 
 TEST(CommandLine, GlobalOptionsStopAtTheCommandOrAtDashDash) {
@@ -117,7 +126,7 @@ TEST(CommandLine, GlobalOptionsStopAtTheCommandOrAtDashDash) {
     std::string error;
     ASSERT_EQ(CommandLineParser::ParseGlobal(kGlobals, {"--user=Bo", "load"}, &next, &parsed, &error),
               ParseOutcome::kParsed);
-    EXPECT_EQ(parsed.Text("--user"), "Bo");
+    EXPECT_EQ(parsed.Get(kUser), "Bo");
     EXPECT_EQ(CommandLineParser::ParseGlobal(kGlobals, {"--quite"}, &next, &parsed, &error), ParseOutcome::kUsageError);
     EXPECT_EQ(error, "unknown option '--quite' (did you mean --quiet?)");
 }

@@ -9,9 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace zov::host {
 
-int RunHost(const std::vector<std::string>& args);
+// One run of the host with the arguments after the program's name. The
+// host's checks and its own files (the folders, the stored actions,
+// HotSync.log) and the backend's handheld and conduit reach the files
+// through `platform`, which main builds from the build's defaults. The
+// changed line and the commands that make folders (sample) look at the
+// disk itself.
+int RunHost(const Platform& platform, const std::vector<std::string>& args);
 
 // The manual page zovsync(1) of this version, from the command table.
 std::string HostManPage(const std::string& version);

@@ -160,10 +160,10 @@ SampleDiary MakeSampleDiary(int days) {
     return diary;
 }
 
-std::string ExistingSampleDiary(const std::string& handheldFolder) {
+std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFolder) {
     for (bool resource : {false, true}) {
         const std::string path = handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kSampleDiaryName, resource));
-        if (DefaultFileSystem()->FileExists(path.c_str())) return path;
+        if (files.FileExists(path.c_str())) return path;
     }
     return std::string();
 }

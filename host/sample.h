@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "report/diary_image.h"
 
 namespace zov::host {
@@ -34,7 +35,7 @@ SampleDiary MakeSampleDiary(int days);
 
 // The file of the sample diary in `handheldFolder` when the folder already
 // holds one of the diary's database files (ZOVDietDb.pdb or .prc), else "".
-std::string ExistingSampleDiary(const std::string& handheldFolder);
+std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFolder);
 
 // Writes ZOVDietDb.pdb for MakeSampleDiary(days) into `handheldFolder`,
 // replacing an earlier one; *recordCount gets its number of records. False
