@@ -46,7 +46,7 @@ int RunSample(HostRun& run, const ParsedOptions& args) {
     }
     std::string error;
     size_t records = 0;
-    if (!WriteSampleDiary(options.handheld, days, &records, &error)) {
+    if (!WriteSampleDiary(files, options.handheld, days, &records, &error)) {
         ErrorLine(error);
         return 1;
     }

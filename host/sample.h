@@ -37,9 +37,13 @@ SampleDiary MakeSampleDiary(int days);
 // holds one of the diary's database files (ZOVDietDb.pdb or .prc), else "".
 std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFolder);
 
-// Writes ZOVDietDb.pdb for MakeSampleDiary(days) into `handheldFolder`,
-// replacing an earlier one; *recordCount gets its number of records. False
-// with a reason.
+// Writes ZOVDietDb.pdb for MakeSampleDiary(days) into `handheldFolder`
+// through `files`, replacing an earlier one; *recordCount gets its number of
+// records. False with a reason.
+bool WriteSampleDiary(FileSystem& files, const std::string& handheldFolder, int days, size_t* recordCount,
+                      std::string* error);
+// The same on the disk, for the benchmarks and tests that make a sample
+// handheld folder.
 bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error);
 
 }  // namespace zov::host
