@@ -28,6 +28,7 @@ namespace zov::host {
 
 namespace {
 
+// The words configure --action takes: the actions' names.
 std::vector<std::string> ActionWords() {
     std::vector<std::string> words;
     for (const ActionRow& row : kActionRows) words.push_back(row.name);
