@@ -1,8 +1,8 @@
 // The host's command line as data: the global options and each command's
 // options, operands, description and examples. Option parsing, the usage
 // errors, --help, help COMMAND, the manual page and the shell completion
-// all come from these tables, so a command is added by adding its entry and
-// nothing else.
+// all come from these tables, so a command is added by adding its entry
+// (with the handles of its options and the body it runs) and nothing else.
 //
 // Options are written "--name VALUE" or "--name=VALUE"; "-h" is "--help";
 // "--" ends the options (what follows is operands). The global options may
