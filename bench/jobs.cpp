@@ -102,8 +102,9 @@ Stamps Stamp(const std::vector<fs::path>& folders) {
 // The host's output goes nowhere while a job runs: the harness prints.
 // ZOV_BENCH_SHOW=1 in the environment shows it, to see why a job fails.
 int RunHostSilently(const std::vector<std::string>& args) {
+    const Platform platform = DefaultPlatform();
     const char* show = std::getenv("ZOV_BENCH_SHOW");
-    if (show && *show == '1') return host::RunHost(args);
+    if (show && *show == '1') return host::RunHost(platform, args);
     std::fflush(stdout);
 #ifdef _WIN32
     const int saved = _dup(1);
@@ -116,7 +117,7 @@ int RunHostSilently(const std::vector<std::string>& args) {
     dup2(nowhere, 1);
     close(nowhere);
 #endif
-    const int status = host::RunHost(args);
+    const int status = host::RunHost(platform, args);
     std::fflush(stdout);
 #ifdef _WIN32
     _dup2(saved, 1);

@@ -81,14 +81,14 @@ void MirrorFiles(const std::filesystem::path& folder, const std::string& shownFo
 
 }  // namespace
 
-std::string FolderListing(const std::string& handheldFolder, const std::string& userFolder) {
+std::string FolderListing(FileSystem& files, const std::string& handheldFolder, const std::string& userFolder) {
     std::string text = "handheld '" + handheldFolder + "':\n";
     std::vector<Row> rows = {{"name", "kind", "creator", "type", "records", "last change"}};
-    const std::vector<std::string> names = HandheldDatabaseNames(*DefaultFileSystem(), handheldFolder);
+    const std::vector<std::string> names = HandheldDatabaseNames(files, handheldFolder);
     for (const std::string& name : names) {
         handheld::PdbFile file;
         std::string error;
-        if (!handheld::ReadDatabaseFile(handheldFolder, name, &file, &error)) {
+        if (!handheld::ReadDatabaseFile(files, handheldFolder, name, &file, &error)) {
             rows.push_back({EscapeControls(name), "unreadable: " + EscapeControls(error)});
             continue;
         }

@@ -160,34 +160,53 @@ SampleDiary MakeSampleDiary(int days) {
     return diary;
 }
 
-std::string ExistingSampleDiary(const std::string& handheldFolder) {
+std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFolder) {
     for (bool resource : {false, true}) {
         const std::string path = handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kSampleDiaryName, resource));
-        if (DefaultFileSystem()->FileExists(path.c_str())) return path;
+        if (files.FileExists(path.c_str())) return path;
     }
     return std::string();
 }
 
-bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error) {
+namespace {
+
+// The database file of the sample diary of `days` days, or false with a
+// reason for a number of days out of range.
+bool SampleDiaryFile(int days, handheld::PdbFile* file, std::string* error) {
     if (days < 0 || days > kMaxSampleDays) {
         *error = "the sample has 0 to " + std::to_string(kMaxSampleDays) + " days";
         return false;
     }
     const SampleDiary diary = MakeSampleDiary(days);
-    handheld::PdbFile file;
-    file.name = kSampleDiaryName;
-    file.type = handheld::FourCharCode("DATA");
-    file.creator = handheld::FourCharCode("ZOV4");
-    file.creationDate = file.modificationDate = DiarySecondsOf(2024, 1, 1);
-    file.appInfo = EncodeProfileBlock(diary.profile);
+    file->name = kSampleDiaryName;
+    file->type = handheld::FourCharCode("DATA");
+    file->creator = handheld::FourCharCode("ZOV4");
+    file->creationDate = file->modificationDate = DiarySecondsOf(2024, 1, 1);
+    file->appInfo = EncodeProfileBlock(diary.profile);
     uint32_t id = 0x1000;
     for (const auto& bytes : diary.records) {
         handheld::PdbRecord record;
         record.uniqueId = id++;
         record.data = bytes;
-        file.records.push_back(std::move(record));
+        file->records.push_back(std::move(record));
     }
-    file.uniqueIdSeed = id;
+    file->uniqueIdSeed = id;
+    return true;
+}
+
+}  // namespace
+
+bool WriteSampleDiary(FileSystem& files, const std::string& handheldFolder, int days, size_t* recordCount,
+                      std::string* error) {
+    handheld::PdbFile file;
+    if (!SampleDiaryFile(days, &file, error)) return false;
+    *recordCount = file.records.size();
+    return handheld::WriteDatabaseFile(files, handheldFolder, file, error);
+}
+
+bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error) {
+    handheld::PdbFile file;
+    if (!SampleDiaryFile(days, &file, error)) return false;
     *recordCount = file.records.size();
     return handheld::WriteDatabaseFile(handheldFolder, file, error);
 }
