@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "handheld/card_folder.h"
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 
 namespace zov {
 namespace handheld {

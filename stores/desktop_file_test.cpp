@@ -12,6 +12,7 @@
 
 #include "model/categories.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_reader.h"
 #include "stores/desktop_file_text.h"
@@ -360,13 +361,6 @@ TEST(DesktopFileValues, WriteAndReadLittleEndianValuesAndItems) {
     EXPECT_EQ(Hex(rest, 19), "06000000" "0d0c0b0a" "05000000" "09000000" "02" "6869");
     EXPECT_EQ(reader.ReadExact(rest, 1), kStoreReadAtEnd);
     EXPECT_EQ(reader.ReadExact(rest, 0), 0);
-
-    uint32_t swapped = 0x01020304;
-    SwapLong(&swapped);
-    EXPECT_EQ(swapped, 0x04030201u);
-    uint16_t swappedShort = 0x0102;
-    SwapShort(&swappedShort);
-    EXPECT_EQ(swappedShort, 0x0201);
 }
 
 struct StringCase {

@@ -12,6 +12,7 @@
 
 #include "model/categories.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/fault_files.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_writer.h"

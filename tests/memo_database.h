@@ -13,6 +13,7 @@
 
 #include "handheld/pdb_file.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/host_records.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_writer.h"

@@ -14,6 +14,7 @@
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/fault_files.h"
 #include "platform/files.h"
 #include "platform/host_records.h"
