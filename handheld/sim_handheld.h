@@ -187,9 +187,8 @@ const char* OperationName(SimOp op);
 class SimHandheld : public SyncManager {
 public:
     // Serves `folder` (empty: nothing attached until Attach) through
-    // `files` (null: the build's file layer on the disk), which must outlive
-    // the handheld.
-    explicit SimHandheld(std::string folder = std::string(), FileSystem* files = nullptr);
+    // `files`, which must outlive the handheld.
+    explicit SimHandheld(FileSystem& files, std::string folder = std::string());
     ~SimHandheld() override;
 
     SimHandheld(const SimHandheld&) = delete;

@@ -457,7 +457,7 @@ int Host::Dump(const ParsedOptions& args) {
     }
     std::string text;
     std::string error;
-    if (!handheld::DumpDatabase(options_.handheld, database, &text, &error)) {
+    if (!handheld::DumpDatabase(*DefaultFileSystem(), options_.handheld, database, &text, &error)) {
         ErrorLine(error);
         return 1;
     }

@@ -88,7 +88,7 @@ std::string FolderListing(const std::string& handheldFolder, const std::string& 
     for (const std::string& name : names) {
         handheld::PdbFile file;
         std::string error;
-        if (!handheld::ReadDatabaseFile(handheldFolder, name, &file, &error)) {
+        if (!handheld::ReadDatabaseFile(*DefaultFileSystem(), handheldFolder, name, &file, &error)) {
             rows.push_back({EscapeControls(name), "unreadable: " + EscapeControls(error)});
             continue;
         }

@@ -189,7 +189,7 @@ bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recor
     }
     file.uniqueIdSeed = id;
     *recordCount = file.records.size();
-    return handheld::WriteDatabaseFile(handheldFolder, file, error);
+    return handheld::WriteDatabaseFile(*DefaultFileSystem(), handheldFolder, file, error);
 }
 
 }  // namespace zov::host

@@ -59,7 +59,7 @@ protected:
             file.records.push_back(record);
         }
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(env.handheldDir.str(), file, &error)) << error;
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), file, &error)) << error;
     }
 
     // Rows with ids 1, 2, ... and data "r0", "r1", ...; dirty at the
@@ -74,7 +74,8 @@ protected:
     PdbFile ReadDatabase() {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), kName, &file, &error)) << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                               env.handheldDir.str(), kName, &file, &error)) << error;
         return file;
     }
 

@@ -306,7 +306,7 @@ struct MirrorDatabase {
 class MirrorWorld {
 public:
     explicit MirrorWorld(int databases, std::string label)
-        : label_(std::move(label)), handheld_(kHandheldFolder, &cut_), platform_(DefaultPlatform()) {
+        : label_(std::move(label)), handheld_(cut_, kHandheldFolder), platform_(DefaultPlatform()) {
         handheld_.SetClock([] { return kClock; });
         memory_.CreateFolder(kHandheldFolder);
         platform_.files = &cut_;

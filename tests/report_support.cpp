@@ -17,7 +17,7 @@ Diary& Diary::Raw(std::vector<uint8_t> bytes) {
 
 void Diary::WriteTo(const std::string& folder) const {
     std::string error;
-    ASSERT_TRUE(handheld::WriteDatabaseFile(folder, Image(), &error)) << error;
+    ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), folder, Image(), &error)) << error;
 }
 
 handheld::PdbFile Diary::Image() const {

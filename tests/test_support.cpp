@@ -70,7 +70,7 @@ std::vector<std::string> ListFiles(const std::filesystem::path& folder) {
 }
 
 HandheldTest::HandheldTest()
-    : handheld(std::make_unique<handheld::SimHandheld>(handheldDir.str())),
+    : handheld(std::make_unique<handheld::SimHandheld>(*DefaultFileSystem(), handheldDir.str())),
       platform(DefaultPlatform()),
       previousManager_(SetCurrentSyncManager(handheld.get())),
       previousLog_(SetCurrentHotSyncLog(&log)) {
@@ -98,7 +98,7 @@ SyncSettings HandheldTest::Settings(int32_t syncType) const {
     return settings;
 }
 
-MemoryHandheldTest::MemoryHandheldTest() : handheld(kHandheldFolder, &files), platform(DefaultPlatform()) {
+MemoryHandheldTest::MemoryHandheldTest() : handheld(files, kHandheldFolder), platform(DefaultPlatform()) {
     memory.CreateFolder(kHandheldFolder);
     memory.CreateFolder("desktop/ToHH");
     platform.files = &files;
