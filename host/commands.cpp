@@ -25,7 +25,9 @@
 #include "host/sample.h"
 #include "host/sample_lists.h"
 #include "host/suggestions.h"
+#include "loaders/list_loader.h"
 #include "report/chart_writer.h"
+#include "report/diary_reader.h"
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "sync/record_syncer.h"
@@ -49,7 +51,7 @@ void ErrorLine(const std::string& message) {
 }
 
 // The diary the report reads.
-constexpr char kDiaryName[] = "ZOVDietDb";
+constexpr const char* kDiaryName = kDietDatabaseName;
 
 // A usage error: one clear line on stderr, exit status 2.
 int Usage(const std::string& message) {
@@ -587,7 +589,7 @@ int Host::Lists(const ParsedOptions& args) {
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
     FileSystem& files = *DefaultFileSystem();
     if (action == "restore") return RestoreLists(files, options_.handheld, options_.userFolder, ErrorLine);
-    const std::string out = args.Has("--out") ? args.Text("--out") : DesktopPath(options_.userFolder, "ToHH");
+    const std::string out = args.Has("--out") ? args.Text("--out") : DesktopPath(options_.userFolder, kListFolderName);
     if (args.Has("--out") && !IsFolder(out)) return Usage("folder not found: '" + out + "'");
     return ExportLists(files, options_.handheld, out, args.Has("--force"), ErrorLine);
 }

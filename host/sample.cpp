@@ -4,7 +4,9 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
+#include "loaders/list_loader.h"
 #include "platform/files.h"
+#include "report/diary_reader.h"
 
 namespace zov::host {
 
@@ -75,8 +77,6 @@ const SampleExercise kExercises[] = {
     {"Walking", "Outdoor", 3.5, 45}, {"Running", "Outdoor", 9.8, 30}, {"Cycling", "Outdoor", 7.5, 60},
     {"Swimming", "Pool", 6, 40},     {"Yoga", "Indoor", 2.5, 50},     {"Weight training", "Gym", 5, 35},
 };
-
-const char kSampleDiaryName[] = "ZOVDietDb";
 
 // The days of the slow weight loss.
 constexpr int kSlowLossDays = 3650;
@@ -162,7 +162,8 @@ SampleDiary MakeSampleDiary(int days) {
 
 std::string ExistingSampleDiary(const std::string& handheldFolder) {
     for (bool resource : {false, true}) {
-        const std::string path = handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kSampleDiaryName, resource));
+        const std::string path =
+            handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kDietDatabaseName, resource));
         if (DefaultFileSystem()->FileExists(path.c_str())) return path;
     }
     return std::string();
@@ -175,9 +176,10 @@ bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recor
     }
     const SampleDiary diary = MakeSampleDiary(days);
     handheld::PdbFile file;
-    file.name = kSampleDiaryName;
+    file.name = kDietDatabaseName;
     file.type = handheld::FourCharCode("DATA");
-    file.creator = handheld::FourCharCode("ZOV4");
+    // The diary belongs to the application whose lists the loaders write.
+    file.creator = kListCreator;
     file.creationDate = file.modificationDate = DiarySecondsOf(2024, 1, 1);
     file.appInfo = EncodeProfileBlock(diary.profile);
     uint32_t id = 0x1000;
