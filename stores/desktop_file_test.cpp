@@ -39,10 +39,6 @@ Image SmallFile() {
     return image;
 }
 
-std::string DataText(const SyncRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-}
-
 int32_t Load(const std::vector<uint8_t>& bytes, DesktopFileContents* contents) {
     return ReadDesktopFile(StorePlatform(), bytes.data(), bytes.size(), contents);
 }
@@ -155,7 +151,7 @@ TEST(DesktopFileWrite, RoundTripsAFileByteForByte) {
     ASSERT_NE(contents.sortInfo, nullptr);
     EXPECT_EQ(contents.sortInfo->BlockSize(), 60u);
     ASSERT_EQ(contents.records.size(), 3u);
-    EXPECT_EQ(DataText(contents.records[2]), "last one");
+    EXPECT_EQ(test::DataText(contents.records[2]), "last one");
     EXPECT_EQ(contents.records[2].GetCategory(), 15);
     std::vector<uint8_t> written;
     ASSERT_EQ(WriteDesktopFile(contents, &written), 0);
@@ -186,7 +182,7 @@ TEST(DesktopFileRead, AFileEndingAfterTwoOfThreeRecordsKeepsTheTwo) {
     DesktopFileContents contents;
     EXPECT_EQ(Load(image.bytes, &contents), kStoreBadRecordHeader);
     ASSERT_EQ(contents.records.size(), 2u);
-    EXPECT_EQ(DataText(contents.records[1]), std::string(30, 'b'));
+    EXPECT_EQ(test::DataText(contents.records[1]), std::string(30, 'b'));
 }
 
 TEST(DesktopFileRead, TheRecordSizeDecidesTheDataLength) {
@@ -196,7 +192,7 @@ TEST(DesktopFileRead, TheRecordSizeDecidesTheDataLength) {
     image.bytes[84 + 36] = 9;
     DesktopFileContents contents;
     ASSERT_EQ(Load(image.bytes, &contents), 0);
-    EXPECT_EQ(DataText(contents.records[0]), "abc");
+    EXPECT_EQ(test::DataText(contents.records[0]), "abc");
 }
 
 struct Malformation {

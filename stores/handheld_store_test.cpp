@@ -91,10 +91,6 @@ protected:
     ConduitLog conduitLog;
 };
 
-std::string DataText(const SyncRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-}
-
 // OpenForSync by SyncType over an existing database of two records.
 struct OpenCase {
     int32_t syncType;
@@ -243,7 +239,7 @@ TEST_F(HandheldStoreTest, AFastWalkReadsTheUnloadedRecordsOnDemandUpToTheLastMod
     std::vector<uint32_t> indexes;
     for (int32_t result = store->ReadFirstRecord(record); result == 0; result = store->ReadNextRecord(record)) {
         indexes.push_back(record.GetIndex());
-        EXPECT_EQ(DataText(record), "r" + std::to_string(record.GetIndex()));
+        EXPECT_EQ(test::DataText(record), "r" + std::to_string(record.GetIndex()));
         EXPECT_EQ(record.GetId(), record.GetIndex() + 1);
     }
     EXPECT_EQ(indexes, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
@@ -315,7 +311,7 @@ TEST_F(HandheldStoreTest, ReadingAnIdTheHandheldLacks) {
     ASSERT_EQ(store->OpenForSync(), 0);
     SyncRecord record(env.platform);
     ASSERT_EQ(store->ReadRecordById(2, record, 0), 0);
-    EXPECT_EQ(DataText(record), "r1");
+    EXPECT_EQ(test::DataText(record), "r1");
     EXPECT_EQ(store->ReadRecordById(99, record, 0), kSyncErrNotFound);
     EXPECT_EQ(record.GetId(), 99u);
     EXPECT_EQ(record.GetIndex(), 0xFFFFFFFFu);
@@ -377,7 +373,7 @@ TEST_F(HandheldStoreTest, ReplaceRecordAtWritesAndCachesTheRecord) {
     SyncRecord walked(env.platform);
     ASSERT_EQ(store->ReadFirstRecord(walked), 0);
     ASSERT_EQ(store->ReadNextRecord(walked), 0);
-    EXPECT_EQ(DataText(walked), "x");
+    EXPECT_EQ(test::DataText(walked), "x");
 }
 
 TEST_F(HandheldStoreTest, CategoryIndexesOf16AreRefusedWithoutAskingTheHandheld) {

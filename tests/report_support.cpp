@@ -173,4 +173,10 @@ bool ReportExists(const HandheldTest& env) {
     return std::filesystem::exists(env.desktopDir.path() / "ZOVDiet.csv");
 }
 
+std::string Figure(const std::string& page, const std::string& id) {
+    const size_t start = page.find("<figure id=\"" + id + "\">");
+    if (start == std::string::npos) return std::string();
+    return page.substr(start, page.find("</figure>", start) - start);
+}
+
 }  // namespace zov::test
