@@ -589,7 +589,8 @@ int Host::Lists(const ParsedOptions& args) {
     if (!IsFolder(options_.userFolder)) return Usage("user folder not found: '" + options_.userFolder + "'");
     FileSystem& files = *DefaultFileSystem();
     if (action == "restore") return RestoreLists(files, options_.handheld, options_.userFolder, ErrorLine);
-    const std::string out = args.Has("--out") ? args.Text("--out") : DesktopPath(options_.userFolder, kListFolderName);
+    const std::string out =
+        args.Has("--out") ? args.Text("--out") : DesktopPath(options_.userFolder, kListFolderName);
     if (args.Has("--out") && !IsFolder(out)) return Usage("folder not found: '" + out + "'");
     return ExportLists(files, options_.handheld, out, args.Has("--force"), ErrorLine);
 }

@@ -283,7 +283,8 @@ TEST_F(SyncBindingCallsTest, ResourceCallsReachTheStandInThroughTheirImports) {
 
     zov::handheld::PdbFile file;
     std::string error;
-    ASSERT_TRUE(zov::handheld::ReadDatabaseFile(*zov::DefaultFileSystem(), folder_.str(), "Parts", &file, &error)) << error;
+    ASSERT_TRUE(zov::handheld::ReadDatabaseFile(*zov::DefaultFileSystem(), folder_.str(), "Parts", &file, &error))
+        << error;
     ASSERT_EQ(file.resources.size(), 2u);
     EXPECT_EQ(file.resources[1].type, FourCC("MBAR"));
     EXPECT_EQ(file.resources[1].id, 0x8000);
