@@ -194,7 +194,7 @@ void StoreCount(Args& args, Size size, size_t count) {
     *va_arg(args.list, int*) = static_cast<int>(count);
 }
 
-// --- Digits as text --------------------------------------------------------------
+// --- Digits as text ----------------------------------------------------------
 
 // "1234" with 2 after the point gives "12.34"; the point also stands alone
 // when `point` asks for it ('#').
