@@ -241,7 +241,7 @@ bool JobFixture::Prepare(uint32_t size) {
 bool JobFixture::PrepareMemos(uint32_t count) {
     const handheld::PdbFile file = MemoDatabase(kMemoDatabase, count);
     std::string error;
-    if (!handheld::WriteDatabaseFile(handheld_.string(), file, &error)) {
+    if (!handheld::WriteDatabaseFile(*DefaultFileSystem(), handheld_.string(), file, &error)) {
         error_ = error;
         return false;
     }
@@ -262,7 +262,7 @@ bool JobFixture::PrepareMemos(uint32_t count) {
 bool JobFixture::ChangeMemos(uint32_t count) {
     handheld::PdbFile file;
     std::string error;
-    if (!handheld::ReadDatabaseFile(handheld_.string(), kMemoDatabase, &file, &error)) {
+    if (!handheld::ReadDatabaseFile(*DefaultFileSystem(), handheld_.string(), kMemoDatabase, &file, &error)) {
         error_ = error;
         return false;
     }
@@ -270,7 +270,7 @@ bool JobFixture::ChangeMemos(uint32_t count) {
         file.records[i].data.push_back('!');
         if (job_ != Job::kMirrorSlow) file.records[i].attributes |= 0x40;
     }
-    if (!handheld::WriteDatabaseFile(handheld_.string(), file, &error)) {
+    if (!handheld::WriteDatabaseFile(*DefaultFileSystem(), handheld_.string(), file, &error)) {
         error_ = error;
         return false;
     }

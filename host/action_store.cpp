@@ -10,8 +10,6 @@ namespace zov::host {
 
 namespace {
 
-const char kFileName[] = "ZOVDietActions.txt";
-
 // One line of the file as it stands: its bytes without the line end, and
 // the line end ("\n", "\r\n", or "" for a last line without one).
 struct StoredLine {
@@ -104,7 +102,7 @@ bool LoadUserActions(FileSystem& files, const std::string& folder, const std::st
                      UserActions* actions) {
     const std::unique_ptr<FileLock> lock = LockDesktopFolder(files, folder);
     std::vector<StoredLine> lines;
-    if (!lock || !ReadLines(files, DesktopPath(folder, kFileName), &lines)) return false;
+    if (!lock || !ReadLines(files, DesktopPath(folder, kActionsFileName), &lines)) return false;
     *actions = UserActions{};
     FindUser(lines, user, actions);
     return true;
@@ -112,7 +110,7 @@ bool LoadUserActions(FileSystem& files, const std::string& folder, const std::st
 
 bool UpdateUserActions(FileSystem& files, const std::string& folder, const std::string& user,
                        const std::function<void(UserActions*)>& change, UserActions* stored) {
-    const std::string path = DesktopPath(folder, kFileName);
+    const std::string path = DesktopPath(folder, kActionsFileName);
     const std::unique_ptr<FileLock> lock = LockDesktopFolder(files, folder);
     std::vector<StoredLine> lines;
     if (!lock || !ReadLines(files, path, &lines)) return false;

@@ -18,6 +18,8 @@
 
 namespace zov::host {
 
+constexpr char kActionsFileName[] = "ZOVDietActions.txt";
+
 struct UserActions {
     int32_t defaultAction = 0;  // FastSync: the report
     int32_t nextAction = 0;

@@ -4,6 +4,7 @@
 #include "host/command_options.h"
 #include "host/desktop_files.h"
 #include "host/list_files.h"
+#include "loaders/list_loader.h"
 
 namespace zov::host {
 
@@ -18,7 +19,7 @@ int RunLists(HostRun& run, const ParsedOptions& args) {
     if (const int status = run.CheckUserFolder()) return status;
     FileSystem& files = run.Files();
     if (action == "restore") return RestoreLists(files, options.handheld, options.userFolder, ErrorLine);
-    const std::string out = outFolder ? *outFolder : DesktopPath(options.userFolder, "ToHH");
+    const std::string out = outFolder ? *outFolder : DesktopPath(options.userFolder, kListFolderName);
     if (outFolder && !run.IsFolder(out)) return Usage("folder not found: '" + out + "'");
     return ExportLists(files, options.handheld, out, force, ErrorLine);
 }

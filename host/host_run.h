@@ -17,6 +17,7 @@
 #include "host/progress.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "report/diary_reader.h"
 
 namespace zov::host {
 
@@ -30,7 +31,7 @@ struct GlobalOptions {
 };
 
 // The diary the report and the chart read.
-constexpr char kDiaryName[] = "ZOVDietDb";
+constexpr const char* kDiaryName = kDietDatabaseName;
 
 // This program's own path separator, in the lines it prints.
 constexpr char kSeparator = std::filesystem::path::preferred_separator;

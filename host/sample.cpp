@@ -4,7 +4,9 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
+#include "loaders/list_loader.h"
 #include "platform/files.h"
+#include "report/diary_reader.h"
 
 namespace zov::host {
 
@@ -75,8 +77,6 @@ const SampleExercise kExercises[] = {
     {"Walking", "Outdoor", 3.5, 45}, {"Running", "Outdoor", 9.8, 30}, {"Cycling", "Outdoor", 7.5, 60},
     {"Swimming", "Pool", 6, 40},     {"Yoga", "Indoor", 2.5, 50},     {"Weight training", "Gym", 5, 35},
 };
-
-const char kSampleDiaryName[] = "ZOVDietDb";
 
 // The days of the slow weight loss.
 constexpr int kSlowLossDays = 3650;
@@ -162,7 +162,8 @@ SampleDiary MakeSampleDiary(int days) {
 
 std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFolder) {
     for (bool resource : {false, true}) {
-        const std::string path = handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kSampleDiaryName, resource));
+        const std::string path =
+            handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kDietDatabaseName, resource));
         if (files.FileExists(path.c_str())) return path;
     }
     return std::string();
@@ -178,9 +179,10 @@ bool SampleDiaryFile(int days, handheld::PdbFile* file, std::string* error) {
         return false;
     }
     const SampleDiary diary = MakeSampleDiary(days);
-    file->name = kSampleDiaryName;
+    file->name = kDietDatabaseName;
     file->type = handheld::FourCharCode("DATA");
-    file->creator = handheld::FourCharCode("ZOV4");
+    // The diary belongs to the application whose lists the loaders write.
+    file->creator = kListCreator;
     file->creationDate = file->modificationDate = DiarySecondsOf(2024, 1, 1);
     file->appInfo = EncodeProfileBlock(diary.profile);
     uint32_t id = 0x1000;
@@ -208,7 +210,7 @@ bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recor
     handheld::PdbFile file;
     if (!SampleDiaryFile(days, &file, error)) return false;
     *recordCount = file.records.size();
-    return handheld::WriteDatabaseFile(handheldFolder, file, error);
+    return handheld::WriteDatabaseFile(*DefaultFileSystem(), handheldFolder, file, error);
 }
 
 }  // namespace zov::host

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "loaders/list_loader.h"
 #include "platform/files.h"
 
 namespace zov::host {
@@ -111,12 +112,12 @@ bool WriteLines(FileSystem& files, const std::string& path, const char* const (&
 }  // namespace
 
 std::vector<std::string> SampleListPaths(const std::string& userFolder) {
-    const std::filesystem::path folder = std::filesystem::path(userFolder) / "ToHH";
-    return {(folder / "ZOVFoodDb.csv").string(), (folder / "ZOVExerDb.csv").string()};
+    const std::filesystem::path folder = std::filesystem::path(userFolder) / kListFolderName;
+    return {(folder / kFoodListLoader.inputFile).string(), (folder / kExerciseListLoader.inputFile).string()};
 }
 
 bool WriteSampleLists(FileSystem& files, const std::string& userFolder, std::string* error) {
-    const std::filesystem::path folder = std::filesystem::path(userFolder) / "ToHH";
+    const std::filesystem::path folder = std::filesystem::path(userFolder) / kListFolderName;
     std::error_code code;
     std::filesystem::create_directories(folder, code);
     if (code) {

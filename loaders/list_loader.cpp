@@ -141,7 +141,7 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
     const void* folderEnd = std::memchr(settings.userFolder, '\0', sizeof settings.userFolder);
     if (!folderEnd) return 0;
     char path[sizeof settings.userFolder + 64];
-    std::snprintf(path, sizeof path, "%sToHH\\%s", settings.userFolder, params.inputFile);
+    std::snprintf(path, sizeof path, "%s%s\\%s", settings.userFolder, kListFolderName, params.inputFile);
 
     std::unique_ptr<TextFile> file = platform_->files->OpenText(path, TextMode::kRead);
     if (!file) return 0;

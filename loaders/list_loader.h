@@ -27,6 +27,9 @@
 
 namespace zov {
 
+// The sub-folder of the user's folder that holds the lists' files.
+constexpr const char kListFolderName[] = "ToHH";
+
 // Four-character codes as numbers, first character most significant.
 constexpr uint32_t kListCreator = 0x5A4F5634;   // 'ZOV4'
 constexpr uint32_t kFoodListType = 0x664F4F64;  // 'fOOd'

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 
 namespace zov {
 
@@ -57,15 +58,6 @@ enum : uint16_t {
     kDesktopAdded = 0x08,
     kDesktopPrivate = 0x10,
 };
-
-uint16_t GetLittle16(const uint8_t* bytes);
-uint32_t GetLittle32(const uint8_t* bytes);
-void PutLittle16(uint8_t* bytes, uint16_t value);
-void PutLittle32(uint8_t* bytes, uint32_t value);
-
-// Byte order reversed in place.
-void SwapLong(uint32_t* value);
-void SwapShort(uint16_t* value);
 
 // The file header, kept as its 84 bytes so that the fields the system does
 // not use are written back as they were read.

@@ -6,8 +6,8 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/sync_manager.h"
-#include "stores/desktop_file_layout.h"  // SwapLong
 #include "stores/store_results.h"
 
 namespace zov {

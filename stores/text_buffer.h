@@ -14,7 +14,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "platform/hotsync_log.h"  // ZOV_PRINTF
+#include "platform/c_locale_format.h"  // ZOV_PRINTF
 #include "platform/memory_blocks.h"
 #include "platform/platform.h"
 

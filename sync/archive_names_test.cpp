@@ -96,7 +96,7 @@ protected:
         const std::vector<test::MemoCategory> categories = {{0, 0, "Unfiled"}, {1, 1, "a.b"}, {2, 2, "a,b"},
                                                             {3, 3, "NUL"},     {4, 4, "Work"}, {5, 5, "WORK"}};
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(env.handheldDir.str(),
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(),
                                                 test::MemoFile(records, test::AppInfo(categories)), &error))
             << error;
     }

@@ -124,7 +124,7 @@ TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
     EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 foods copied to handheld.", kActivitySummary},
                                                                      {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     handheld::PdbFile foods;
-    ASSERT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), "ZOVFoodDb", &foods, nullptr));
+    ASSERT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), "ZOVFoodDb", &foods, nullptr));
     EXPECT_EQ(foods.records.size(), 1u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
     EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenLink), 0u) << "no link is opened";

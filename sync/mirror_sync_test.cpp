@@ -62,12 +62,13 @@ protected:
     }
     void WriteHandheldFile(const PdbFile& file) {
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(env.handheldDir.str(), file, &error)) << error;
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), file, &error)) << error;
     }
     PdbFile Handheld() {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), kDatabase, &file, &error)) << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                               env.handheldDir.str(), kDatabase, &file, &error)) << error;
         return file;
     }
     void EditHandheld(const std::function<void(PdbFile&)>& edit) {
@@ -272,7 +273,8 @@ TEST_F(MirrorTest, FirstSyncTurnsTheRestOfTheRunIntoCopies) {
     EXPECT_EQ(syncer.GetSyncType(), kCopyToHandheld);
     PdbFile made;
     std::string error;
-    ASSERT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), "NewDB", &made, &error)) << error;
+    ASSERT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                           env.handheldDir.str(), "NewDB", &made, &error)) << error;
     EXPECT_EQ(made.records.size(), 3u);
     EXPECT_FALSE(HandheldDirty()) << "MemoDB was copied from the desktop too";
 }

@@ -14,6 +14,7 @@
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/fault_files.h"
 #include "platform/files.h"
 #include "platform/host_records.h"
@@ -305,7 +306,7 @@ struct MirrorDatabase {
 class MirrorWorld {
 public:
     explicit MirrorWorld(int databases, std::string label)
-        : label_(std::move(label)), handheld_(kHandheldFolder, &cut_), platform_(DefaultPlatform()) {
+        : label_(std::move(label)), handheld_(cut_, kHandheldFolder), platform_(DefaultPlatform()) {
         handheld_.SetClock([] { return kClock; });
         memory_.CreateFolder(kHandheldFolder);
         platform_.files = &cut_;

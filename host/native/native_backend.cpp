@@ -34,7 +34,7 @@ public:
     }
 
     bool AttachHandheld(const std::string& folder, std::string* error) override {
-        handheld_ = std::make_unique<handheld::SimHandheld>(folder, &files_);
+        handheld_ = std::make_unique<handheld::SimHandheld>(files_, folder);
         handheld_->SetRecordObserver(observer_);
         SetCurrentSyncManager(handheld_.get());
         // The log comes with the handheld, for mirror, which loads no
