@@ -87,8 +87,8 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
 // Random histories that once broke a rule, in long runs, each replayed by
 // its seed.
 TEST(MirrorModel, RandomHistoriesThatOnceBrokeARuleKeepEveryRule) {
-    const long kSeeds[] = {28995,  29900,  62393,  138949, 189239, 198824, 209985,
-                           276878, 298328, 300887, 305187, 307346, 308685, 396787};
+    const long kSeeds[] = {28995,  29900,  62393,  138949, 189239, 198824, 209985, 276878, 298328,
+                           300887, 305187, 307346, 308685, 396787, 610962, 739986, 869358};
     for (const long seed : kSeeds) {
         test::MirrorTotals totals;
         test::SeededChoices choices(static_cast<uint64_t>(seed));

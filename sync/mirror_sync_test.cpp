@@ -1227,6 +1227,63 @@ TEST_F(MirrorTest, ARecordInAnyArchiveIsNotArchivedTwice) {
     }
 }
 
+// A stopped run archived the desktop's edit of "Call the bank", which the
+// handheld has edited too: each side's archive request is carried out once,
+// and the other side's edit kept alone, with no live copy of what is
+// archived.
+TEST_F(MirrorTest, AVersionArchivedByAStoppedRunIsNotKeptLiveBesideTheOthersEdit) {
+    StartMirrored();
+    const PdbFile mirrored = Handheld();
+    const std::string desktopFile = test::ReadFile(DesktopPath()), backup = test::ReadFile(DesktopPath("Memo.BAK"));
+    struct Case {
+        const char* name;
+        int32_t syncType;
+        bool handheldArchives;  // else the desktop
+        Texts live;
+    };
+    const Case cases[] = {
+        {"desktop request, fast", kFastSync, false, {"0 Shopping list", "1 Call the bank!", "2 Door code 4711"}},
+        {"desktop request, slow", kSlowSync, false, {"0 Shopping list", "1 Call the bank!", "2 Door code 4711"}},
+        {"handheld request, fast", kFastSync, true, {"0 Shopping list", "1 Call the bank?", "2 Door code 4711"}},
+        {"handheld request, slow", kSlowSync, true, {"0 Shopping list", "1 Call the bank?", "2 Door code 4711"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each side's edit, the archiving side's with its archive request.
+        const auto edit = [&](bool handheld, bool desktop) {
+            WriteHandheldFile(mirrored);
+            test::WriteFile(DesktopPath(), desktopFile);
+            test::WriteFile(DesktopPath("Memo.BAK"), backup);
+            std::filesystem::remove(DesktopPath("Business.ARC"));
+            if (handheld) {
+                EditHandheld([&](PdbFile& f) {
+                    PdbRecord* r = Find(f, "Call the bank");
+                    r->data.push_back('!');
+                    r->attributes |= kDirty;
+                    if (c.handheldArchives) r->attributes |= kDeleted | kArchive;
+                });
+            }
+            if (desktop) {
+                const uint16_t status = kDesktopModified | (c.handheldArchives ? 0 : kDesktopArchived);
+                EditDesktop([this](DesktopFileContents& d) { DesktopRecord(d, "Call the bank").SetData(14, "Call the bank?"); },
+                            {{"Call the bank?", status}});
+            }
+        };
+        // The archive a stopped run saved.
+        edit(c.handheldArchives, !c.handheldArchives);
+        ASSERT_EQ(Run(c.syncType), 0);
+        const std::string archived = c.handheldArchives ? "1 Call the bank!" : "1 Call the bank?";
+        ASSERT_EQ(DesktopTexts("Business.ARC"), Texts{archived});
+        const std::string archive = test::ReadFile(DesktopPath("Business.ARC"));
+        edit(true, true);
+        test::WriteFile(DesktopPath("Business.ARC"), archive);
+        ASSERT_EQ(Run(c.syncType), 0);
+        EXPECT_EQ(HandheldTexts(), c.live);
+        EXPECT_EQ(DesktopTexts(), c.live);
+        EXPECT_EQ(DesktopTexts("Business.ARC"), Texts{archived});
+    }
+}
+
 // A desktop save that fails after the handheld was finished leaves the
 // handheld's change for the next run: a later desktop edit of the same
 // record meets it as a conflict instead of overwriting it.

@@ -367,6 +367,16 @@ int32_t RecordSyncer::ArchiveRecord(SyncRecord& record) {
 }
 
 int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
+    // A version its side asked to archive that an archive holds already (a
+    // stopped run saved it) stays archived: the other side's version alone
+    // is kept.
+    for (const bool desktop : {true, false}) {
+        const SyncRecord& request = desktop ? pc : hh;
+        bool archived = false;
+        const int32_t status = request.IsArchived() ? ArchivedBefore(request, &archived) : 0;
+        if (status != 0) return status;
+        if (archived) return RunAction(desktop ? ActionBit::ReplaceOnDesktop : ActionBit::ReplaceOnHandheld, hh, pc);
+    }
     // The pair's id keeps the handheld version on the desktop...
     hh.SetIndex(pc.GetIndex());
     hh.ClearStatusAndMarks();
@@ -408,6 +418,12 @@ int32_t RecordSyncer::ResolveArchivedVersusModified(SyncRecord& hh, SyncRecord& 
         int32_t status = ArchiveRecord(pc);
         return status != 0 ? status : desktopStore->DeleteRecord(hh);
     }
+    // A handheld version that an archive holds already stays archived (as
+    // DuplicateRecord keeps it).
+    bool archived = false;
+    const int32_t status = ArchivedBefore(hh, &archived);
+    if (status != 0) return status;
+    if (archived) return RunAction(ActionBit::ReplaceOnHandheld, hh, pc);
     // The handheld version comes back without its archive and delete flags
     // before both versions are kept.
     hh.ClearStatusAndMarks();
