@@ -17,6 +17,7 @@ public:
     // replaced by ".ARC". Its SyncType is always 0.
     ArchiveStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* dbName,
                  const char* archiveName, const char* folder);
+    ArchiveStore(const Platform&&, ConduitLog*, uint32_t, const char*, const char*, const char*) = delete;
 
     // Archiving is idempotent: when the archive already holds a record with
     // the record's id (not 0) whose contents compare equal (bytes,

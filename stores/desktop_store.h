@@ -53,9 +53,10 @@ public:
     // backslash unless the folder ends with one, and the file name
     // ("GenericDB.DAT" when it is missing or empty); without a folder the
     // file name alone; without both empty (the store then cannot load:
-    // 4379). The database name keeps at most 31 characters.
+    // kStoreNoFileName). The database name keeps at most 31 characters.
     DesktopStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* dbName,
                  const char* fileName, const char* folder, int32_t syncType);
+    DesktopStore(const Platform&&, ConduitLog*, uint32_t, const char*, const char*, const char*, int32_t) = delete;
     // Closes the file (a save not yet complete leaves the old file); nothing
     // is saved.
     ~DesktopStore() override;

@@ -45,9 +45,11 @@ public:
     // `log` is borrowed and may be null (then nothing is reported). A name of
     // 32 or more characters leaves the name empty. Bit 0x0001 of `flags`
     // makes it a resource database for good. The platform's Sync Manager
-    // reaches the handheld; without one every call answers 0x4003.
+    // reaches the handheld; without one every call answers kSyncErrNotFound.
     HandheldStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* name, uint32_t creator,
                   uint32_t type, uint16_t flags, uint16_t version, uint32_t cardNumber, int32_t syncType);
+    HandheldStore(const Platform&&, ConduitLog*, uint32_t, const char*, uint32_t, uint32_t, uint16_t, uint16_t,
+                  uint32_t, int32_t) = delete;
     // Releases the buffers and closes a database still open without
     // clearing its status flags.
     ~HandheldStore() override;

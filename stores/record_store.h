@@ -73,6 +73,9 @@ public:
     // the iteration at its start. The concrete store sets `log`. `platform`
     // serves the store's records and categories and must outlive the store.
     RecordStore(const Platform& platform, uint32_t options, int32_t syncType);
+    // Keeps a pointer to `platform` (as each concrete store's constructor
+    // does): a temporary one would dangle.
+    RecordStore(const Platform&&, uint32_t, int32_t) = delete;
     // 0: deletes every record and the categories.
     virtual ~RecordStore();
 

@@ -40,7 +40,7 @@ RecordStore* OpenArchiveStoreFor(RecordStore* const (&stores)[kCategoryCount], c
 }  // namespace
 
 RecordSyncer::RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t optionBits)
-    : platform_(&platform),
+    : platform_(platform),
       handheldStore(nullptr),
       desktopStore(nullptr),
       backupStore(nullptr),
@@ -58,7 +58,7 @@ RecordSyncer::RecordSyncer(const Platform& platform, const SyncSettings* hostSet
     std::memset(categoryMapping, 0xFF, sizeof categoryMapping);
 
     char name[256];
-    platform_->resources->LoadString(kStrConduitName, name, sizeof name);
+    platform_.resources->LoadString(kStrConduitName, name, sizeof name);
     log = MakeLog(name);
 
     std::memset(&systemInfo, 0, sizeof systemInfo);
@@ -122,7 +122,7 @@ int32_t RecordSyncer::CloseSyncLink(int32_t failed) {
 }
 
 ConduitLog* RecordSyncer::MakeLog(const char* conduitName) {
-    return new (std::nothrow) ConduitLog(*platform_, platform_->moduleInstance, conduitName);
+    return new (std::nothrow) ConduitLog(platform_, platform_.moduleInstance, conduitName);
 }
 
 int32_t RecordSyncer::SelectDatabase(int32_t index) {

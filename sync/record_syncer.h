@@ -40,8 +40,10 @@ constexpr uint32_t kOptionArchivePerCategory = 0x1;
 class RecordSyncer {
 public:
     // Copies the host's settings block; makes the log named by string 1.
-    // The run reaches the handheld, the log and the desktop through
-    // `platform`. `options` is handed to every store the driver makes.
+    // The run reaches the handheld, the log and the desktop through its copy
+    // of `platform` (the services it points at must outlive the run; the
+    // records, stores and log of the run point at the copy). `options` is
+    // handed to every store the driver makes.
     RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t options);
     /* 0 */ virtual ~RecordSyncer();
 
@@ -161,10 +163,10 @@ public:
     const SyncSettings& Settings() const { return settings; }
     ConduitLog* Log() const { return log; }
     uint32_t LinkHandle() const { return linkHandle; }
-    const Platform& GetPlatform() const { return *platform_; }
+    const Platform& GetPlatform() const { return platform_; }
 
 protected:
-    const Platform* platform_;
+    Platform platform_;
     RecordStore* handheldStore;
     RecordStore* desktopStore;
     RecordStore* backupStore;

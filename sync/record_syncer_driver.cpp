@@ -120,7 +120,7 @@ int32_t RecordSyncer::RunFastSync() {
     // An earlier run that stopped between its commits may have cleared the
     // handheld's modified flags of changes the desktop file never got: this
     // database is compared record by record against the backup instead.
-    const RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    const RunMarker marker(platform_, settings.localName, settings.userFolder);
     RunJournal found;
     // A mark that cannot be read asks for a recovery all the same (which
     // then fails rather than write over it).
@@ -142,7 +142,7 @@ int32_t RecordSyncer::RunSlowSync() { return RunTwoWaySync(true); }
 int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     int32_t status = OpenStores();
     if (status != 0) return status;
-    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    RunMarker marker(platform_, settings.localName, settings.userFolder);
     status = StartRun(marker);
     if (status != 0) return status;
     status = SyncAppInfo();
@@ -161,7 +161,7 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     // Every handheld record (slow) or the changed ones (fast); then the
     // desktop records the handheld pass did not read (slow: those still
     // marked) or the changed ones (fast).
-    SyncRecord record(*platform_);
+    SyncRecord record(platform_);
     int32_t read = slow ? handheldStore->ReadFirstRecord(record) : handheldStore->ReadFirstModifiedRecord(record);
     while (read == 0) {
         status = ProcessHandheldRecord(record);
@@ -267,7 +267,7 @@ int32_t RecordSyncer::FailCopy(int32_t status) {
 int32_t RecordSyncer::CopyHandheldToDesktop() {
     int32_t status = OpenStores();
     if (status != 0) return status;
-    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    RunMarker marker(platform_, settings.localName, settings.userFolder);
     status = StartRun(marker);
     if (status != 0) return status;
     const DatabaseDescription description(remoteInfo);
@@ -286,11 +286,11 @@ int32_t RecordSyncer::CopyHandheldToDesktop() {
     status = LoadHandheldCategories();
     if (status != 0) return status;
 
-    SyncRecord hh(*platform_);
+    SyncRecord hh(platform_);
     int32_t read = handheldStore->ReadFirstRecord(hh);
     while (read == 0) {
         if (hh.IsDeleted() && settings.syncType == kCopyToDesktop) journal.removedIds.insert(hh.GetId());
-        SyncRecord pc(*platform_);
+        SyncRecord pc(platform_);
         status = ExecuteActions(CopyToDesktopActions(CopyToDesktopKey(hh)), hh, pc);
         if (status != 0) return FailCopy(status);
         read = handheldStore->ReadNextRecord(hh);
@@ -319,7 +319,7 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     if (status != 0) return status;
     status = OpenBackupStore();
     if (status != 0) return status;
-    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    RunMarker marker(platform_, settings.localName, settings.userFolder);
     status = StartRun(marker);
     if (status != 0) return status;
     status = JournalDesktopVersions(true, marker);
@@ -333,10 +333,10 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     status = LoadHandheldCategories();
     if (status != 0) return status;
 
-    SyncRecord pc(*platform_);
+    SyncRecord pc(platform_);
     int32_t read = desktopStore->ReadFirstRecord(pc);
     while (read == 0) {
-        SyncRecord hh(*platform_);
+        SyncRecord hh(platform_);
         status = ExecuteActions(CopyToHandheldActions(DesktopKey(pc)), hh, pc);
         if (status != 0) return FailCopy(status);
         read = desktopStore->ReadNextRecord(pc);
@@ -475,7 +475,7 @@ int32_t RecordSyncer::FinishDatabase() {
     desktopCount = std::min(desktopCount, room);
 
     // Records on one side only go to the other, with their status cleared.
-    SyncRecord record(*platform_);
+    SyncRecord record(platform_);
     for (uint32_t i = 0; i < handheldCount && status == 0; ++i) {
         if (TakeId(desktopIds.get(), desktopCount, handheldIds[i])) continue;
         status = handheldStore->ReadRecordById(handheldIds[i], record, 1);
