@@ -29,8 +29,9 @@ class Resources;
 class SyncManager;
 
 struct Platform {
-    // The handheld. Null when none is attached: an action that needs one
-    // then does nothing.
+    // The handheld. Null when none is attached; below the edges it is
+    // reached through HandheldOf (platform/no_handheld.h), which gives the
+    // handheld on which nothing exists then.
     SyncManager* syncManager = nullptr;
     // The user's HotSync log. Null: entries go nowhere.
     HotSyncLog* log = nullptr;

@@ -6,6 +6,8 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
+#include "platform/host_records.h"
+#include "platform/no_handheld.h"
 #include "platform/sync_manager.h"
 #include "stores/desktop_file_layout.h"  // SwapLong
 #include "stores/store_results.h"
@@ -16,43 +18,6 @@ namespace {
 
 constexpr uint16_t kResourceDatabaseFlag = 0x0001;
 constexpr int32_t kHandheldSide = 1;
-
-// The handheld of a platform that has none: nothing exists on it.
-class AbsentHandheld : public SyncManager {
-public:
-    int32_t OpenLink(uint32_t*) override { return kSyncErrNotFound; }
-    int32_t CloseLink(uint32_t) override { return kSyncErrNotFound; }
-    int32_t OpenDatabase(const char*, uint8_t, uint8_t*, uint8_t) override { return kSyncErrNotFound; }
-    int32_t CreateDatabase(CreateDescriptor*) override { return kSyncErrNotFound; }
-    int32_t CloseDatabase(uint8_t) override { return kSyncErrNotFound; }
-    int32_t DeleteDatabase(const char*, uint8_t) override { return kSyncErrNotFound; }
-    int32_t WriteRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t DeleteRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadRecordById(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadRecordByIndex(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadNextModifiedRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadNextRecInCategory(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ClearStatusFlags(uint8_t) override { return kSyncErrNotFound; }
-    int32_t PurgeDeletedRecords(uint8_t) override { return kSyncErrNotFound; }
-    int32_t ChangeCategory(uint8_t, uint8_t, uint8_t) override { return kSyncErrNotFound; }
-    int32_t PurgeAllRecsInCategory(uint8_t, int16_t) override { return kSyncErrNotFound; }
-    int32_t WriteResourceRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t DeleteResourceRec(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadAppInfoBlock(uint8_t, BlockDescriptor*) override { return kSyncErrNotFound; }
-    int32_t WriteAppInfoBlock(uint8_t, BlockDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadDBSortInfoBlock(uint8_t, BlockDescriptor*) override { return kSyncErrNotFound; }
-    int32_t GetDBRecordCount(uint8_t, uint16_t*) override { return kSyncErrNotFound; }
-    int32_t ReadPositionXMap(PositionMapRequest*) override { return kSyncErrNotFound; }
-    int32_t ReadSystemInfo(SystemInfo*) override { return kSyncErrNotFound; }
-    uint16_t HHToHostWord(uint16_t value) override { return value; }
-    uint32_t HHToHostDWord(uint32_t value) override { return value; }
-    uint32_t HostToHHDWord(uint32_t value) override { return value; }
-};
-
-SyncManager* HandheldOf(const Platform& platform) {
-    static AbsentHandheld absent;
-    return platform.syncManager ? platform.syncManager : &absent;
-}
 
 // Releases a descriptor's buffer; with `capacityToo` its capacity is
 // cleared as well.
@@ -79,7 +44,7 @@ HandheldStore::HandheldStore(const Platform& platform, ConduitLog* log, uint32_t
       cardNumber(cardNumber),
       isRecordDatabase((flags & kResourceDatabaseFlag) ? 0 : 1),
       appDataChanged(0),
-      handheld_(HandheldOf(platform)) {
+      handheld_(&HandheldOf(platform)) {
     this->log = log;
     std::memset(&transfer, 0, sizeof transfer);
     std::memset(&appInfoBlock, 0, sizeof appInfoBlock);

@@ -201,7 +201,7 @@ private:
     void ClearTransferData();
     void ReportReadFailure(int32_t error, const SyncRecord& record);
 
-    SyncManager* handheld_;  // the platform's, or one that has nothing
+    SyncManager* handheld_;  // the platform's, or NoHandheld
 };
 
 }  // namespace zov

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "loaders/list_loader.h"
+#include "platform/no_handheld.h"
 #include "platform/record_read_cache.h"
 #include "report/report_writer.h"
 

@@ -9,7 +9,7 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "platform/resources.h"
-#include "platform/sync_manager.h"
+#include "platform/no_handheld.h"
 #include "resources/string_ids.h"
 #include "stores/desktop_store.h"
 #include "stores/record_store.h"
@@ -105,9 +105,7 @@ void RecordSyncer::ReleaseBackupStore() {
 }
 
 int32_t RecordSyncer::OpenSyncLink() {
-    SyncManager* manager = platform_->syncManager;
-    if (!manager) return kSyncErrNotFound;
-    int32_t result = manager->OpenLink(&linkHandle);
+    int32_t result = HandheldOf(platform_).OpenLink(&linkHandle);
     if (result == 0 && log) log->MarkSyncStart();
     return result;
 }
@@ -115,8 +113,7 @@ int32_t RecordSyncer::OpenSyncLink() {
 int32_t RecordSyncer::CloseSyncLink(int32_t failed) {
     if (linkHandle == 0) return 0;
     if (log) log->LogConduitEnd(failed);
-    SyncManager* manager = platform_->syncManager;
-    int32_t result = manager ? manager->CloseLink(linkHandle) : kSyncErrNotFound;
+    int32_t result = HandheldOf(platform_).CloseLink(linkHandle);
     linkHandle = 0;
     return result;
 }

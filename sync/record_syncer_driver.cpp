@@ -11,7 +11,7 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
-#include "platform/sync_manager.h"
+#include "platform/no_handheld.h"
 #include "stores/handheld_store.h"
 #include "stores/record_store.h"
 #include "stores/run_marker.h"
@@ -44,8 +44,7 @@ int32_t RecordSyncer::Perform() {
         if (!systemInfo.text) return kResultNoMemory;
     }
     systemInfo.textCapacity = kSystemInfoTextSize;
-    SyncManager* manager = platform_->syncManager;
-    int32_t status = manager ? manager->ReadSystemInfo(&systemInfo) : kSyncErrNotFound;
+    int32_t status = HandheldOf(platform_).ReadSystemInfo(&systemInfo);
     if (status != 0) return status;
     status = OpenSyncLink();
     if (status != 0) return status;
