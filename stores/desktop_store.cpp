@@ -9,6 +9,7 @@
 #include "model/sync_record.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/host_records.h"
 #include "stores/desktop_file_reader.h"
 #include "stores/desktop_file_writer.h"
 #include "stores/store_results.h"
@@ -186,11 +187,11 @@ int32_t DesktopStore::LoadForSync() {
     if (loaded) return 0;
     loaded = 1;
     switch (syncType) {
-        case 0: case 1: {
+        case kFastSync: case kSlowSync: {
             const int32_t result = LoadFile();
             return result == kStoreFileNotOpen ? kStoreFirstSync : result;
         }
-        case 3: case 4: case 7:
+        case kCopyToHandheld: case kInstall: case kProfileInstall:
             return LoadFile();
         default:
             return 0;
@@ -201,7 +202,7 @@ int32_t DesktopStore::FinishSync() {
     readOnOpen = 0;
     ClearAllStatus();
     switch (syncType) {
-        case 0: case 1: case 2: case 3: case 5: {
+        case kFastSync: case kSlowSync: case kCopyToDesktop: case kCopyToHandheld: case kBackup: {
             const int32_t result = SaveFile();
             if (result != 0 && log) log->ReportSaveFailed(result);
             return result;
@@ -388,7 +389,7 @@ int32_t DesktopStore::AddLoadedRecord(SyncRecord& record) {
     // handheld record that happens to have that id. It is new, as one with
     // id 0 is, and takes the id the handheld gives it.
     if (record.IsAdded()) record.SetId(0);
-    if (syncType == 1) record.SetMarked(1);
+    if (syncType == kSlowSync) record.SetMarked(1);
     return AddRecord(record);
 }
 
@@ -429,23 +430,24 @@ int32_t DesktopStore::CloseFile(int32_t) {
 // either: if the run fails before the save, the user keeps the old file.
 int32_t DesktopStore::OpenFileForSync() {
     switch (syncType) {
-        case 0: case 1:
-        case 3:
+        case kFastSync: case kSlowSync:
+        case kCopyToHandheld:
             if (!readOnOpen) break;
             {
                 const int32_t result = Open(0);
                 // Only a file that is not there is a first synchronisation;
                 // one that exists but cannot be opened is a failure.
-                if (syncType != 3 && result == kStoreCannotOpenFile && !FileExists()) return kStoreFirstSync;
+                if (syncType != kCopyToHandheld && result == kStoreCannotOpenFile && !FileExists())
+                    return kStoreFirstSync;
                 return result;
             }
-        case 2: case 5:
+        case kCopyToDesktop: case kBackup:
             if (!readOnOpen) break;
             dirty = 1;
             return 0;
-        case 4: case 7:
+        case kInstall: case kProfileInstall:
             return Open(0);
-        case 6:
+        case kDoNothing:
             return 0;
         default:
             return kStoreBadSyncType;

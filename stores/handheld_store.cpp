@@ -110,11 +110,11 @@ int32_t HandheldStore::EmptyOpenDatabase() {
 
 int32_t HandheldStore::OpenForSync() {
     switch (syncType) {
-        case 0: case 1: case 2: case 5:
+        case kFastSync: case kSlowSync: case kCopyToDesktop: case kBackup:
             return Open(2);
-        case 3: case 4: case 7:
+        case kCopyToHandheld: case kInstall: case kProfileInstall:
             return Open(3);
-        case 6:
+        case kDoNothing:
             return 0;
         default:
             return kStoreBadSyncType;
@@ -223,9 +223,9 @@ int32_t HandheldStore::SortRecords(int32_t) { return kStoreNotSupported; }
 
 int32_t HandheldStore::LoadForSync() {
     switch (syncType) {
-        case 0:
+        case kFastSync:
             return LoadModifiedRecords();
-        case 1: case 2: case 5:
+        case kSlowSync: case kCopyToDesktop: case kBackup:
             return LoadAllRecords();
         default:
             return 0;
@@ -234,9 +234,10 @@ int32_t HandheldStore::LoadForSync() {
 
 int32_t HandheldStore::FinishSync() {
     switch (syncType) {
-        case 0: case 1: case 2: case 3: case 4: case 7:
+        case kFastSync: case kSlowSync: case kCopyToDesktop:
+        case kCopyToHandheld: case kInstall: case kProfileInstall:
             return Close(0);
-        case 5:
+        case kBackup:
             return Close(1);
         default:
             return 0;
@@ -374,7 +375,7 @@ int32_t HandheldStore::StoreCategories() {
 }
 
 int32_t HandheldStore::StepAll(SyncRecord& out) {
-    if (syncType != 0) {
+    if (syncType != kFastSync) {
         if (iterationPosition >= recordCount) return kStoreNoRecord;
         const SyncRecord* record = records.At(iterationPosition++);
         if (!record) return kStoreNoRecord;
@@ -408,7 +409,7 @@ int32_t HandheldStore::StepAll(SyncRecord& out) {
 int32_t HandheldStore::StepModified(SyncRecord& out) { return WalkRecords(Walk::WithStatus, out); }
 
 int32_t HandheldStore::StepInCategory(SyncRecord& out) {
-    if (syncType != 0) return WalkRecords(Walk::InCategory, out);
+    if (syncType != kFastSync) return WalkRecords(Walk::InCategory, out);
     const int32_t prepared = PrepareTransfer();
     if (prepared != 0) return prepared;
     transfer.recordIndex = static_cast<uint16_t>(iterationPosition);

@@ -34,7 +34,7 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 }  // namespace
 
 int32_t RecordSyncer::Perform() {
-    if (settings.syncType > 7) return kSyncTypeOutOfRange;
+    if (settings.syncType > kLastSyncType) return kSyncTypeOutOfRange;
     if (settings.syncType == kDoNothing) return 0;
     // The stores report through the log; without one nothing is opened.
     if (!log) return kResultNoMemory;
@@ -66,12 +66,12 @@ int32_t RecordSyncer::Perform() {
                 }
                 break;
             case kCopyToDesktop:
-            case 5:
+            case kBackup:
                 status = CopyHandheldToDesktop();
                 break;
             case kCopyToHandheld:
-            case 4:
-            case 7:
+            case kInstall:
+            case kProfileInstall:
                 status = CopyDesktopToHandheld();
                 break;
             case kDoNothing:
