@@ -316,18 +316,6 @@ int32_t DesktopStore::SetAppData(uint32_t length, const void* bytes) {
     return 0;
 }
 
-int32_t DesktopStore::GetAppData(void* destination, uint32_t* length) {
-    const int32_t available = AppDataLength();
-    if (available == 0) return 0;
-    if (!length) return kStoreMissingArgument;
-    const uint32_t room = *length;
-    *length = static_cast<uint32_t>(available);
-    if (room < static_cast<uint32_t>(available)) return kResultBufferTooSmall;
-    if (!destination) return kStoreMissingArgument;
-    std::memcpy(destination, appInfo->Data() + AppDataOffset(), static_cast<uint32_t>(available));
-    return 0;
-}
-
 uint8_t* DesktopStore::AppData() { return AppDataLength() == 0 ? nullptr : appInfo->Data() + AppDataOffset(); }
 
 int32_t DesktopStore::AppDataLength() {

@@ -123,11 +123,10 @@ public:
     // is changed.
     /* 38 */ int32_t SetAppInfo(BlockDescriptor* block) override;
     /* 39 */ int32_t HasAppData() override;
-    // Replaces the application's part of the block (after the category
-    // block when the store uses categories); 4361 for missing bytes. Marks
-    // the store changed, so that the data is saved.
+    // Replaces the application's part of the block (after the category block
+    // when the store uses categories); kStoreMissingArgument for missing
+    // bytes. Marks the store changed, so that the data is saved.
     /* 40 */ int32_t SetAppData(uint32_t length, const void* bytes) override;
-    /* 41 */ int32_t GetAppData(void* destination, uint32_t* length) override;
     /* 42 */ uint8_t* AppData() override;
     /* 43 */ int32_t AppDataLength() override;
     // Replaces the header with a database description; the store is changed.

@@ -301,18 +301,6 @@ int32_t HandheldStore::SetAppData(uint32_t length, const void* bytes) {
     return 0;
 }
 
-int32_t HandheldStore::GetAppData(void* destination, uint32_t* length) {
-    const int32_t available = AppDataLength();
-    if (available == 0) return 0;
-    if (!length) return kStoreMissingArgument;
-    const uint32_t room = *length;
-    *length = static_cast<uint32_t>(available);
-    if (room < static_cast<uint32_t>(available)) return kResultBufferTooSmall;
-    if (!destination) return kStoreMissingArgument;
-    std::memcpy(destination, appInfoBlock.data + AppDataOffset(), static_cast<uint32_t>(available));
-    return 0;
-}
-
 uint8_t* HandheldStore::AppData() { return AppDataLength() == 0 ? nullptr : appInfoBlock.data + AppDataOffset(); }
 
 int32_t HandheldStore::AppDataLength() {

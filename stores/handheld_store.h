@@ -109,12 +109,9 @@ public:
     /* 37 */ int32_t GetAppInfo(BlockDescriptor* block) override;
     /* 38 */ int32_t SetAppInfo(BlockDescriptor* block) override;
     /* 39 */ int32_t HasAppData() override;
-    // Replaces the application's part of the block; 4361 for missing bytes,
-    // 4356 when they do not fit.
+    // Replaces the application's part of the block; kStoreMissingArgument for
+    // missing bytes, kStoreValueTooLarge when they do not fit.
     /* 40 */ int32_t SetAppData(uint32_t length, const void* bytes) override;
-    // 0 with nothing written when there is no application data; else
-    // *length becomes its length (4353 when the room was smaller).
-    /* 41 */ int32_t GetAppData(void* destination, uint32_t* length) override;
     // The application's part; null when there is none. A block without a
     // buffer holds none.
     /* 42 */ uint8_t* AppData() override;

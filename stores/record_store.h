@@ -141,9 +141,13 @@ public:
     // 1 or 0 in the concrete stores.
     /* 39 */ virtual int32_t HasAppData();
     /* 40 */ virtual int32_t SetAppData(uint32_t length, const void* bytes);
+    // Copies the application data (AppData, AppDataLength of the concrete
+    // store): 0 with nothing written when there is none; else *length
+    // becomes its length (kResultBufferTooSmall when the room was smaller,
+    // kStoreMissingArgument without a length or a destination).
     /* 41 */ virtual int32_t GetAppData(void* destination, uint32_t* length);
-    // The application's own part of the application-information data; every
-    // concrete store provides it.
+    // The application's own part of the application-information data, null
+    // when there is none; every concrete store provides it.
     /* 42 */ virtual uint8_t* AppData() = 0;
     // Its length in the concrete stores.
     /* 43 */ virtual int32_t AppDataLength();
