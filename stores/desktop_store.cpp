@@ -64,7 +64,7 @@ DesktopStore::~DesktopStore() { CloseFile(0); }
 int32_t DesktopStore::Open(int32_t mode) {
     CloseFile(0);
     if (mode >= 0 && mode <= 3 && !filePath.empty())
-        fileHandle = platform->files->Open(filePath.c_str(), static_cast<OpenMode>(mode));
+        fileHandle = platform_->files->Open(filePath.c_str(), static_cast<OpenMode>(mode));
     return fileHandle ? 0 : kStoreCannotOpenFile;
 }
 
@@ -340,7 +340,7 @@ int32_t DesktopStore::LoadCategories() {
     delete categories;
     categories = nullptr;
     if (!appInfo || appInfo->DataLength() == 0) return kStoreNoCategoryData;
-    categories = new (std::nothrow) CategoryTable(*platform, appInfo->Data(), appInfo->DataLength());
+    categories = new (std::nothrow) CategoryTable(*platform_, appInfo->Data(), appInfo->DataLength());
     return categories ? 0 : kResultNoMemory;
 }
 
@@ -366,7 +366,7 @@ int32_t DesktopStore::StepModifiedInCategory(SyncRecord& out) { return WalkRecor
 
 int32_t DesktopStore::AddRecordFromFile(const uint8_t* recordBuffer) {
     if (!recordBuffer) return kStoreMissingArgument;
-    SyncRecord record(*platform);
+    SyncRecord record(*platform_);
     const int32_t decoded = DecodeRecord(recordBuffer, record);
     return decoded != 0 ? decoded : AddLoadedRecord(record);
 }
@@ -447,7 +447,7 @@ int32_t DesktopStore::OpenFileForSync() {
 int32_t DesktopStore::OpenReplacement() {
     CloseFile(0);
     if (filePath.empty()) return kStoreCannotOpenFile;
-    std::unique_ptr<AtomicFile> file = platform->files->OpenAtomic(filePath.c_str());
+    std::unique_ptr<AtomicFile> file = platform_->files->OpenAtomic(filePath.c_str());
     if (!file) return kStoreCannotOpenFile;
     replacement = file.get();
     fileHandle = std::move(file);
@@ -527,7 +527,7 @@ int32_t DesktopStore::LoadFile() {
         result = ReadWholeFile(&image);
         CloseFile(0);
         if (result != 0) return result;
-        result = ReadDesktopFile(*platform, image.data(), image.size(), &contents);
+        result = ReadDesktopFile(*platform_, image.data(), image.size(), &contents);
     }
     *header = contents.header;
     appInfo = std::move(contents.appInfo);
@@ -557,7 +557,7 @@ int32_t DesktopStore::ReadExact(void* buffer, uint32_t count) {
 
 int32_t DesktopStore::CopyFile(const char* source, const char* destination, int32_t failIfExists) {
     if (!Given(source) || !Given(destination)) return 0;
-    return platform->files->CopyFile(source, destination, failIfExists != 0) ? 1 : 0;
+    return platform_->files->CopyFile(source, destination, failIfExists != 0) ? 1 : 0;
 }
 
 int32_t DesktopStore::NewHeader() {
@@ -599,7 +599,7 @@ int32_t DesktopStore::ClearAllStatus() {
 }
 
 void DesktopStore::ReplaceExtension(const char* extension) {
-    CodePage& codePage = *platform->codePage;
+    CodePage& codePage = *platform_->codePage;
     const char* start = filePath.c_str();
     const char* lastDot = nullptr;
     const char* lastBackslash = nullptr;
@@ -612,7 +612,7 @@ void DesktopStore::ReplaceExtension(const char* extension) {
     filePath += extension;
 }
 
-bool DesktopStore::FileExists() { return !filePath.empty() && platform->files->FileExists(filePath.c_str()); }
+bool DesktopStore::FileExists() { return !filePath.empty() && platform_->files->FileExists(filePath.c_str()); }
 
 void DesktopStore::RemoveAt(uint32_t slot) {
     records.Remove(slot);

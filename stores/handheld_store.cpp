@@ -348,7 +348,7 @@ int32_t HandheldStore::LoadCategories() {
         if (read != 0) return read;
     }
     if (appInfoBlock.bytesUsed == 0 || !appInfoBlock.data) return kStoreNoCategoryData;
-    categories = new (std::nothrow) CategoryTable(*platform, appInfoBlock.data, appInfoBlock.bytesUsed);
+    categories = new (std::nothrow) CategoryTable(*platform_, appInfoBlock.data, appInfoBlock.bytesUsed);
     return categories ? 0 : kResultNoMemory;
 }
 
@@ -483,12 +483,12 @@ int32_t HandheldStore::LoadModifiedRecords() {
         result = handheld_->ReadNextModifiedRecord(&transfer);
         if (result == kSyncErrNotFound) return 0;
         if (result != 0) {
-            SyncRecord unread(*platform);
+            SyncRecord unread(*platform_);
             unread.SetIndex(lastIndex);
             ReportReadFailure(result, unread);
             return result;
         }
-        SyncRecord* record = new (std::nothrow) SyncRecord(*platform, transfer);
+        SyncRecord* record = new (std::nothrow) SyncRecord(*platform_, transfer);
         if (!record) return kResultNoMemory;
         lastIndex = record->GetIndex();
         // The handheld answered an index beyond the room its own count
@@ -513,12 +513,12 @@ int32_t HandheldStore::LoadAllRecords() {
         result = handheld_->ReadRecordByIndex(&transfer);
         if (result == kSyncErrNotFound) return 0;
         if (result != 0) {
-            SyncRecord unread(*platform);
+            SyncRecord unread(*platform_);
             unread.SetIndex(index);
             ReportReadFailure(result, unread);
             return result;
         }
-        SyncRecord* record = new (std::nothrow) SyncRecord(*platform, transfer);
+        SyncRecord* record = new (std::nothrow) SyncRecord(*platform_, transfer);
         if (!record) return kResultNoMemory;
         records.Put(index, record);  // within the room grown above
     }

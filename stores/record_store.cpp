@@ -32,7 +32,7 @@ RecordStore::RecordStore(const Platform& platform, uint32_t options, int32_t syn
       statusMask(0),
       options(options),
       log(nullptr),
-      platform(&platform) {}
+      platform_(&platform) {}
 
 RecordStore::~RecordStore() { delete categories; }
 
@@ -282,7 +282,7 @@ int32_t RecordStore::StepAll(SyncRecord&) { return kStoreNotSupported; }
 int32_t RecordStore::StepModified(SyncRecord&) { return kStoreNotSupported; }
 
 int32_t RecordStore::StepWithStatus(SyncRecord& out) {
-    SyncRecord candidate(*platform);
+    SyncRecord candidate(*platform_);
     for (;;) {
         const int32_t stepped = StepModified(candidate);
         if (stepped != 0) return stepped;

@@ -246,7 +246,7 @@ protected:
     uint32_t statusMask;
     uint32_t options;
     ConduitLog* log;  // borrowed from the synchronizer
-    const Platform* platform;  // the records' and categories' platform
+    const Platform* platform_;  // the records' and categories' platform
 
 private:
     // Starts an iteration in `mode` at slot 0 and takes its first step.
