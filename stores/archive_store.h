@@ -29,9 +29,9 @@ public:
     /* 30 */ int32_t LoadForSync() override;
     // SaveFile (a failure is returned, not logged), then CloseFile; 0.
     /* 31 */ int32_t FinishSync() override;
-    // At the start: reads an existing archive; a missing one leaves the
-    // store empty (0), one that exists but cannot be opened gives 4373.
-    // When saving: opens the replacement.
+    // At the start: reads an existing archive; a missing one leaves the store
+    // empty (0), one that exists but cannot be opened gives
+    // kStoreCannotOpenFile. When saving: opens the replacement.
     /* 75 */ int32_t OpenFileForSync() override;
 };
 

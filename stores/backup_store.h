@@ -28,7 +28,7 @@ public:
     /* 31 */ int32_t FinishSync() override;
     // Only at the start of a slow synchronisation: reads the backup; a
     // missing one leaves the store empty (0), one that cannot be opened
-    // gives 4373.
+    // gives kStoreCannotOpenFile.
     /* 75 */ int32_t OpenFileForSync() override;
 
     const std::string& DesktopPath() const { return desktopPath; }

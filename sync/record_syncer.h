@@ -50,11 +50,11 @@ public:
     RecordSyncer(const RecordSyncer&) = delete;
     RecordSyncer& operator=(const RecordSyncer&) = delete;
 
-    // The mirror synchronization of every database the settings name, by
-    // the run's SyncType: 0 fast, 1 slow, 2 and 5 copies to the desktop, 3,
-    // 4 and 7 copies to the handheld, 6 nothing. 4371 for a type above 7,
-    // 4370 for a negative one (after the link opened); the first failure of
-    // a database ends the run with it.
+    // The mirror synchronization of every database the settings name, by the
+    // run's SyncType: 0 fast, 1 slow, 2 and 5 copies to the desktop, 3, 4 and
+    // 7 copies to the handheld, 6 nothing. kSyncTypeOutOfRange for a type
+    // above 7, kStoreBadSyncType for a negative one (after the link opened);
+    // the first failure of a database ends the run with it.
     /* 1 */ virtual int32_t Perform();
     // The handheld replaces the desktop file (2; 5 keeps the handheld's
     // flags and deleted records). The handheld's deleted records are
@@ -96,12 +96,12 @@ public:
     /* 17 */ virtual void ReleaseDesktopStore();
     /* 18 */ virtual void ReleaseHandheldStore();
     // Each makes its store anew (releasing the old one) and returns its
-    // OpenForSync result; 4354 when it cannot be allocated.
+    // OpenForSync result; kResultNoMemory when it cannot be allocated.
     /* 19 */ virtual int32_t OpenHandheldStore();
     /* 20 */ virtual int32_t OpenDesktopStore();
     // Opens the handheld, desktop and backup stores. A fast or slow
     // synchronization whose handheld database or desktop file is missing
-    // becomes a copy to that side (SetSyncType) and answers 4389.
+    // becomes a copy to that side (SetSyncType) and answers kSyncBecameCopy.
     /* 21 */ virtual int32_t OpenStores();
     /* 22 */ virtual void ReleaseBackupStore();
     /* 23 */ virtual int32_t OpenBackupStore();
