@@ -56,8 +56,9 @@ SyncManager& HandheldOf(const Platform& platform);
 
 // A handheld is attached. Only for an action that must stay silent without
 // one, where the empty handheld of NoHandheld would be a failure to report
-// (a load that cannot create its database); a decorator is wrapped around
-// an attached handheld only, so that this stays true of the context.
+// (a load that cannot create its database). Decorators wrap an attached
+// handheld only, never NoHandheld, so that the answer holds for a
+// decorated context too.
 bool HasHandheld(const Platform& platform);
 
 }  // namespace zov
