@@ -2,10 +2,12 @@
 
 namespace zov {
 
-NoHandheld& NoHandheld::Instance() {
-    static NoHandheld instance;
-    return instance;
-}
+// At namespace scope rather than a function's static: the windows build's
+// guard for a function's static takes a semaphore of the runtime's that no
+// unload of the DLL gives back.
+NoHandheld NoHandheld::instance_;
+
+NoHandheld& NoHandheld::Instance() { return instance_; }
 
 int32_t NoHandheld::OpenLink(uint32_t*) { return kSyncErrNotFound; }
 int32_t NoHandheld::CloseLink(uint32_t) { return kSyncErrNotFound; }

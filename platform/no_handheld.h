@@ -49,6 +49,7 @@ public:
 
 private:
     NoHandheld() = default;
+    static NoHandheld instance_;
 };
 
 // The platform's Sync Manager, or NoHandheld when none is attached.
