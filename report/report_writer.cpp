@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "platform/resources.h"
-#include "platform/sync_manager.h"
+#include "platform/no_handheld.h"
 #include "report/diary_date.h"
 #include "report/diary_numbers.h"
 #include "report/diet_layouts.h"
@@ -45,14 +45,12 @@ bool BuildReportPath(const char (&userFolder)[256], char (&path)[kReportPathSize
 }  // namespace
 
 ReportWriter::ReportWriter(const Platform& platform, RecordSectionsWriter sections)
-    : platform_(&platform), sections_(sections) {}
+    : platform_(platform), sections_(sections) {}
 
 int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
-    SyncManager* manager = platform_->syncManager;
-    HotSyncLog* log = platform_->log;
-    if (!manager) return 1;
-
-    // No diary, no report: nothing logged, no file touched.
+    // No handheld or no diary, no report: nothing logged, no file touched.
+    SyncManager* manager = &HandheldOf(platform_);
+    HotSyncLog* log = platform_.log;
     uint8_t handle = 0;
     // A diary that is there but cannot be opened is a failure the user
     // must hear of.
@@ -67,7 +65,7 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     // does not fit is refused like a file that cannot be opened.
     char path[kReportPathSize];
     std::unique_ptr<AtomicTextFile> report;
-    if (BuildReportPath(runSettings.userFolder, path)) report = platform_->files->OpenAtomicText(path);
+    if (BuildReportPath(runSettings.userFolder, path)) report = platform_.files->OpenAtomicText(path);
     if (!report) {
         if (log) log->AddFormattedEntry(kActivityFailure, kCannotOpenFile, path);
         manager->CloseDatabase(handle);
@@ -134,9 +132,9 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
 }
 
 void ReportWriter::LogCannotWrite(const char* path) {
-    HotSyncLog* log = platform_->log;
+    HotSyncLog* log = platform_.log;
     char format[128];
-    if (log && platform_->resources->LoadString(kStrCannotWriteReport, format, sizeof format) > 0)
+    if (log && platform_.resources->LoadString(kStrCannotWriteReport, format, sizeof format) > 0)
         log->AddFormattedEntry(kActivityFailure, format, path);
 }
 

@@ -496,6 +496,27 @@ TEST_F(DesktopStoreTest, ApplicationDataMakesItsBlockAndMarksTheStoreChanged) {
     EXPECT_EQ(written.substr(84 + 56 + 276, 10), "0123456789");
 }
 
+TEST_F(DesktopStoreTest, ApplicationDataIsCopiedOutOnlyWhenItFits) {
+    files.Write(kFile, {});
+    auto store = Loaded(0);
+    char copy[16] = {};
+    uint32_t length = 7;
+    EXPECT_EQ(store->GetAppData(copy, &length), 0) << "no data, nothing to copy";
+    EXPECT_EQ(length, 7u);
+
+    ASSERT_EQ(store->SetAppData(10, "0123456789"), 0);
+    EXPECT_EQ(store->GetAppData(copy, nullptr), kStoreMissingArgument);
+    length = 9;
+    EXPECT_EQ(store->GetAppData(copy, &length), kResultBufferTooSmall);
+    EXPECT_EQ(length, 10u) << "the needed length goes back";
+    EXPECT_EQ(copy[0], 0) << "nothing copied into the short room";
+    EXPECT_EQ(store->GetAppData(nullptr, &length), kStoreMissingArgument);
+    length = sizeof copy;
+    ASSERT_EQ(store->GetAppData(copy, &length), 0);
+    EXPECT_EQ(length, 10u);
+    EXPECT_EQ(std::string(copy, 10), "0123456789");
+}
+
 // A desktop store that can be handed a category table, as a category
 // reconciliation leaves one.
 class CategoriesStore : public DesktopStore {

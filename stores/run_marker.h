@@ -67,16 +67,18 @@ public:
     // The marker of the desktop file that a DesktopStore made from
     // `fileName` and `folder` reads.
     RunMarker(const Platform& platform, const char* fileName, const char* folder);
+    // Keeps a pointer to `platform`: a temporary one would dangle.
+    RunMarker(const Platform&&, const char*, const char*) = delete;
 
     bool IsSet() const;
-    // Writes the marker (atomically) with `journal`; 0, or 4384 when it
+    // Writes the marker (atomically) with `journal`; 0, or kStoreWriteFailed when it
     // cannot be written.
     int32_t Set(const RunJournal& journal);
     // What the marker holds into *journal (nothing when it is not set); 0,
-    // or 4376 when it is set but cannot be read: a run must not go on and
+    // or kStoreReadFailed when it is set but cannot be read: a run must not go on and
     // write over what the stopped run named there.
     int32_t Read(RunJournal* journal) const;
-    // Removes the marker; 0, or 4384 when it stays.
+    // Removes the marker; 0, or kStoreWriteFailed when it stays.
     int32_t Clear();
 
     const std::string& Path() const { return path_; }

@@ -156,7 +156,7 @@ public:
     using RecordSyncer::RecordSyncer;
     RecordStore* CreateArchiveStore(const char* archiveName) override {
         const char* name = std::strchr(archiveName, '_') ? "shared" : "SHARED";
-        return new ArchiveStore(*platform_, log, options, test::kMemoDatabase, name, settings.userFolder);
+        return new ArchiveStore(platform_, log, options, test::kMemoDatabase, name, settings.userFolder);
     }
 };
 

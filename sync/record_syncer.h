@@ -40,19 +40,21 @@ constexpr uint32_t kOptionArchivePerCategory = 0x1;
 class RecordSyncer {
 public:
     // Copies the host's settings block; makes the log named by string 1.
-    // The run reaches the handheld, the log and the desktop through
-    // `platform`. `options` is handed to every store the driver makes.
+    // The run reaches the handheld, the log and the desktop through its copy
+    // of `platform` (the services it points at must outlive the run; the
+    // records, stores and log of the run point at the copy). `options` is
+    // handed to every store the driver makes.
     RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t options);
     /* 0 */ virtual ~RecordSyncer();
 
     RecordSyncer(const RecordSyncer&) = delete;
     RecordSyncer& operator=(const RecordSyncer&) = delete;
 
-    // The mirror synchronization of every database the settings name, by
-    // the run's SyncType: 0 fast, 1 slow, 2 and 5 copies to the desktop, 3,
-    // 4 and 7 copies to the handheld, 6 nothing. 4371 for a type above 7,
-    // 4370 for a negative one (after the link opened); the first failure of
-    // a database ends the run with it.
+    // The mirror synchronization of every database the settings name, by the
+    // run's SyncType: 0 fast, 1 slow, 2 and 5 copies to the desktop, 3, 4 and
+    // 7 copies to the handheld, 6 nothing. kSyncTypeOutOfRange for a type
+    // above 7, kStoreBadSyncType for a negative one (after the link opened);
+    // the first failure of a database ends the run with it.
     /* 1 */ virtual int32_t Perform();
     // The handheld replaces the desktop file (2; 5 keeps the handheld's
     // flags and deleted records). The handheld's deleted records are
@@ -94,12 +96,12 @@ public:
     /* 17 */ virtual void ReleaseDesktopStore();
     /* 18 */ virtual void ReleaseHandheldStore();
     // Each makes its store anew (releasing the old one) and returns its
-    // OpenForSync result; 4354 when it cannot be allocated.
+    // OpenForSync result; kResultNoMemory when it cannot be allocated.
     /* 19 */ virtual int32_t OpenHandheldStore();
     /* 20 */ virtual int32_t OpenDesktopStore();
     // Opens the handheld, desktop and backup stores. A fast or slow
     // synchronization whose handheld database or desktop file is missing
-    // becomes a copy to that side (SetSyncType) and answers 4389.
+    // becomes a copy to that side (SetSyncType) and answers kSyncBecameCopy.
     /* 21 */ virtual int32_t OpenStores();
     /* 22 */ virtual void ReleaseBackupStore();
     /* 23 */ virtual int32_t OpenBackupStore();
@@ -161,10 +163,10 @@ public:
     const SyncSettings& Settings() const { return settings; }
     ConduitLog* Log() const { return log; }
     uint32_t LinkHandle() const { return linkHandle; }
-    const Platform& GetPlatform() const { return *platform_; }
+    const Platform& GetPlatform() const { return platform_; }
 
 protected:
-    const Platform* platform_;
+    Platform platform_;
     RecordStore* handheldStore;
     RecordStore* desktopStore;
     RecordStore* backupStore;

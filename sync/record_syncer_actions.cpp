@@ -62,7 +62,7 @@ bool SameBytes(const SyncRecord& a, const SyncRecord& b) {
 int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
     // Deleted records go with the purge at the end, whatever the actions.
     if (hh.IsDeleted()) journal.removedIds.insert(hh.GetId());
-    SyncRecord pc(*platform_);
+    SyncRecord pc(platform_);
     const SyncRecord* counterpart = desktopStore->ReadRecordById(hh.GetId(), pc, 0) == 0 ? &pc : nullptr;
     uint32_t actions;
     if (settings.syncType == kSlowSync) {
@@ -80,7 +80,7 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
             if (WrittenByCutRun(hh)) {
                 if (!hh.IsDeleted() && !hh.IsArchived()) hh.SetModified(0);
             } else if (!hh.IsModified() && !BackupBehind()) {
-                SyncRecord backup(*platform_);
+                SyncRecord backup(platform_);
                 const bool found = backupStore->ReadRecordById(hh.GetId(), backup, 1) == 0;
                 const int32_t category = backup.GetCategory();
                 if (found && category >= 0 && category < kCategoryCount) backup.SetCategory(handheldMoves[category]);
@@ -112,7 +112,7 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
 }
 
 int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
-    SyncRecord hh(*platform_);
+    SyncRecord hh(platform_);
     const int32_t read = handheldStore->ReadRecordById(pc.GetId(), hh, 0);
     if (read == kSyncErrNotFound) {
         if (recovering) {
@@ -147,7 +147,7 @@ int32_t RecordSyncer::RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool*
         return 0;
     }
     if (!pc.IsDeleted() && !pc.IsArchived()) return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
-    SyncRecord copy(*platform_);
+    SyncRecord copy(platform_);
     if (desktopStore->ReadRecordById(id, copy, 0) == 0) {
         const int32_t removed = desktopStore->DeleteRecord(copy);
         if (removed != 0) return removed;
@@ -160,8 +160,8 @@ int32_t RecordSyncer::RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool*
 
 int32_t RecordSyncer::TakeCutRunCopies() {
     for (const auto& [pairId, copy] : cutRun.copies) {
-        SyncRecord pc(*platform_);
-        SyncRecord held(*platform_);
+        SyncRecord pc(platform_);
+        SyncRecord held(platform_);
         // Only while the desktop still holds the pair's record under the
         // pair's id and nothing yet under the new one, and the handheld both.
         if (desktopStore->ReadRecordById(pairId, pc, 0) != 0 || desktopStore->ReadRecordById(copy.handheldId, held, 0) == 0)
@@ -187,7 +187,7 @@ int32_t RecordSyncer::TakeCutRunCopies() {
 
 uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     if (recoveredAdds.empty()) return 0;
-    SyncRecord backup(*platform_);
+    SyncRecord backup(platform_);
     if (pc.GetId() != 0 && backupStore->ReadRecordById(pc.GetId(), backup, 0) == 0) return 0;
     auto found = recoveredAdds.find(ContentKey(pc));
     if (found == recoveredAdds.end()) return 0;
@@ -200,7 +200,7 @@ int32_t RecordSyncer::JournalDesktopVersions(bool everyRecord, RunMarker& marker
     // A run cut off in its record pass has written some of these to the
     // handheld already, before it could name them.
     const size_t before = journal.written.size();
-    SyncRecord record(*platform_);
+    SyncRecord record(platform_);
     for (int32_t read = desktopStore->ReadFirstRecord(record); read == 0; read = desktopStore->ReadNextRecord(record)) {
         if (everyRecord || record.HasStatus()) journal.written.insert(ContentFingerprint(record));
     }
@@ -225,12 +225,12 @@ bool RecordSyncer::WrittenByCutRun(const SyncRecord& hh) const {
 }
 
 bool RecordSyncer::HandheldHolds(uint32_t id) {
-    SyncRecord held(*platform_);
+    SyncRecord held(platform_);
     return handheldStore->ReadRecordById(id, held, 0) == 0;
 }
 
 bool RecordSyncer::MatchesBackup(const SyncRecord& record) {
-    SyncRecord backup(*platform_);
+    SyncRecord backup(platform_);
     return backupStore->ReadRecordById(record.GetId(), backup, 0) == 0 && RecordsDiffer(record, backup) == 0;
 }
 
@@ -320,7 +320,7 @@ int32_t RecordSyncer::ArchivedBefore(const SyncRecord& record, bool* found) {
         // categories, and those of categories gone since, which a stopped
         // run may have saved.
         std::vector<std::string> files;
-        if (!platform_->files->ListFolder(settings.userFolder, &files)) return kStoreReadFailed;
+        if (!platform_.files->ListFolder(settings.userFolder, &files)) return kStoreReadFailed;
         std::set<std::string> names(cutRun.archiveNames.begin(), cutRun.archiveNames.end());
         for (const std::string& file : files) {
             if (file.size() > 4 && SameFileName(file.substr(file.size() - 4), ".ARC")) names.insert(file);
@@ -333,13 +333,13 @@ int32_t RecordSyncer::ArchivedBefore(const SyncRecord& record, bool* found) {
         // run stops rather than archive it twice. A damaged one holds no
         // copy that can be found again, and another database's none of ours.
         for (const std::string& name : names) {
-            ArchiveStore archive(*platform_, nullptr, options, dbName, name.c_str(), settings.userFolder);
-            if (!platform_->files->FileExists(archive.FilePath().c_str())) continue;
+            ArchiveStore archive(platform_, nullptr, options, dbName, name.c_str(), settings.userFolder);
+            if (!platform_.files->FileExists(archive.FilePath().c_str())) continue;
             const int32_t status = archive.OpenForSync();
             if (status != 0 && IsDesktopLoadResult(status)) continue;
             if (status != 0) return status;
             if (archive.Header() && archive.Header()->DbName() != dbName) continue;
-            SyncRecord held(*platform_);
+            SyncRecord held(platform_);
             for (int32_t read = archive.ReadFirstRecord(held); read == 0; read = archive.ReadNextRecord(held))
                 archivedBefore.insert(ArchiveKey(held));
         }
