@@ -88,7 +88,7 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
 // its seed.
 TEST(MirrorModel, RandomHistoriesThatOnceBrokeARuleKeepEveryRule) {
     const long kSeeds[] = {28995,  29900,  62393,  138949, 189239, 198824, 209985, 276878, 298328,
-                           300887, 305187, 307346, 308685, 396787, 610962, 739986, 869358};
+                           300887, 305187, 307346, 308685, 396787, 610962, 739986, 856297, 869358};
     for (const long seed : kSeeds) {
         test::MirrorTotals totals;
         test::SeededChoices choices(static_cast<uint64_t>(seed));

@@ -1284,6 +1284,29 @@ TEST_F(MirrorTest, AVersionArchivedByAStoppedRunIsNotKeptLiveBesideTheOthersEdit
     }
 }
 
+// The desktop deleted Personal and asked to archive its edit of "Door code
+// 4711" there, which the handheld edited too: the desktop's version, kept
+// live beside the handheld's, goes to Unfiled with the category's other
+// records instead of an index neither side names.
+TEST_F(MirrorTest, AConflictCopyOfARecordInADeletedCategoryIsFiledInUnfiled) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) {
+        PdbRecord* r = Find(f, "Door code 4711");
+        r->data.push_back('!');
+        r->attributes |= kDirty;
+    });
+    EditDesktop(
+        [this](DesktopFileContents& d) {
+            std::fill_n(d.appInfo->Data() + 2 + 16 * 2, 16, uint8_t{0});  // Personal
+            DesktopRecord(d, "Door code 4711").SetData(14, "Door code 4712");
+        },
+        {{"Door code 4712", kDesktopModified | kDesktopArchived}});
+    ASSERT_EQ(Run(kFastSync), 0);
+    const Texts live = {"0 Door code 4711!", "0 Door code 4712", "0 Shopping list", "1 Call the bank"};
+    EXPECT_EQ(HandheldTexts(), live);
+    EXPECT_EQ(DesktopTexts(), live);
+}
+
 // A desktop save that fails after the handheld was finished leaves the
 // handheld's change for the next run: a later desktop edit of the same
 // record meets it as a conflict instead of overwriting it.

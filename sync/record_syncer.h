@@ -269,6 +269,9 @@ private:
     // already brought back from the handheld: the handheld's id, taken from
     // recoveredAdds; 0 when there is none.
     uint32_t TakeRecoveredAdd(const SyncRecord& pc);
+    // A record bound for the handheld in a category index the handheld no
+    // longer names goes to category 0; true when it did.
+    bool FileInHandheldCategory(SyncRecord& record);
     // *found: `record` is in an archive file of the database already; 0,
     // or the failure to read an archive file that is there.
     int32_t ArchivedBefore(const SyncRecord& record, bool* found);

@@ -229,6 +229,17 @@ bool RecordSyncer::HandheldHolds(uint32_t id) {
     return handheldStore->ReadRecordById(id, held, 0) == 0;
 }
 
+bool RecordSyncer::FileInHandheldCategory(SyncRecord& record) {
+    // An archive request keeps the category the desktop deleted meanwhile;
+    // a copy of it that stays live goes to Unfiled with the category's
+    // other records.
+    CategoryTable* table = handheldStore->GetCategories();
+    const int32_t category = record.GetCategory();
+    if (!table || category <= 0 || category >= kCategoryCount || table->EntryAt(category)) return false;
+    record.SetCategory(0);
+    return true;
+}
+
 bool RecordSyncer::MatchesBackup(const SyncRecord& record) {
     SyncRecord backup(platform_);
     return backupStore->ReadRecordById(record.GetId(), backup, 0) == 0 && RecordsDiffer(record, backup) == 0;
@@ -269,14 +280,16 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             // record is added as new and the desktop copy takes the id the
             // handheld gives it.
             if (id > kLargestHandheldId || (id != 0 && HandheldHolds(id))) pc.SetId(0);
+            const bool refiled = FileInHandheldCategory(pc);
             status = handheldStore->AddCleanRecord(pc);
             if (status != 0) {
                 log->ReportAddFailed(status, &pc, 1);
                 return status;
             }
             journal.written.insert(ContentFingerprint(pc));
-            // The handheld gave it a new id: the desktop copy takes it.
-            return pc.GetId() != id ? desktopStore->ReplaceRecordAt(index, pc) : 0;
+            // The handheld gave it a new id (or category): the desktop copy
+            // takes it.
+            return pc.GetId() != id || refiled ? desktopStore->ReplaceRecordAt(index, pc) : 0;
         }
         case ActionBit::AddToDesktop:
             if (recovering) recoveredAdds.emplace(ContentKey(hh), hh.GetId());
@@ -386,6 +399,7 @@ int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
     const uint32_t pairId = pc.GetId();
     const uint32_t desktopStatus = pc.GetStatus();
     pc.SetId(0);
+    FileInHandheldCategory(pc);
     status = handheldStore->AddCleanRecord(pc);
     if (status != 0) {
         log->ReportAddFailed(status, &pc, 1);
