@@ -88,7 +88,7 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
 // its seed.
 TEST(MirrorModel, RandomHistoriesThatOnceBrokeARuleKeepEveryRule) {
     const long kSeeds[] = {28995,  29900,  62393,  138949, 189239, 198824, 209985, 276878, 298328,
-                           300887, 305187, 307346, 308685, 396787, 610962, 739986, 856297, 869358};
+                           300887, 305187, 307346, 308685, 396787, 610962, 620872, 739986, 856297, 869358};
     for (const long seed : kSeeds) {
         test::MirrorTotals totals;
         test::SeededChoices choices(static_cast<uint64_t>(seed));
@@ -464,6 +464,34 @@ TEST(MirrorModel, EveryCutAfterAFailedBackupKeepsTheDesktopsArchiveRequest) {
             EXPECT_FALSE(history.Failed()) << history.Report();
             if (completed || history.Failed()) break;
         }
+    }
+}
+
+// A run that gives the handheld a new private desktop record (its id too
+// wide for the handheld) is cut off
+// after file operation N (N = 1, 2, ... until it completes); the desktop
+// then makes the record public and asks to archive it. The request reaches
+// the record the stopped run left on the handheld, whose private flag is
+// the old one, and takes it from both sides.
+TEST(MirrorModel, EveryCutOfANewRecordsRunKeepsALaterArchiveRequest) {
+    for (int n = 1; n < 1000; ++n) {
+        MirrorHistory history(1, "cut off at file operation " + std::to_string(n));
+        history.Start(0, 1);
+        history.Sync(0, kFastSync);
+        history.Add(0, kDesktop, true);  // with an id the handheld cannot keep
+        history.TogglePrivate(0, kDesktop, 2);
+        const long succeeded = history.Totals().successfulRuns;
+        history.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtFileCall, n));
+        const bool completed = history.Totals().successfulRuns > succeeded;
+        history.TogglePrivate(0, kDesktop, 2);
+        history.Archive(0, kDesktop, 2);
+        history.Sync(0, kSlowSync);
+        // Had the request missed it, the record would still be live, and
+        // archived a second time now.
+        history.Archive(0, kHandheld, 2);
+        history.Sync(0, kFastSync);
+        EXPECT_FALSE(history.Failed()) << history.Report();
+        if (completed || history.Failed()) break;
     }
 }
 

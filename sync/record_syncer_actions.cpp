@@ -1,6 +1,7 @@
 // The record reconciliation rules in action: each record a pass visits and
 // its counterpart on the other side become a key (sync/sync_rules.h), the
 // key an action set, and the set's actions run in bit order.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -190,6 +191,14 @@ uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     SyncRecord backup(platform_);
     if (pc.GetId() != 0 && backupStore->ReadRecordById(pc.GetId(), backup, 0) == 0) return 0;
     auto found = recoveredAdds.find(ContentKey(pc));
+    // A deletion or archive request made since goes to the record whatever
+    // its category and private flag became on the desktop meanwhile.
+    if (found == recoveredAdds.end() && (pc.IsDeleted() || pc.IsArchived())) {
+        const std::string bytes(reinterpret_cast<const char*>(pc.DataPointer()), pc.DataSize());
+        found = std::find_if(recoveredAdds.begin(), recoveredAdds.end(), [&](const auto& entry) {
+            return entry.first.size() == bytes.size() + 2 && entry.first.compare(0, bytes.size(), bytes) == 0;
+        });
+    }
     if (found == recoveredAdds.end()) return 0;
     const uint32_t id = found->second;
     recoveredAdds.erase(found);
