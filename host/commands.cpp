@@ -63,14 +63,14 @@ std::vector<NamedValue> SyncTypes() {
 // The kinds of a mirror run, by their SyncType codes.
 std::vector<NamedValue> MirrorTypes() {
     return {
-        {"fast", 0, "the records either side marks changed"},
-        {"slow", 1, "every record, compared with the desktop file and its backup copy"},
-        {"desktop", 2, "the handheld replaces the desktop file"},
-        {"handheld", 3, "the desktop file replaces the handheld database"},
-        {"", 4, "as handheld"},
-        {"backup", 5, "a backup to the desktop that leaves the handheld as it is"},
-        {"nothing", 6, "nothing"},
-        {"", 7, "as handheld"},
+        {"fast", kFastSync, "the records either side marks changed"},
+        {"slow", kSlowSync, "every record, compared with the desktop file and its backup copy"},
+        {"desktop", kCopyToDesktop, "the handheld replaces the desktop file"},
+        {"handheld", kCopyToHandheld, "the desktop file replaces the handheld database"},
+        {"", kInstall, "as handheld"},
+        {"backup", kBackup, "a backup to the desktop that leaves the handheld as it is"},
+        {"nothing", kDoNothing, "nothing"},
+        {"", kProfileInstall, "as handheld"},
     };
 }
 
