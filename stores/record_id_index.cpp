@@ -122,7 +122,10 @@ int32_t RecordIdIndex::NextAfter(uint32_t id, uint32_t slot) const {
 }
 
 void RecordIdIndex::Clear() {
-    table_.clear();
+    // The table stays, for the ids a rebuild notes again.
+    if (used_ > 0)
+        for (Entry& entry : table_)
+            if (entry.used) entry = Entry();
     used_ = 0;
 }
 
