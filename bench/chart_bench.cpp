@@ -49,8 +49,8 @@ public:
         }
         file.uniqueIdSeed = static_cast<uint32_t>(kFullDiary + 1);
         std::string error;
-        ok_ = handheld::WriteDatabaseFile(root_.string(), file, &error);
-        handheld_ = std::make_unique<handheld::SimHandheld>(root_.string());
+        ok_ = handheld::WriteDatabaseFile(*DefaultFileSystem(), root_.string(), file, &error);
+        handheld_ = std::make_unique<handheld::SimHandheld>(*DefaultFileSystem(), root_.string());
     }
     ~FullDiary() {
         std::error_code ignored;

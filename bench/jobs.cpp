@@ -125,8 +125,9 @@ Stamps Stamp(const std::vector<fs::path>& folders) {
 // The host's output goes nowhere while a job runs: the harness prints.
 // ZOV_BENCH_SHOW=1 in the environment shows it, to see why a job fails.
 int RunHostSilently(const std::vector<std::string>& args) {
+    const Platform platform = DefaultPlatform();
     const char* show = std::getenv("ZOV_BENCH_SHOW");
-    if (show && *show == '1') return host::RunHost(args);
+    if (show && *show == '1') return host::RunHost(platform, args);
     std::fflush(stdout);
 #ifdef _WIN32
     const int saved = _dup(1);
@@ -139,7 +140,7 @@ int RunHostSilently(const std::vector<std::string>& args) {
     dup2(nowhere, 1);
     close(nowhere);
 #endif
-    const int status = host::RunHost(args);
+    const int status = host::RunHost(platform, args);
     std::fflush(stdout);
 #ifdef _WIN32
     _dup2(saved, 1);
@@ -264,7 +265,7 @@ bool JobFixture::Prepare(uint32_t size) {
 bool JobFixture::PrepareMemos(uint32_t count) {
     const handheld::PdbFile file = MemoDatabase(kMemoDatabase, count);
     std::string error;
-    if (!handheld::WriteDatabaseFile(handheld_.string(), file, &error)) {
+    if (!handheld::WriteDatabaseFile(*DefaultFileSystem(), handheld_.string(), file, &error)) {
         error_ = error;
         return false;
     }
@@ -288,7 +289,7 @@ bool JobFixture::PrepareMemos(uint32_t count) {
 bool JobFixture::ChangeMemos(uint32_t count) {
     handheld::PdbFile file;
     std::string error;
-    if (!handheld::ReadDatabaseFile(handheld_.string(), kMemoDatabase, &file, &error)) {
+    if (!handheld::ReadDatabaseFile(*DefaultFileSystem(), handheld_.string(), kMemoDatabase, &file, &error)) {
         error_ = error;
         return false;
     }
@@ -296,7 +297,7 @@ bool JobFixture::ChangeMemos(uint32_t count) {
         file.records[i].data.push_back('!');
         if (job_ != Job::kMirrorSlow) file.records[i].attributes |= 0x40;
     }
-    if (!handheld::WriteDatabaseFile(handheld_.string(), file, &error)) {
+    if (!handheld::WriteDatabaseFile(*DefaultFileSystem(), handheld_.string(), file, &error)) {
         error_ = error;
         return false;
     }
@@ -351,7 +352,7 @@ bool JobFixture::CheckTwoWayRun() {
     std::string error;
     std::string bytes;
     DesktopFileContents contents;
-    if (!handheld::ReadDatabaseFile(handheld_.string(), kMemoDatabase, &file, &error) ||
+    if (!handheld::ReadDatabaseFile(*DefaultFileSystem(), handheld_.string(), kMemoDatabase, &file, &error) ||
         !ReadFile(desktop_ / kMemoFile, &bytes) ||
         ReadDesktopFile(DefaultPlatform(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents) !=
             0) {

@@ -45,21 +45,22 @@ public:
                 ("zovbench-mirror-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::create_directories(Handheld());
         std::filesystem::create_directories(Desktop());
-        handheld_ = std::make_unique<handheld::SimHandheld>(Handheld().string());
+        handheld_ = std::make_unique<handheld::SimHandheld>(*DefaultFileSystem(), Handheld().string());
         platform_ = DefaultPlatform();
         platform_.syncManager = handheld_.get();
         platform_.log = &log_;
 
         handheld::PdbFile file = bench::MemoDatabase(kDatabase, count);
         std::string error;
-        ok_ = handheld::WriteDatabaseFile(Handheld().string(), file, &error) && Run(kCopyToDesktop) == 0;
+        ok_ = handheld::WriteDatabaseFile(*DefaultFileSystem(), Handheld().string(), file, &error) &&
+              Run(kCopyToDesktop) == 0;
 
-        ok_ = ok_ && handheld::ReadDatabaseFile(Handheld().string(), kDatabase, &file, &error);
+        ok_ = ok_ && handheld::ReadDatabaseFile(*DefaultFileSystem(), Handheld().string(), kDatabase, &file, &error);
         for (uint32_t i = 0; i < count; i += 10) {
             file.records[i].data.push_back('!');
             if (markModified) file.records[i].attributes |= 0x40;
         }
-        ok_ = ok_ && handheld::WriteDatabaseFile(Handheld().string(), file, &error);
+        ok_ = ok_ && handheld::WriteDatabaseFile(*DefaultFileSystem(), Handheld().string(), file, &error);
         ok_ = ok_ && ReadWholeFile(*DefaultFileSystem(), (Handheld() / "MemoDB.pdb").string().c_str(), &handheldBytes_) &&
               ReadWholeFile(*DefaultFileSystem(), (Desktop() / "Memo.DAT").string().c_str(), &desktopBytes_) &&
               ReadWholeFile(*DefaultFileSystem(), (Desktop() / "Memo.BAK").string().c_str(), &backupBytes_);

@@ -53,7 +53,7 @@ public:
         std::filesystem::create_directories(root_ / "desktop");
         std::string error;
         ok_ = host::WriteSampleDiary((root_ / "handheld").string(), days, &records_, &error);
-        handheld_ = std::make_unique<handheld::SimHandheld>((root_ / "handheld").string());
+        handheld_ = std::make_unique<handheld::SimHandheld>(*DefaultFileSystem(), (root_ / "handheld").string());
         SetCurrentSyncManager(handheld_.get());
         SetCurrentHotSyncLog(&log_);
         std::memset(&settings_, 0, sizeof settings_);

@@ -23,8 +23,10 @@ if(NOT ZOV_WITH_TESTS)
   return()
 endif()
 
-add_library(zov_test_support STATIC ${ZOV_TEST_SUPPORT_SOURCES})
-target_link_libraries(zov_test_support PUBLIC zov_handheld)
+add_library(zov_base_test_support STATIC ${ZOV_BASE_TEST_SUPPORT_SOURCES})
+target_include_directories(zov_base_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(zov_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/test_support.cpp)
+target_link_libraries(zov_test_support PUBLIC zov_base_test_support zov_handheld)
 # The report's day-by-day sections, the reference the report is compared
 # with (tests and the report's fuzz target).
 set(ZOV_REPORT_REFERENCE_SOURCES ${PROJECT_SOURCE_DIR}/tests/report_reference.cpp)
@@ -39,7 +41,7 @@ target_link_libraries(zov_mirror_model PUBLIC zov_sync zov_test_support)
 
 # The libraries each layer's unit tests link: the layer (and so the layers
 # below it) and the fixtures.
-set(ZOV_platform_TEST_LIBS zov_platform zov_test_support)
+set(ZOV_platform_TEST_LIBS zov_platform zov_base_test_support)
 set(ZOV_model_TEST_LIBS zov_model zov_test_support)
 set(ZOV_stores_TEST_LIBS zov_stores zov_test_support)
 set(ZOV_report_TEST_LIBS zov_report zov_report_test_support)

@@ -93,6 +93,18 @@ if(ZOV_SANITIZE)
   endforeach()
 endif()
 
+# A temporary Platform handed to an object that keeps a pointer to it does
+# not compile (tests/compile/): one test per constructor.
+set(ZOV_PLATFORM_KEEPERS SyncRecord SyncRecord CategoryEntry CategoryTable ConduitLog RunMarker
+  TextBuffer TextBuffer TextBuffer HandheldStore DesktopStore BackupStore ArchiveStore)
+set(keeper_case 0)
+foreach(keeper ${ZOV_PLATFORM_KEEPERS})
+  math(EXPR keeper_case "${keeper_case} + 1")
+  add_test(NAME PlatformLifetime.TemporaryRefused_${keeper_case}_${keeper}
+    COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DCASE=${keeper_case} -DCLASS=${keeper} -P ${PROJECT_SOURCE_DIR}/tests/compile/expect_compile.cmake)
+endforeach()
+
 if(EXISTS ${PROJECT_SOURCE_DIR}/fuzz/CMakeLists.txt)
   add_subdirectory(fuzz)
 endif()

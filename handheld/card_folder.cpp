@@ -205,14 +205,5 @@ bool WriteDatabaseFile(FileSystem& files, const std::string& folder, const PdbFi
     return true;
 }
 
-bool ReadDatabaseFile(const std::string& folder, const std::string& name, PdbFile* file, std::string* error,
-                      bool* notFound) {
-    return ReadDatabaseFile(*DefaultFileSystem(), folder, name, file, error, notFound);
-}
-
-bool WriteDatabaseFile(const std::string& folder, const PdbFile& file, std::string* error) {
-    return WriteDatabaseFile(*DefaultFileSystem(), folder, file, error);
-}
-
 }  // namespace handheld
 }  // namespace zov

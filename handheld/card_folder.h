@@ -89,11 +89,5 @@ bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::s
 // a reason, the earlier file untouched and no temporary file left.
 bool WriteDatabaseFile(FileSystem& files, const std::string& folder, const PdbFile& file, std::string* error);
 
-// The same two on the disk (the build's DefaultFileSystem), for the host's
-// sample data, tools and tests.
-bool ReadDatabaseFile(const std::string& folder, const std::string& name, PdbFile* file, std::string* error,
-                      bool* notFound = nullptr);
-bool WriteDatabaseFile(const std::string& folder, const PdbFile& file, std::string* error);
-
 }  // namespace handheld
 }  // namespace zov

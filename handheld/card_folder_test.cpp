@@ -77,15 +77,15 @@ TEST(CardFolder, WriteReplacesAtomicallyAndKeepsOneFilePerDatabase) {
     file.name = "Mixed";
     file.attributes = kPdbResourceDatabase;
     std::string error;
-    ASSERT_TRUE(WriteDatabaseFile(folder.str(), file, &error)) << error;
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), file, &error)) << error;
     EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"Mixed.prc"});
     file.attributes = 0;
     file.records.push_back({0x40, 1, {1, 2, 3}});
-    ASSERT_TRUE(WriteDatabaseFile(folder.str(), file, &error)) << error;
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), file, &error)) << error;
     EXPECT_EQ(test::ListFiles(folder.path()), std::vector<std::string>{"Mixed.pdb"});
 
     PdbFile back;
-    ASSERT_TRUE(ReadDatabaseFile(folder.str(), "Mixed", &back, &error)) << error;
+    ASSERT_TRUE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), "Mixed", &back, &error)) << error;
     ASSERT_EQ(back.records.size(), 1u);
     EXPECT_EQ(back.records[0].data, (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -129,7 +129,7 @@ TEST(CardFolder, AFileHoldingAnotherDatabaseIsNotThisOne) {
     PdbFile back;
     std::string error;
     bool notFound = false;
-    EXPECT_FALSE(ReadDatabaseFile(folder.str(), "Renamed", &back, &error, &notFound));
+    EXPECT_FALSE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), "Renamed", &back, &error, &notFound));
     EXPECT_TRUE(notFound);
     EXPECT_FALSE(FindDatabaseFile(*DefaultFileSystem(), folder.str(), "Renamed", nullptr));
     EXPECT_TRUE(DatabaseFileTaken(*DefaultFileSystem(), folder.str(), "Renamed"));
@@ -141,7 +141,7 @@ TEST(CardFolder, MalformedFileIsAnErrorNotMissing) {
     PdbFile back;
     std::string error;
     bool notFound = true;
-    EXPECT_FALSE(ReadDatabaseFile(folder.str(), "Broken", &back, &error, &notFound));
+    EXPECT_FALSE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), "Broken", &back, &error, &notFound));
     EXPECT_FALSE(notFound);
     EXPECT_NE(error.find("truncated header"), std::string::npos) << error;
 }

@@ -144,13 +144,13 @@ std::string DumpPdb(const PdbFile& file, const std::string& fileName) {
     return out;
 }
 
-bool DumpDatabase(const std::string& folder, const std::string& dbName, std::string* text,
+bool DumpDatabase(FileSystem& files, const std::string& folder, const std::string& dbName, std::string* text,
                   std::string* error) {
     if (!text) return false;
     PdbFile file;
-    if (!ReadDatabaseFile(folder, dbName, &file, error)) return false;
+    if (!ReadDatabaseFile(files, folder, dbName, &file, error)) return false;
     std::string path;
-    FindDatabaseFile(*DefaultFileSystem(), folder, dbName, &path);
+    FindDatabaseFile(files, folder, dbName, &path);
     const size_t slash = path.find_last_of("/\\");
     *text = DumpPdb(file, slash == std::string::npos ? path : path.substr(slash + 1));
     return true;

@@ -5,17 +5,18 @@
 #include <string>
 
 #include "handheld/pdb_file.h"
+#include "platform/files.h"
 
 namespace zov {
 namespace handheld {
 
-// The database `dbName` in the card folder `folder` as text: the header
-// fields (dates also as calendar time, type and creator as four
-// characters), the application- and sort-information blocks in hex, and
-// every record (index, id, attributes spelled out, category, size, hex and
-// ASCII bytes) or resource (index, type, id, size, bytes). False with a
+// The database `dbName` in the card folder `folder`, read through `files`,
+// as text: the header fields (dates also as calendar time, type and creator
+// as four characters), the application- and sort-information blocks in hex,
+// and every record (index, id, attributes spelled out, category, size, hex
+// and ASCII bytes) or resource (index, type, id, size, bytes). False with a
 // one-line reason in *error when the database is missing or malformed.
-bool DumpDatabase(const std::string& folder, const std::string& dbName, std::string* text,
+bool DumpDatabase(FileSystem& files, const std::string& folder, const std::string& dbName, std::string* text,
                   std::string* error);
 
 // The same text for a database already in memory; `fileName` is shown as

@@ -21,10 +21,10 @@ TEST(HandheldDump, ShowsHeaderBlocksAndRecords) {
     file.appInfo = {0x00, 0x01, 'A', 'b', 'c', 0x7F, 0x80, 0xFF, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     file.records = {{0x53, 1, {'H', 'i', 0}}, {0xD8, 2, {}}};
     std::string error;
-    ASSERT_TRUE(WriteDatabaseFile(folder.str(), file, &error)) << error;
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), file, &error)) << error;
 
     std::string text;
-    ASSERT_TRUE(DumpDatabase(folder.str(), "ZOVFoodDb", &text, &error)) << error;
+    ASSERT_TRUE(DumpDatabase(*DefaultFileSystem(), folder.str(), "ZOVFoodDb", &text, &error)) << error;
     const char* expected =
         "name:                ZOVFoodDb\n"
         "file:                ZOVFoodDb.pdb\n"
@@ -48,7 +48,7 @@ TEST(HandheldDump, ShowsHeaderBlocksAndRecords) {
         "record 1: id 2 (0x000002), attributes 0xD8 deleted dirty secret archived, 0 bytes\n";
     EXPECT_EQ(text, expected);
 
-    EXPECT_FALSE(DumpDatabase(folder.str(), "Absent", &text, &error));
+    EXPECT_FALSE(DumpDatabase(*DefaultFileSystem(), folder.str(), "Absent", &text, &error));
     EXPECT_FALSE(error.empty());
 }
 

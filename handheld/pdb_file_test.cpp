@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "handheld/pdb_file.h"
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 #include "tests/param_names.h"
 
 namespace zov {

@@ -49,7 +49,7 @@ struct Request {
 // "Parts": a resource database of three resources.
 class SimCallsTest : public ::testing::Test {
 protected:
-    SimCallsTest() : sim(folder.str()) {
+    SimCallsTest() : sim(*DefaultFileSystem(), folder.str()) {
         sim.SetClock([] { return kClock; });
         PdbFile cells;
         cells.name = "Cells";
@@ -68,8 +68,8 @@ protected:
                            {FourCharCode("code"), 1, {2, 2}},
                            {FourCharCode("tSTR"), 0x8001, {3, 3, 3}}};
         std::string error;
-        EXPECT_TRUE(WriteDatabaseFile(folder.str(), cells, &error)) << error;
-        EXPECT_TRUE(WriteDatabaseFile(folder.str(), parts, &error)) << error;
+        EXPECT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), cells, &error)) << error;
+        EXPECT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), parts, &error)) << error;
     }
 
     uint8_t Open(const char* name, uint8_t mode = kOpenReadWrite) {
@@ -81,7 +81,7 @@ protected:
     PdbFile Load(const std::string& name) {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(ReadDatabaseFile(folder.str(), name, &file, &error)) << error;
+        EXPECT_TRUE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), name, &file, &error)) << error;
         return file;
     }
 

@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "handheld/card_folder.h"
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 
 namespace zov {
 namespace handheld {
@@ -48,7 +48,8 @@ const char* OperationName(SimOp op) {
 
 namespace {
 
-uint32_t DefaultClock() {
+// The handheld's own clock until SetClock replaces it.
+uint32_t WallClock() {
     const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
     unsigned long long unixSeconds = 0;
     char* end = nullptr;
@@ -150,8 +151,7 @@ int32_t ReadBlock(const std::vector<uint8_t>& stored, BlockDescriptor* block) {
 
 }  // namespace
 
-SimHandheld::SimHandheld(std::string folder, FileSystem* files)
-    : folder_(std::move(folder)), files_(files ? files : DefaultFileSystem()) {}
+SimHandheld::SimHandheld(FileSystem& files, std::string folder) : folder_(std::move(folder)), files_(&files) {}
 
 SimHandheld::~SimHandheld() = default;
 
@@ -202,7 +202,7 @@ std::vector<CardFailure> SimHandheld::EndSession() {
 
 void SimHandheld::SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
 
-uint32_t SimHandheld::Now() const { return clock_ ? clock_() : DefaultClock(); }
+uint32_t SimHandheld::Now() const { return clock_ ? clock_() : WallClock(); }
 
 namespace {
 

@@ -1,95 +1,24 @@
 // SimHandheld: our stand-in for the handheld and its Sync Manager, serving a
 // folder as the handheld's memory card (one database file per database,
-// card_folder.h).
+// card_folder.h). An opened or created database is held in memory and
+// written back on close, through a temporary file and an atomic rename,
+// only when it was opened for writing and something changed.
 //
-// Databases: an opened or created database is held in memory and written
-// back on close, through a temporary file and an atomic rename, only when it
-// was opened for writing and something changed. A created database's file
-// is written at once (empty), so that it exists even if the database is
-// never closed. On write-back the modification date becomes the clock's
-// time and the modification number grows by one; the backup date is left
-// as it is (backups are not this device's business). The unique-id seed is
-// stored as the next id to hand out.
+// What every Sync Manager call has in common: it is counted by its SimOp
+// (the byte-order conversions aside), and an injected failure makes it
+// return that code with no other effect; with no folder attached it gives
+// kSimErrNoHandheld. A null descriptor or output gives kSimErrBadArgument,
+// an unknown handle kSimErrBadHandle. Only card 0 exists. Where a call
+// says nothing else, a record call on a resource database gives
+// kSimErrResourceDatabase and a resource call on a record database
+// kSimErrRecordDatabase; a call that would change a database opened without
+// kOpenWrite gives kSimErrReadOnly. A refused call changes nothing.
 //
-// Handles: 1..255, never 0, handed out round-robin so that a stale handle
-// is not soon valid again. At most kMaxOpenDatabases are open at once, and a
-// database can be open only once. Only card 0 exists.
-//
-// Records: the descriptor's attributes map onto the file's attribute byte:
-// deleted 0x80, modified 0x40 = dirty, busy 0x20, private 0x10 = secret, and
-// on a deleted record archived 0x08; the category is the byte's low four
+// A record descriptor's attributes map onto the file's attribute byte:
+// deleted 0x80, modified 0x40 = dirty, busy 0x20, private 0x10 = secret,
+// and archived 0x08 on a deleted record; the category is the byte's low four
 // bits on a record that is not deleted and its low three bits on a deleted
-// one (the fourth is the archive bit). A written category keeps only its low
-// four bits (three on a deleted record), so it never sets another attribute.
-// Every write marks the record dirty. Record id 0 adds a record at the end
-// with a fresh id; an id in use replaces that record in place; any other id
-// (up to 24 bits) adds a record with that id. Fresh ids are never 0, never
-// an id in use, and never below the seed. Records loaded with id 0 or with an
-// id already used by an earlier record get fresh ids in memory, as a device
-// does when a database is installed. Records are at most 65535 bytes (the
-// largest a read buffer can take).
-//
-// Reads: allowed in every open mode; private records are always returned
-// (the open-mode bit kOpenShowSecret is accepted and changes nothing).
-// A record larger than the caller's bufferCapacity is not copied: the
-// result is kSimErrBufferTooSmall with the descriptor's fields (dataSize
-// included) filled, so the caller learns the size it needs. The
-// application- and sort-information reads copy the whole block when it fits
-// in `size` bytes (bytesUsed = its length, `size` unchanged); a larger block
-// has its first `size` bytes copied, bytesUsed = `size`, and the result
-// kSimErrBufferTooSmall. A database without the block gives kSyncErrNotFound
-// with bytesUsed 0. The application-information write stores bytesUsed bytes
-// (0 removes the block).
-//
-// Walks: each open database keeps two iteration positions of its own, one
-// for the next modified record and one for the next record in a category,
-// both at the start when the database is opened. The index a caller passes
-// never moves them. A record counts as modified when its dirty bit is set or
-// it is deleted; the category walk passes over deleted records. A read that
-// fails (a buffer too small included) leaves the position where it was, so
-// the same record is offered again. Removing records before a position
-// moves the position with the records, so none is skipped or read twice.
-//
-// Housekeeping: clearing the status flags clears every record's dirty bit;
-// purging removes the deleted records (archived ones too); moving a category
-// gives its records (deleted ones aside) the new category without marking
-// them dirty, since their contents did not change; purging a category
-// removes its records that are not deleted. Deleting a record removes it;
-// the records after it move up one place.
-//
-// Writes: a database opened without kOpenWrite refuses every call that
-// would change it with kSimErrReadOnly and changes nothing. Record calls on
-// a resource database give kSimErrResourceDatabase, resource calls on a
-// record database kSimErrRecordDatabase; clearing the flags and purging
-// deleted records succeed on a resource database and change nothing.
-//
-// Resource databases (NAME.prc): a resource travels in a record descriptor
-// with its type in recordId, its id in category (the 16 bits as they are)
-// and its place in recordIndex; attributes are 0 when read and ignored when
-// written. Writing a resource replaces the one with the same type and id in
-// place or adds it at the end. Reading by index reads the resource at that
-// place; reading by id finds the resource with the descriptor's type and
-// id.
-//
-// Sessions: one synchronisation is one session, from the host's first call
-// to EndSession. A deleted database is gone at once for every call, but its
-// file stays in the folder until the session ends, or until a database
-// created under the same name is written back over it: a database deleted
-// and re-created loses its old file only when the new one is in place. A
-// write-back that fails keeps the old file (a re-created database's
-// included) and is recorded; EndSession drops what is still open (its
-// changes unwritten and recorded), removes the files of the databases
-// deleted and not re-created, and hands the host every change it could not
-// make. Deleting a database that is open
-// leaves the open copy working until it is closed; closing it writes
-// nothing back.
-//
-// Failure injection and counters: every operation but the byte-order
-// conversions is counted, by its SimOp (kOperationNames gives the names the
-// host prints). A failure is injected for one operation, or for the nth
-// call of any operation (the count-down fault loops); an injected failure
-// makes a call return its code with no other effect. Calls made while no
-// folder is attached give kSimErrNoHandheld and are counted.
+// one (the fourth is the archive bit).
 #pragma once
 
 #include <array>
@@ -187,9 +116,8 @@ const char* OperationName(SimOp op);
 class SimHandheld : public SyncManager {
 public:
     // Serves `folder` (empty: nothing attached until Attach) through
-    // `files` (null: the build's file layer on the disk), which must outlive
-    // the handheld.
-    explicit SimHandheld(std::string folder = std::string(), FileSystem* files = nullptr);
+    // `files`, which must outlive the handheld.
+    explicit SimHandheld(FileSystem& files, std::string folder = std::string());
     ~SimHandheld() override;
 
     SimHandheld(const SimHandheld&) = delete;
@@ -198,11 +126,13 @@ public:
     // Serves `folder` from now on. The session is abandoned: databases still
     // open are dropped without writing, pending deletions and recorded
     // failures forgotten (the old files stay), the link is closed and the
-    // folder's lock released.
-    // Counters and injected failures stay.
+    // folder's lock released. Counters and injected failures stay.
     void Attach(std::string folder);
     const std::string& Folder() const { return folder_; }
 
+    // Sessions: one synchronisation is one session, from the host's first
+    // call to EndSession.
+    //
     // Begins a session, the way a device serves one synchronisation at a
     // time: takes the exclusive lock of the folder's kCardLockFileName,
     // held until EndSession or Attach, against every other SimHandheld on
@@ -217,10 +147,10 @@ public:
     // changes without writing them (the conduit never closed it: it may be
     // half-built), which is recorded as a failure and keeps the file it was
     // to replace; then the files of the databases deleted in the session
-    // and not re-created are removed, the link is closed and the folder's
-    // lock released. Returns the
-    // session's changes that could not be made, in the order they failed;
-    // the next session starts with none.
+    // and not re-created are removed, and the folder synced after them; the
+    // link is closed and the folder's lock released. Returns the session's
+    // changes that could not be made, in the order they failed; the next
+    // session starts with none.
     std::vector<CardFailure> EndSession();
     // The failures of the session so far.
     const std::vector<CardFailure>& SessionFailures() const { return failures_; }
@@ -231,44 +161,155 @@ public:
     void SetClock(std::function<uint32_t()> clock);
     uint32_t Now() const;
 
-    // SyncManager.
+    // --- SyncManager: what every call has in common is said at the top ---
+
+    // The link: *link becomes 1. kSimErrAlreadyOpen while the link is open.
     int32_t OpenLink(uint32_t* link) override;
+    // kSimErrBadHandle unless the link is open under `link`.
     int32_t CloseLink(uint32_t link) override;
+
+    // Opens the database `name` (at most 31 bytes, a valid name, else
+    // kSimErrBadArgument) and reads its file into memory; *handle receives
+    // a handle from 1 to 255, never 0, handed out round-robin so that a
+    // stale handle is not soon valid again. `mode` must ask for reading or
+    // writing (kSimErrBadArgument); kOpenShowSecret is accepted and changes
+    // nothing, since private records are always returned. Records loaded
+    // with id 0, or with an id an earlier record has, get fresh ids in
+    // memory, as a device does when a database is installed. Refused:
+    // kSyncErrNotFound for no such database (one deleted in this session
+    // included) or a card other than 0; kSimErrAlreadyOpen when it is open
+    // already; kSimErrTooManyOpen when kMaxOpenDatabases are; kSimErrIo or
+    // kSimErrMalformedFile when its file cannot be read or parsed;
+    // kSimErrReadOnly for writing a database whose read-only attribute is
+    // set.
     int32_t OpenDatabase(const char* name, uint8_t card, uint8_t* handle, uint8_t mode) override;
+    // Creates the database the descriptor names (card 0 only, else
+    // kSimErrBadArgument), with its flags as the file's attributes and its
+    // version, type and creator, creation and modification dates Now(), and
+    // opens it for writing: the handle comes back in the descriptor. Its
+    // file is written at once, empty, so that it exists even if the
+    // database is never closed, unless it takes the place of one deleted in
+    // this session, whose old file stays until the new one is written back
+    // over it. kSimErrExists when the name is open or has a file;
+    // kSimErrTooManyOpen; kSimErrIo when the file cannot be written.
     int32_t CreateDatabase(CreateDescriptor* create) override;
+    // Closes the handle. A database opened for writing that changed is
+    // written back first: modification date Now(), modification number one
+    // more, the unique-id seed the next id to hand out; the backup date is
+    // left as it is. A write-back that fails keeps the old file, gives
+    // kSimErrIo (the handle is closed all the same) and is recorded for
+    // EndSession. A database deleted while open writes nothing.
     int32_t CloseDatabase(uint8_t handle) override;
+    // Deletes the database: it is gone at once for every call, but its file
+    // stays in the folder until the session ends or a database created under
+    // the same name is written back over it, so that a database deleted and
+    // re-created loses its old file only when the new one is in place. An
+    // open copy keeps working until it is closed. kSyncErrNotFound when
+    // there is no such database (or the card is not 0).
     int32_t DeleteDatabase(const char* name, uint8_t card) override;
+
+    // Writes a record (at most kMaxRecordSize bytes, else
+    // kSimErrRecordTooLarge) and marks it dirty: record id 0 adds it at the
+    // end with a fresh id, an id in use replaces that record in place, and
+    // any other id (up to 24 bits, else kSimErrBadArgument) adds it at the
+    // end with that id. Fresh ids are never 0, never an id in use and never
+    // below the seed. The category keeps only its low four bits (three on a
+    // deleted record), so it never sets another attribute. On success
+    // recordId and recordIndex name the stored record. kSimErrFull at 65535
+    // records or when no id is left.
     int32_t WriteRecord(RecordDescriptor* record) override;
+    // Removes the record with the descriptor's id; those after it move up
+    // one place. kSyncErrNotFound when there is none.
     int32_t DeleteRecord(RecordDescriptor* record) override;
+
+    // The reads, allowed in every open mode. A read fills the descriptor
+    // (id, index, attributes, category, dataSize) and copies the data into
+    // `data`; a record larger than bufferCapacity is not copied but its
+    // fields are filled, dataSize included, and the result is
+    // kSimErrBufferTooSmall, so that the caller learns the size it needs.
+    // kSyncErrNotFound when there is no such record.
+    //
+    // The record with the descriptor's id; in a resource database, the
+    // resource with the descriptor's type and id.
     int32_t ReadRecordById(RecordDescriptor* record) override;
+    // The record, or resource, at recordIndex.
     int32_t ReadRecordByIndex(RecordDescriptor* record) override;
+    // The walks: each open database keeps two positions of its own, both at
+    // the start when it is opened; the index a caller passes never moves
+    // them. A read that fails (a buffer too small included) leaves the
+    // position where it was, so the same record is offered again; removing
+    // records before a position moves it with them, so that none is skipped
+    // or read twice. kSyncErrNotFound at the end.
+    //
+    // The next record whose dirty bit is set or that is deleted.
     int32_t ReadNextModifiedRecord(RecordDescriptor* record) override;
+    // The next record of the descriptor's category (0 to 15, else
+    // kSimErrBadArgument) that is not deleted.
     int32_t ReadNextRecInCategory(RecordDescriptor* record) override;
+
+    // Clears every record's dirty bit (on a resource database: nothing).
     int32_t ClearStatusFlags(uint8_t handle) override;
+    // Removes the deleted records, archived ones too (on a resource
+    // database: nothing).
     int32_t PurgeDeletedRecords(uint8_t handle) override;
+    // Gives the records of category `from` that are not deleted the
+    // category `to` (both below 16, else kSimErrBadArgument), without
+    // marking them dirty, since their contents did not change.
     int32_t ChangeCategory(uint8_t handle, uint8_t from, uint8_t to) override;
+    // Removes the records of `category` (0 to 15, else kSimErrBadArgument)
+    // that are not deleted.
     int32_t PurgeAllRecsInCategory(uint8_t handle, int16_t category) override;
+
+    // Resources travel in a record descriptor: the type in recordId, the id
+    // in category (the 16 bits as they are), the place in recordIndex;
+    // attributes are 0 when read and ignored when written.
+    //
+    // Replaces the resource with the same type and id in place, or adds it
+    // at the end (kSimErrFull at 65535); recordIndex comes back.
+    // kSimErrRecordTooLarge above kMaxRecordSize bytes.
     int32_t WriteResourceRecord(RecordDescriptor* resource) override;
+    // Removes the resource with the descriptor's type and id;
+    // kSyncErrNotFound when there is none.
     int32_t DeleteResourceRec(RecordDescriptor* resource) override;
+
+    // The block reads copy the whole block when it fits in `size` bytes
+    // (bytesUsed its length); a larger block has its first `size` bytes
+    // copied, bytesUsed `size` and the result kSimErrBufferTooSmall. A
+    // database without the block gives kSyncErrNotFound with bytesUsed 0.
     int32_t ReadAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
+    // Stores the first bytesUsed bytes of `data` as the block (0 removes it);
+    // kSimErrBadArgument when bytesUsed exceeds `size`.
     int32_t WriteAppInfoBlock(uint8_t handle, BlockDescriptor* block) override;
     int32_t ReadDBSortInfoBlock(uint8_t handle, BlockDescriptor* block) override;
+
+    // The number of records, or of resources.
     int32_t GetDBRecordCount(uint8_t handle, uint16_t* count) override;
+    // The ids of the records from startIndex on, at most wantedCount and
+    // capacity of them, each stored big-endian as it lies in handheld
+    // memory; returnedCount says how many.
     int32_t ReadPositionXMap(PositionMapRequest* request) override;
+    // kSimRomVersion, kSimLocale and kSimProductText, cut to textCapacity
+    // and terminated when there is room.
     int32_t ReadSystemInfo(SystemInfo* info) override;
+
+    // A value as it lies in handheld memory, big-endian, in host order and
+    // back, whatever the host's own order. Neither counted nor failing.
     uint16_t HHToHostWord(uint16_t value) override;
     uint32_t HHToHostDWord(uint32_t value) override;
     uint32_t HostToHHDWord(uint32_t value) override;
+
+    // --- Failure injection and counters ---
 
     // The `nth` call of `op` from now (1 for the next) returns `code`; with
     // `persistent` every call of it after that too. Several injections may
     // be pending for one operation. False for an out-of-range op or nth 0.
     bool InjectFailure(SimOp op, uint32_t nth, int32_t code, bool persistent);
-    // The same for the `nth` counted call of any operation from now.
+    // The same for the `nth` counted call of any operation from now (the
+    // count-down fault loops).
     bool InjectFailureAtAnyCall(uint32_t nth, int32_t code, bool persistent);
     void ClearFailures();
     // Calls of `op` since the start or the last ResetCounters (0 for an
-    // out-of-range op).
+    // out-of-range op), those that failed included.
     uint32_t CallCount(SimOp op) const;
     // Calls of every operation together, counted the same way.
     uint32_t TotalCallCount() const;

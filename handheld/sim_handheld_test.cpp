@@ -16,7 +16,7 @@ constexpr uint32_t kClock = 0xC1000000;
 
 class SimHandheldTest : public ::testing::Test {
 protected:
-    SimHandheldTest() : sim(folder.str(), &faults) {
+    SimHandheldTest() : sim(faults, folder.str()) {
         sim.SetClock([] { return kClock; });
     }
 
@@ -68,7 +68,7 @@ protected:
     PdbFile Load(const std::string& name) {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(ReadDatabaseFile(folder.str(), name, &file, &error)) << error;
+        EXPECT_TRUE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), name, &file, &error)) << error;
         return file;
     }
 
@@ -228,7 +228,7 @@ TEST_F(SimHandheldTest, LoadedRecordsWithoutUsableIdsGetFreshOnes) {
     file.uniqueIdSeed = 0;
     file.records = {{0, 0, {1}}, {0, 7, {2}}, {0, 7, {3}}, {0, 0, {4}}};
     std::string error;
-    ASSERT_TRUE(WriteDatabaseFile(folder.str(), file, &error)) << error;
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), file, &error)) << error;
     const uint8_t h = Open("Installed", kOpenRead);
     std::vector<uint32_t> ids;
     for (uint16_t i = 0; i < 4; ++i) {
@@ -248,7 +248,7 @@ TEST_F(SimHandheldTest, EveryWriteMarksTheRecordDirty) {
     PdbFile file;
     file.name = "Clean";
     file.records = {{0x02, 1, {1}}};
-    ASSERT_TRUE(WriteDatabaseFile(folder.str(), file, nullptr));
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), file, nullptr));
     const uint8_t h = Open("Clean");
     RecordDescriptor d;
     std::vector<uint8_t> bytes;
@@ -292,7 +292,7 @@ TEST_F(SimHandheldTest, WriteBackStampsTheModificationAndKeepsTheBackupDate) {
     file.modificationDate = 20;
     file.backupDate = 30;
     file.modificationNumber = 41;
-    ASSERT_TRUE(WriteDatabaseFile(folder.str(), file, nullptr));
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), folder.str(), file, nullptr));
     const uint8_t h = Open("Dated");
     Write(h, 0, {1});
     ASSERT_EQ(sim.CloseDatabase(h), 0);
@@ -501,7 +501,7 @@ TEST_F(SimHandheldTest, LinkAndNoFolder) {
     EXPECT_EQ(sim.CloseLink(link + 1), kSimErrBadHandle);
     EXPECT_EQ(sim.CloseLink(link), 0);
 
-    SimHandheld detached;
+    SimHandheld detached(*DefaultFileSystem());
     uint8_t handle = 0;
     EXPECT_EQ(detached.OpenDatabase("x", 0, &handle, kOpenRead), kSimErrNoHandheld);
     EXPECT_EQ(detached.CallCount(SimOp::OpenDatabase), 1u);

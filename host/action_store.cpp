@@ -10,8 +10,6 @@ namespace zov::host {
 
 namespace {
 
-const char kFileName[] = "ZOVDietActions.txt";
-
 // One line of the file as it stands: its bytes without the line end, and
 // the line end ("\n", "\r\n", or "" for a last line without one).
 struct StoredLine {
@@ -39,13 +37,14 @@ std::vector<StoredLine> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-// A decimal number filling all of `text`, within 32 bits.
+// A decimal number filling all of `text`, within 32 bits (a NUL byte in a
+// damaged line ends no number early).
 bool ParseAction(const std::string& text, int32_t* value) {
     if (text.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+    if (errno != 0 || end != text.c_str() + text.size() || parsed < INT32_MIN || parsed > INT32_MAX) return false;
     *value = static_cast<int32_t>(parsed);
     return true;
 }
@@ -69,10 +68,17 @@ std::string FormatLine(const std::string& user, const UserActions& actions) {
     return user + "\t" + std::to_string(actions.defaultAction) + "\t" + std::to_string(actions.nextAction);
 }
 
-// The file's lines; a missing file has none. False when it cannot be read.
+// The file's lines; a missing file has none. False when it cannot be read,
+// a folder in its place included. The file counts as missing only once a
+// read has failed and nothing stands at its path: a look-up that fails
+// must not pass an unread store for an empty one, whose rewrite would drop
+// every other user's line.
 bool ReadLines(FileSystem& files, const std::string& path, std::vector<StoredLine>* lines) {
     std::string bytes;
-    if (files.FileExists(path.c_str()) && !ReadWholeFile(files, path.c_str(), &bytes)) return false;
+    if (!ReadWholeFile(files, path.c_str(), &bytes)) {
+        if (files.FileExists(path.c_str()) || files.FolderExists(path.c_str())) return false;
+        bytes.clear();
+    }
     *lines = SplitLines(bytes);
     return true;
 }
@@ -96,7 +102,7 @@ bool LoadUserActions(FileSystem& files, const std::string& folder, const std::st
                      UserActions* actions) {
     const std::unique_ptr<FileLock> lock = LockDesktopFolder(files, folder);
     std::vector<StoredLine> lines;
-    if (!lock || !ReadLines(files, DesktopPath(folder, kFileName), &lines)) return false;
+    if (!lock || !ReadLines(files, DesktopPath(folder, kActionsFileName), &lines)) return false;
     *actions = UserActions{};
     FindUser(lines, user, actions);
     return true;
@@ -104,7 +110,7 @@ bool LoadUserActions(FileSystem& files, const std::string& folder, const std::st
 
 bool UpdateUserActions(FileSystem& files, const std::string& folder, const std::string& user,
                        const std::function<void(UserActions*)>& change, UserActions* stored) {
-    const std::string path = DesktopPath(folder, kFileName);
+    const std::string path = DesktopPath(folder, kActionsFileName);
     const std::unique_ptr<FileLock> lock = LockDesktopFolder(files, folder);
     std::vector<StoredLine> lines;
     if (!lock || !ReadLines(files, path, &lines)) return false;

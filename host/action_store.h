@@ -18,6 +18,8 @@
 
 namespace zov::host {
 
+constexpr char kActionsFileName[] = "ZOVDietActions.txt";
+
 struct UserActions {
     int32_t defaultAction = 0;  // FastSync: the report
     int32_t nextAction = 0;
@@ -32,7 +34,8 @@ bool LoadUserActions(FileSystem& files, const std::string& folder, const std::st
 // `change` change it, and stores the result in place of the user's line
 // (a new user's line goes at the end), keeping every other line; *stored
 // (when given) gets what was stored. False, with the file as it was, when
-// it cannot be read or written.
+// it cannot be read or written (but for a folder sync that fails once the
+// new file is in place: that file stays, not known to outlast a power cut).
 bool UpdateUserActions(FileSystem& files, const std::string& folder, const std::string& user,
                        const std::function<void(UserActions*)>& change, UserActions* stored = nullptr);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/suggestions.h"
@@ -95,7 +96,7 @@ bool ValueNumber(const OptionSpec& option, const std::string& text, int32_t* num
 // in the next argument, or "--name=value") with its value, if it has one;
 // false with *error set when the value is missing or refused.
 bool TakeOption(const OptionSpec& option, const std::string& arg, const std::vector<std::string>& args, size_t* i,
-                std::map<std::string, std::string>* values, std::map<std::string, int32_t>* numbers,
+                std::map<const void*, std::string>* values, std::map<const void*, int32_t>* numbers,
                 std::string* error) {
     const size_t equals = arg.find('=');
     if (option.kind == OptionKind::kFlag) {
@@ -103,7 +104,7 @@ bool TakeOption(const OptionSpec& option, const std::string& arg, const std::vec
             *error = option.name + " takes no value";
             return false;
         }
-        (*values)[option.name] = "";
+        (*values)[option.handle] = "";
         return true;
     }
     std::string value;
@@ -128,7 +129,7 @@ bool TakeOption(const OptionSpec& option, const std::string& arg, const std::vec
                      ValueList(option) + ")";
             return false;
         }
-        (*numbers)[option.name] = number;
+        (*numbers)[option.handle] = number;
     } else if (option.kind == OptionKind::kNumber) {
         int32_t number = 0;
         if (!ParseNumber(value, &number) || (option.limited && (number < option.min || number > option.max))) {
@@ -136,7 +137,7 @@ bool TakeOption(const OptionSpec& option, const std::string& arg, const std::vec
             if (option.limited) *error += " (" + std::to_string(option.min) + " to " + std::to_string(option.max) + ")";
             return false;
         }
-        (*numbers)[option.name] = number;
+        (*numbers)[option.handle] = number;
     } else if (option.kind == OptionKind::kChoice) {
         bool known = false;
         for (const std::string& choice : option.choices) known = known || choice == value;
@@ -145,7 +146,7 @@ bool TakeOption(const OptionSpec& option, const std::string& arg, const std::vec
             return false;
         }
     }
-    (*values)[option.name] = value;
+    (*values)[option.handle] = value;
     return true;
 }
 
@@ -180,14 +181,30 @@ std::string ValueList(const OptionSpec& option) {
     return ListWithOr(words);
 }
 
-std::string ParsedOptions::Text(const std::string& name) const {
-    auto found = values_.find(name);
-    return found == values_.end() ? std::string() : found->second;
+const std::string* ParsedOptions::Find(const void* handle, const char* name) const {
+    if (known_.count(handle) == 0) {
+        std::fprintf(stderr, "internal error: the option %s is asked of a command line that does not take it\n",
+                     name);
+        std::abort();
+    }
+    const auto found = values_.find(handle);
+    return found == values_.end() ? nullptr : &found->second;
 }
 
-int32_t ParsedOptions::Number(const std::string& name, int32_t fallback) const {
-    auto found = numbers_.find(name);
-    return found == numbers_.end() ? fallback : found->second;
+std::optional<std::string> ParsedOptions::Get(const TextHandle& option) const {
+    const std::string* value = Find(&option, option.name);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+std::optional<std::string> ParsedOptions::Get(const ChoiceHandle& option) const {
+    const std::string* value = Find(&option, option.name);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+std::optional<int32_t> ParsedOptions::Get(const NumberHandle& option) const {
+    if (!Find(&option, option.name)) return std::nullopt;
+    const auto found = numbers_.find(&option);
+    return found == numbers_.end() ? std::nullopt : std::optional<int32_t>(found->second);
 }
 
 std::string ListWithOr(const std::vector<std::string>& words) {
@@ -202,6 +219,7 @@ std::string ListWithOr(const std::vector<std::string>& words) {
 ParseOutcome CommandLineParser::ParseGlobal(const std::vector<OptionSpec>& options,
                                             const std::vector<std::string>& args, size_t* next,
                                             ParsedOptions* parsed, std::string* error) {
+    for (const OptionSpec& option : options) parsed->known_.insert(option.handle);
     size_t i = 0;
     for (; i < args.size() && IsOption(args[i]); ++i) {
         if (args[i] == "--") {
@@ -227,6 +245,8 @@ ParseOutcome CommandLineParser::ParseGlobal(const std::vector<OptionSpec>& optio
 ParseOutcome CommandLineParser::ParseCommand(const CommandSpec& command, const std::vector<OptionSpec>& globalOptions,
                                              const std::vector<std::string>& args, ParsedOptions* parsed,
                                              ParsedOptions* globals, std::string* error) {
+    for (const OptionSpec& option : command.options) parsed->known_.insert(option.handle);
+    for (const OptionSpec& option : globalOptions) globals->known_.insert(option.handle);
     // Help wins over every other argument, so that it never runs anything.
     for (const std::string& arg : args) {
         if (arg == "--") break;

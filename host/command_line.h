@@ -1,8 +1,8 @@
 // The host's command line as data: the global options and each command's
 // options, operands, description and examples. Option parsing, the usage
 // errors, --help, help COMMAND, the manual page and the shell completion
-// all come from these tables, so a command is added by adding its entry and
-// nothing else.
+// all come from these tables, so a command is added by adding its entry
+// (with the handles of its options and the body it runs) and nothing else.
 //
 // Options are written "--name VALUE" or "--name=VALUE"; "-h" is "--help";
 // "--" ends the options (what follows is operands). The global options may
@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +34,26 @@ struct NamedValue {
     std::string meaning;
 };
 
+// An option of the table, as the code names it: one constant per option
+// (command_options.h), whose type is the option's kind. The table's rows are
+// built from these handles and a command's body asks ParsedOptions for its
+// options with them, so that an option that does not exist, or is asked for
+// as another kind, does not compile. Handles are told apart by address, not
+// by name: sync's --type and mirror's --type are two options.
+template <OptionKind Kind>
+struct OptionHandle {
+    const char* name;  // "--type"
+};
+using FlagHandle = OptionHandle<OptionKind::kFlag>;
+using TextHandle = OptionHandle<OptionKind::kText>;
+using NumberHandle = OptionHandle<OptionKind::kNumber>;
+using ChoiceHandle = OptionHandle<OptionKind::kChoice>;
+
 struct OptionSpec {
     std::string name;         // "--type"
     OptionKind kind = OptionKind::kFlag;
+    // The handle the row was built from, which its value is found by.
+    const void* handle = nullptr;
     std::string placeholder;  // the value in the usage ("N", "DIR"); a choice lists its words instead
     std::vector<std::string> choices;
     // A number option with values takes those numbers and names and no
@@ -53,42 +72,52 @@ struct OptionSpec {
     }
 };
 
-// The table's rows: "--stats", "--type N" with named values, "--days N"
-// within a range, "--action report|...", "--user NAME".
-inline OptionSpec Flag(std::string name) {
+// The table's rows, from their handles: "--stats", "--type N" with named
+// values, "--days N" within a range, "--action report|...", "--user NAME".
+// The row keeps the handle's address: a handle lives as long as the program
+// (a temporary one does not compile).
+template <OptionKind Kind>
+OptionSpec OptionRow(const OptionHandle<Kind>& handle, std::string placeholder = std::string()) {
     OptionSpec option;
-    option.name = std::move(name);
-    return option;
-}
-inline OptionSpec TextOption(std::string name, std::string placeholder) {
-    OptionSpec option = Flag(std::move(name));
-    option.kind = OptionKind::kText;
+    option.name = handle.name;
+    option.kind = Kind;
+    option.handle = &handle;
     option.placeholder = std::move(placeholder);
     return option;
 }
-inline OptionSpec NumberOption(std::string name, std::string placeholder) {
-    OptionSpec option = TextOption(std::move(name), std::move(placeholder));
-    option.kind = OptionKind::kNumber;
-    return option;
+template <OptionKind Kind>
+OptionSpec OptionRow(const OptionHandle<Kind>&&, std::string = std::string()) = delete;
+
+inline OptionSpec Flag(const FlagHandle& handle) { return OptionRow(handle); }
+inline OptionSpec TextOption(const TextHandle& handle, std::string placeholder) {
+    return OptionRow(handle, std::move(placeholder));
 }
-inline OptionSpec NumberOption(std::string name, std::string placeholder, int32_t min, int32_t max) {
-    OptionSpec option = NumberOption(std::move(name), std::move(placeholder));
+inline OptionSpec NumberOption(const NumberHandle& handle, std::string placeholder) {
+    return OptionRow(handle, std::move(placeholder));
+}
+inline OptionSpec NumberOption(const NumberHandle& handle, std::string placeholder, int32_t min, int32_t max) {
+    OptionSpec option = OptionRow(handle, std::move(placeholder));
     option.limited = true;
     option.min = min;
     option.max = max;
     return option;
 }
-inline OptionSpec NumberOption(std::string name, std::string placeholder, std::vector<NamedValue> values) {
-    OptionSpec option = NumberOption(std::move(name), std::move(placeholder));
+inline OptionSpec NumberOption(const NumberHandle& handle, std::string placeholder, std::vector<NamedValue> values) {
+    OptionSpec option = OptionRow(handle, std::move(placeholder));
     option.values = std::move(values);
     return option;
 }
-inline OptionSpec ChoiceOption(std::string name, std::vector<std::string> choices) {
-    OptionSpec option = Flag(std::move(name));
-    option.kind = OptionKind::kChoice;
+inline OptionSpec ChoiceOption(const ChoiceHandle& handle, std::vector<std::string> choices) {
+    OptionSpec option = OptionRow(handle);
     option.choices = std::move(choices);
     return option;
 }
+OptionSpec Flag(const FlagHandle&&) = delete;
+OptionSpec TextOption(const TextHandle&&, std::string) = delete;
+OptionSpec NumberOption(const NumberHandle&&, std::string) = delete;
+OptionSpec NumberOption(const NumberHandle&&, std::string, int32_t, int32_t) = delete;
+OptionSpec NumberOption(const NumberHandle&&, std::string, std::vector<NamedValue>) = delete;
+OptionSpec ChoiceOption(const ChoiceHandle&&, std::vector<std::string>) = delete;
 
 // A command line of the manual's EXAMPLES: the arguments after the program
 // name, and what the run does.
@@ -111,22 +140,33 @@ struct CommandSpec {
     std::vector<CommandExample> examples = {};
 };
 
-// What one parse found: option values by name, and the operands in order.
+// What one parse found: the options given, asked for by their handles, and
+// the operands in order. Asking for an option the parsed table does not
+// hold is a mistake in the program, not in the command line: it stops the
+// program with a line naming the option, so that the first run of that
+// code shows it (no answer of "not given" hides it).
 class ParsedOptions {
 public:
-    bool Has(const std::string& name) const { return values_.count(name) != 0; }
-    // The text given for `name`; empty for a flag or an option not given.
-    std::string Text(const std::string& name) const;
-    // The value of a number option (a name given for it as its number), or
-    // `fallback` when it was not given.
-    int32_t Number(const std::string& name, int32_t fallback) const;
+    // Whether the flag was given.
+    bool Get(const FlagHandle& option) const { return Find(&option, option.name) != nullptr; }
+    // The text given (may be empty), or nothing when the option was not.
+    std::optional<std::string> Get(const TextHandle& option) const;
+    // The word given, or nothing.
+    std::optional<std::string> Get(const ChoiceHandle& option) const;
+    // The number given (a name given for it as its number), or nothing.
+    std::optional<int32_t> Get(const NumberHandle& option) const;
 
     std::vector<std::string> operands;
 
 private:
     friend class CommandLineParser;
-    std::map<std::string, std::string> values_;
-    std::map<std::string, int32_t> numbers_;
+    // The text of the option at `handle`, or null when not given; stops the
+    // program when `handle` is none of the table's.
+    const std::string* Find(const void* handle, const char* name) const;
+
+    std::set<const void*> known_;
+    std::map<const void*, std::string> values_;
+    std::map<const void*, int32_t> numbers_;
 };
 
 enum class ParseOutcome { kParsed, kHelp, kVersion, kUsageError };

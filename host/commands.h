@@ -9,9 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace zov::host {
 
-int RunHost(const std::vector<std::string>& args);
+// One run of the host with the arguments after the program's name, on
+// `platform`, which main builds from the build's defaults. The host's
+// checks and its own files (the folders, the stored actions, HotSync.log),
+// the handheld and the system the host runs itself go through its files,
+// and so does zovsync's linked-in conduit (zovhost.exe's DLLs have their
+// own). The changed line, the desktop files `list` shows and the folders
+// `sample` makes are looked at on the disk itself.
+int RunHost(const Platform& platform, const std::vector<std::string>& args);
 
 // The manual page zovsync(1) of this version, from the command table.
 std::string HostManPage(const std::string& version);

@@ -7,12 +7,6 @@
 
 namespace zov::host {
 
-namespace {
-
-const char kHotSyncLogName[] = "HotSync.log";
-
-}  // namespace
-
 std::string DesktopPath(const std::string& folder, const char* file) {
     return (std::filesystem::path(folder) / file).string();
 }

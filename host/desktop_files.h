@@ -17,6 +17,8 @@ namespace zov::host {
 
 // The lock file in the desktop folder that guards the host's files there.
 constexpr char kDesktopLockFileName[] = ".lock";
+// The log of every run, in the desktop folder.
+constexpr char kHotSyncLogName[] = "HotSync.log";
 
 // `file` in `folder`, both in this program's own path form.
 std::string DesktopPath(const std::string& folder, const char* file);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // temporary files, which another run at the same time may be writing.
 bool IsReported(const std::string& label, const fs::path& file) {
     const std::string name = file.filename().string();
-    if (label == "desktop" && name == "HotSync.log") return false;
+    if (label == "desktop" && name == kHotSyncLogName) return false;
     if (name == kDesktopLockFileName || name == handheld::kCardLockFileName) return false;
     return !IsTemporaryFileName(name);
 }

@@ -81,8 +81,11 @@ public:
     virtual std::vector<std::string> FilesWritten() { return {}; }
 };
 
-// The build's backend: linked-in for zovsync, DLL-loading for zovhost.exe.
-std::unique_ptr<HostBackend> MakeHostBackend();
+// The build's backend: linked-in for zovsync, DLL-loading for zovhost.exe,
+// on `platform` (which must outlive it): zovsync's conduit and handheld work
+// on its files, the system the host runs itself (SystemPlatform) on all of
+// it. zovhost.exe's DLLs keep their own files.
+std::unique_ptr<HostBackend> MakeHostBackend(const Platform& platform);
 
 // The name the program gives itself in its help and error lines:
 // "zovsync" or "zovhost".

@@ -10,9 +10,13 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/dump.h"
+#include "host/action_store.h"
+#include "host/desktop_files.h"
 #include "host/display_text.h"
 #include "host/mirror_settings.h"
 #include "host/suggestions.h"
+#include "loaders/list_loader.h"
+#include "report/chart_writer.h"
 
 namespace zov::host {
 
@@ -81,14 +85,14 @@ void MirrorFiles(const std::filesystem::path& folder, const std::string& shownFo
 
 }  // namespace
 
-std::string FolderListing(const std::string& handheldFolder, const std::string& userFolder) {
+std::string FolderListing(FileSystem& files, const std::string& handheldFolder, const std::string& userFolder) {
     std::string text = "handheld '" + handheldFolder + "':\n";
     std::vector<Row> rows = {{"name", "kind", "creator", "type", "records", "last change"}};
-    const std::vector<std::string> names = HandheldDatabaseNames(*DefaultFileSystem(), handheldFolder);
+    const std::vector<std::string> names = HandheldDatabaseNames(files, handheldFolder);
     for (const std::string& name : names) {
         handheld::PdbFile file;
         std::string error;
-        if (!handheld::ReadDatabaseFile(handheldFolder, name, &file, &error)) {
+        if (!handheld::ReadDatabaseFile(files, handheldFolder, name, &file, &error)) {
             rows.push_back({EscapeControls(name), "unreadable: " + EscapeControls(error)});
             continue;
         }
@@ -103,13 +107,14 @@ std::string FolderListing(const std::string& handheldFolder, const std::string& 
 
     text += "desktop '" + userFolder + "':\n";
     const std::filesystem::path desktop(userFolder);
-    const std::pair<const char*, const char*> known[] = {
+    const std::string lists = std::string(kListFolderName) + "/";
+    const std::pair<std::string, const char*> known[] = {
         {"ZOVDiet.csv", "the diary report"},
-        {"ZOVDiet.html", "the chart page of the diary"},
-        {"ZOVDietActions.txt", "each user's stored actions"},
-        {"HotSync.log", "the log of every run"},
-        {"ToHH/ZOVFoodDb.csv", "the food list a load copies to the handheld"},
-        {"ToHH/ZOVExerDb.csv", "the exercise list a load copies to the handheld"},
+        {kChartFileName, "the chart page of the diary"},
+        {kActionsFileName, "each user's stored actions"},
+        {kHotSyncLogName, "the log of every run"},
+        {lists + kFoodListLoader.inputFile, "the food list a load copies to the handheld"},
+        {lists + kExerciseListLoader.inputFile, "the exercise list a load copies to the handheld"},
     };
     rows.clear();
     for (const auto& [name, what] : known) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/files.h"
+
 namespace zov::host {
 
 // The handheld's databases in `handheldFolder`, one line each: name, kind
@@ -13,7 +15,7 @@ namespace zov::host {
 // those that exist: the report, the chart page, the stored actions, the
 // log, the lists for the handheld and the mirrored databases' desktop
 // files, each with its size and last change. Folders in this program's own
-// path form.
-std::string FolderListing(const std::string& handheldFolder, const std::string& userFolder);
+// path form; the databases are read through `files`.
+std::string FolderListing(FileSystem& files, const std::string& handheldFolder, const std::string& userFolder);
 
 }  // namespace zov::host

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "host/commands.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return zov::host::RunHost(args);
+    // The host's edge: the build's own files, resources, code page and
+    // memory, handed down to every command.
+    const zov::Platform platform = zov::DefaultPlatform();
+    return zov::host::RunHost(platform, args);
 }

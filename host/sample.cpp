@@ -4,7 +4,9 @@
 
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
+#include "loaders/list_loader.h"
 #include "platform/files.h"
+#include "report/diary_reader.h"
 
 namespace zov::host {
 
@@ -75,8 +77,6 @@ const SampleExercise kExercises[] = {
     {"Walking", "Outdoor", 3.5, 45}, {"Running", "Outdoor", 9.8, 30}, {"Cycling", "Outdoor", 7.5, 60},
     {"Swimming", "Pool", 6, 40},     {"Yoga", "Indoor", 2.5, 50},     {"Weight training", "Gym", 5, 35},
 };
-
-const char kSampleDiaryName[] = "ZOVDietDb";
 
 // The days of the slow weight loss.
 constexpr int kSlowLossDays = 3650;
@@ -160,36 +160,57 @@ SampleDiary MakeSampleDiary(int days) {
     return diary;
 }
 
-std::string ExistingSampleDiary(const std::string& handheldFolder) {
+std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFolder) {
     for (bool resource : {false, true}) {
-        const std::string path = handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kSampleDiaryName, resource));
-        if (DefaultFileSystem()->FileExists(path.c_str())) return path;
+        const std::string path =
+            handheld::JoinPath(handheldFolder, handheld::DatabaseFileName(kDietDatabaseName, resource));
+        if (files.FileExists(path.c_str())) return path;
     }
     return std::string();
 }
 
-bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error) {
+namespace {
+
+// The database file of the sample diary of `days` days, or false with a
+// reason for a number of days out of range.
+bool SampleDiaryFile(int days, handheld::PdbFile* file, std::string* error) {
     if (days < 0 || days > kMaxSampleDays) {
         *error = "the sample has 0 to " + std::to_string(kMaxSampleDays) + " days";
         return false;
     }
     const SampleDiary diary = MakeSampleDiary(days);
-    handheld::PdbFile file;
-    file.name = kSampleDiaryName;
-    file.type = handheld::FourCharCode("DATA");
-    file.creator = handheld::FourCharCode("ZOV4");
-    file.creationDate = file.modificationDate = DiarySecondsOf(2024, 1, 1);
-    file.appInfo = EncodeProfileBlock(diary.profile);
+    file->name = kDietDatabaseName;
+    file->type = handheld::FourCharCode("DATA");
+    // The diary belongs to the application whose lists the loaders write.
+    file->creator = kListCreator;
+    file->creationDate = file->modificationDate = DiarySecondsOf(2024, 1, 1);
+    file->appInfo = EncodeProfileBlock(diary.profile);
     uint32_t id = 0x1000;
     for (const auto& bytes : diary.records) {
         handheld::PdbRecord record;
         record.uniqueId = id++;
         record.data = bytes;
-        file.records.push_back(std::move(record));
+        file->records.push_back(std::move(record));
     }
-    file.uniqueIdSeed = id;
+    file->uniqueIdSeed = id;
+    return true;
+}
+
+}  // namespace
+
+bool WriteSampleDiary(FileSystem& files, const std::string& handheldFolder, int days, size_t* recordCount,
+                      std::string* error) {
+    handheld::PdbFile file;
+    if (!SampleDiaryFile(days, &file, error)) return false;
     *recordCount = file.records.size();
-    return handheld::WriteDatabaseFile(handheldFolder, file, error);
+    return handheld::WriteDatabaseFile(files, handheldFolder, file, error);
+}
+
+bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error) {
+    handheld::PdbFile file;
+    if (!SampleDiaryFile(days, &file, error)) return false;
+    *recordCount = file.records.size();
+    return handheld::WriteDatabaseFile(*DefaultFileSystem(), handheldFolder, file, error);
 }
 
 }  // namespace zov::host

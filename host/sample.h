@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "report/diary_image.h"
 
 namespace zov::host {
@@ -34,11 +35,15 @@ SampleDiary MakeSampleDiary(int days);
 
 // The file of the sample diary in `handheldFolder` when the folder already
 // holds one of the diary's database files (ZOVDietDb.pdb or .prc), else "".
-std::string ExistingSampleDiary(const std::string& handheldFolder);
+std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFolder);
 
-// Writes ZOVDietDb.pdb for MakeSampleDiary(days) into `handheldFolder`,
-// replacing an earlier one; *recordCount gets its number of records. False
-// with a reason.
+// Writes ZOVDietDb.pdb for MakeSampleDiary(days) into `handheldFolder`
+// through `files`, replacing an earlier one; *recordCount gets its number of
+// records. False with a reason.
+bool WriteSampleDiary(FileSystem& files, const std::string& handheldFolder, int days, size_t* recordCount,
+                      std::string* error);
+// The same on the disk, for the benchmarks and tests that make a sample
+// handheld folder.
 bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error);
 
 }  // namespace zov::host

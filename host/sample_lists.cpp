@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "loaders/list_loader.h"
 #include "platform/files.h"
 
 namespace zov::host {
@@ -100,10 +101,10 @@ const char* const kExerciseLines[] = {
 // The file written whole beside its place and renamed over it, so that a
 // load that reads it meanwhile reads the old file or the new one.
 template <size_t N>
-bool WriteLines(const std::string& path, const char* const (&lines)[N], std::string* error) {
+bool WriteLines(FileSystem& files, const std::string& path, const char* const (&lines)[N], std::string* error) {
     std::string bytes;
     for (const char* line : lines) bytes += std::string(line) + "\r\n";
-    if (ReplaceWholeFile(*DefaultFileSystem(), path.c_str(), bytes)) return true;
+    if (ReplaceWholeFile(files, path.c_str(), bytes)) return true;
     if (error) *error = "cannot write '" + path + "'";
     return false;
 }
@@ -111,12 +112,12 @@ bool WriteLines(const std::string& path, const char* const (&lines)[N], std::str
 }  // namespace
 
 std::vector<std::string> SampleListPaths(const std::string& userFolder) {
-    const std::filesystem::path folder = std::filesystem::path(userFolder) / "ToHH";
-    return {(folder / "ZOVFoodDb.csv").string(), (folder / "ZOVExerDb.csv").string()};
+    const std::filesystem::path folder = std::filesystem::path(userFolder) / kListFolderName;
+    return {(folder / kFoodListLoader.inputFile).string(), (folder / kExerciseListLoader.inputFile).string()};
 }
 
-bool WriteSampleLists(const std::string& userFolder, std::string* error) {
-    const std::filesystem::path folder = std::filesystem::path(userFolder) / "ToHH";
+bool WriteSampleLists(FileSystem& files, const std::string& userFolder, std::string* error) {
+    const std::filesystem::path folder = std::filesystem::path(userFolder) / kListFolderName;
     std::error_code code;
     std::filesystem::create_directories(folder, code);
     if (code) {
@@ -124,7 +125,7 @@ bool WriteSampleLists(const std::string& userFolder, std::string* error) {
         return false;
     }
     const std::vector<std::string> paths = SampleListPaths(userFolder);
-    return WriteLines(paths[0], kFoodLines, error) && WriteLines(paths[1], kExerciseLines, error);
+    return WriteLines(files, paths[0], kFoodLines, error) && WriteLines(files, paths[1], kExerciseLines, error);
 }
 
 }  // namespace zov::host

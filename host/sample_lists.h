@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace zov::host {
 
 // The paths of both list files in `userFolder` (this program's own form).
@@ -14,6 +16,6 @@ std::vector<std::string> SampleListPaths(const std::string& userFolder);
 // Writes both files into `userFolder`/ToHH (a path in this program's own
 // form), creating ToHH when needed and replacing earlier sample files.
 // False with *error set when a folder or file cannot be written.
-bool WriteSampleLists(const std::string& userFolder, std::string* error);
+bool WriteSampleLists(FileSystem& files, const std::string& userFolder, std::string* error);
 
 }  // namespace zov::host

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "loaders/csv_reader.h"
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 #include "platform/c_locale_format.h"
 
 namespace zov {

@@ -9,7 +9,7 @@
 
 #include "loaders/csv_reader.h"
 #include "loaders/list_exporter.h"
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 #include "tests/loaders_support.h"
 #include "tests/test_support.h"
 
@@ -57,7 +57,8 @@ protected:
     PdbFile Database(const std::string& name) {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), name, &file, &error)) << name << ": " << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                               env.handheldDir.str(), name, &file, &error)) << name << ": " << error;
         return file;
     }
 

@@ -7,7 +7,7 @@
 #include "loaders/csv_reader.h"
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
-#include "platform/sync_manager.h"
+#include "platform/no_handheld.h"
 
 namespace zov {
 
@@ -130,51 +130,46 @@ void FillListRecord(const ListLoaderParams& params, const CsvFields& fields, uin
     }
 }
 
-ListLoader::ListLoader(const Platform& platform) : platform_(&platform) {}
+ListLoader::ListLoader(const Platform& platform) : platform_(platform) {}
 
-int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params) {
-    SyncManager* manager = platform_->syncManager;
-    HotSyncLog* log = platform_->log;
-    if (!manager) return 0;
+namespace {
 
-    // The user's folder ends with a separator; ToHH\ follows directly.
-    const void* folderEnd = std::memchr(settings.userFolder, '\0', sizeof settings.userFolder);
-    if (!folderEnd) return 0;
-    char path[sizeof settings.userFolder + 64];
-    std::snprintf(path, sizeof path, "%sToHH\\%s", settings.userFolder, params.inputFile);
+// The list's file: ToHH\ directly after the user's folder, which ends with
+// a separator. False when the folder is not terminated.
+bool BuildInputPath(const SyncSettings& settings, const ListLoaderParams& params, char* path, size_t size) {
+    if (!std::memchr(settings.userFolder, '\0', sizeof settings.userFolder)) return false;
+    std::snprintf(path, size, "%s%s\\%s", settings.userFolder, kListFolderName, params.inputFile);
+    return true;
+}
 
-    std::unique_ptr<TextFile> file = platform_->files->OpenText(path, TextMode::kRead);
-    if (!file) return 0;
+// The handheld's limit is known before anything is deleted: the file is
+// read through once more to count, as the load reads it. True when it
+// holds more items than a handheld database (logged: the old list stays).
+bool RefuseLongList(FileSystem& files, const char* path, const ListLoaderParams& params, SyncManager& manager,
+                    HotSyncLog* log) {
+    std::unique_ptr<TextFile> counted = files.OpenText(path, TextMode::kRead);
+    if (!counted) return false;
+    char countedLine[kCsvLineSize] = "";
+    const bool tooMany = TooManyItems(counted.get(), countedLine, params.categoryNumberFromField, manager);
+    counted->Close();
+    if (tooMany && log)
+        log->AddFormattedEntry(kActivityFailure, "%s: more than %d items, more than the handheld holds; its list is kept.",
+                               params.inputFile, static_cast<int>(kMaxListItems));
+    return tooMany;
+}
 
-    // The category section decides whether the file is usable at all; until
-    // it has been read nothing on the handheld is touched.
-    char line[kCsvLineSize] = "";
-    uint8_t categories[kListCategoryBlockSize];
-    const int count = ReadCategorySection(file.get(), line, params.categoryNumberFromField, *manager, categories);
-    if (count == 0) {
-        if (log) log->AddFormattedEntry(kActivityFailure, params.badCategoryFormat, line);
-        file->Close();
-        return 0;
-    }
+// How far re-creating the database came.
+enum class Recreated {
+    kNotCreated,     // logged; nothing to close
+    kBlockNotWritten,  // logged and deletion asked; open, no records to write
+    kReady,          // open with its categories, into *handle
+};
 
-    // The handheld's limit is known before anything is deleted: a list it
-    // cannot hold whole leaves the old one in place. The file is read
-    // through once more to count, as the load reads it.
-    if (std::unique_ptr<TextFile> counted = platform_->files->OpenText(path, TextMode::kRead)) {
-        char countedLine[kCsvLineSize] = "";
-        const bool tooMany = TooManyItems(counted.get(), countedLine, params.categoryNumberFromField, *manager);
-        counted->Close();
-        if (tooMany) {
-            if (log)
-                log->AddFormattedEntry(kActivityFailure,
-                                       "%s: more than %d items, more than the handheld holds; its list is kept.",
-                                       params.inputFile, static_cast<int>(kMaxListItems));
-            file->Close();
-            return 0;
-        }
-    }
-
-    manager->DeleteDatabase(params.databaseName, kListCard);
+// Deletes the list's database and creates it anew with `categories` as its
+// application-information block.
+Recreated RecreateDatabase(SyncManager& manager, HotSyncLog* log, const ListLoaderParams& params,
+                           uint8_t* categories, uint8_t* handle) {
+    manager.DeleteDatabase(params.databaseName, kListCard);
 
     CreateDescriptor create;
     std::memset(&create, 0, sizeof create);
@@ -184,12 +179,11 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
     std::snprintf(create.name, sizeof create.name, "%s", params.databaseName);
     create.type = params.type;
     create.version = kListDatabaseVersion;
-    if (manager->CreateDatabase(&create) != 0) {
+    if (manager.CreateDatabase(&create) != 0) {
         if (log) log->AddFormattedEntry(kActivityFailure, "Cannot create %s.", params.databaseName);
-        file->Close();
-        return 0;
+        return Recreated::kNotCreated;
     }
-    const uint8_t handle = create.handle;
+    *handle = create.handle;
 
     BlockDescriptor block;
     std::memset(&block, 0, sizeof block);
@@ -198,20 +192,28 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
     block.data = categories;
     // A list without its categories would be loaded in silence: a block
     // that cannot be written fails the list as a record would.
-    bool failed = manager->WriteAppInfoBlock(handle, &block) != 0;
-    if (failed) {
+    if (manager.WriteAppInfoBlock(*handle, &block) != 0) {
         if (log) log->AddFormattedEntry(kActivityFailure, "ZOVDiet: Cannot wirte db.");
-        manager->DeleteDatabase(params.databaseName, kListCard);
+        manager.DeleteDatabase(params.databaseName, kListCard);
+        return Recreated::kBlockNotWritten;
     }
+    return Recreated::kReady;
+}
 
+// From the line after the category section: skips to the header, then adds
+// one record per data line to the open database. Returns the records
+// written; the first that cannot be written is logged and ends the load
+// with the database's deletion asked.
+int32_t WriteListRecords(TextFile* file, char* line, SyncManager& manager, HotSyncLog* log,
+                         const ListLoaderParams& params, uint8_t handle) {
     bool header = false;
-    while (!failed && !header && ReadCsvLine(file.get(), line)) header = FirstFieldIs(line, "Category");
+    while (!header && ReadCsvLine(file, line)) header = FirstFieldIs(line, "Category");
 
     int32_t written = 0;
     uint32_t itemNumber = kFirstItemNumber;
     uint8_t record[kLargestRecord];
-    const StoreListNumber store = [manager](uint8_t* at, uint32_t value) { StoreDWord(*manager, at, value); };
-    while (!failed && ReadCsvLine(file.get(), line)) {
+    const StoreListNumber store = [&manager](uint8_t* at, uint32_t value) { StoreDWord(manager, at, value); };
+    while (ReadCsvLine(file, line)) {
         const CsvFields fields(line);
         FillListRecord(params, fields, itemNumber, store, record);
         char category[kCsvFieldSize];
@@ -227,22 +229,62 @@ int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoa
         descriptor.dataSize = static_cast<uint32_t>(params.recordSize);
         descriptor.bufferCapacity = static_cast<uint16_t>(params.recordSize);
         descriptor.data = record;
-        if (manager->WriteRecord(&descriptor) != 0) {
+        if (manager.WriteRecord(&descriptor) != 0) {
             // "wirte" as the log has always had it: users and stored logs
             // rely on the exact text.
             if (log) log->AddFormattedEntry(kActivityFailure, "ZOVDiet: Cannot wirte db.");
             // Asked while the database is still open; whether that is
             // honoured is the Sync Manager's affair.
-            manager->DeleteDatabase(params.databaseName, kListCard);
+            manager.DeleteDatabase(params.databaseName, kListCard);
             break;
         }
         ++written;
         ++itemNumber;
     }
+    return written;
+}
+
+}  // namespace
+
+int32_t ListLoader::LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params) {
+    // Without a handheld a load does nothing at all: the empty handheld of
+    // NoHandheld would make it report a database it cannot create.
+    if (!HasHandheld(platform_)) return 0;
+    SyncManager& manager = HandheldOf(platform_);
+    HotSyncLog* log = platform_.log;
+
+    char path[sizeof settings.userFolder + 64];
+    if (!BuildInputPath(settings, params, path, sizeof path)) return 0;
+    std::unique_ptr<TextFile> file = platform_.files->OpenText(path, TextMode::kRead);
+    if (!file) return 0;
+
+    // The category section decides whether the file is usable at all; until
+    // it has been read nothing on the handheld is touched.
+    char line[kCsvLineSize] = "";
+    uint8_t categories[kListCategoryBlockSize];
+    const int count = ReadCategorySection(file.get(), line, params.categoryNumberFromField, manager, categories);
+    if (count == 0) {
+        if (log) log->AddFormattedEntry(kActivityFailure, params.badCategoryFormat, line);
+        file->Close();
+        return 0;
+    }
+    if (RefuseLongList(*platform_.files, path, params, manager, log)) {
+        file->Close();
+        return 0;
+    }
+
+    uint8_t handle = 0;
+    const Recreated recreated = RecreateDatabase(manager, log, params, categories, &handle);
+    if (recreated == Recreated::kNotCreated) {
+        file->Close();
+        return 0;
+    }
+    const int32_t written =
+        recreated == Recreated::kReady ? WriteListRecords(file.get(), line, manager, log, params, handle) : 0;
 
     if (log) log->AddFormattedEntry(kActivitySummary, params.summaryFormat, written);
     file->Close();
-    manager->CloseDatabase(handle);
+    manager.CloseDatabase(handle);
     return 0;
 }
 

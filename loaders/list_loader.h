@@ -27,6 +27,9 @@
 
 namespace zov {
 
+// The sub-folder of the user's folder that holds the lists' files.
+constexpr const char kListFolderName[] = "ToHH";
+
 // Four-character codes as numbers, first character most significant.
 constexpr uint32_t kListCreator = 0x5A4F5634;   // 'ZOV4'
 constexpr uint32_t kFoodListType = 0x664F4F64;  // 'fOOd'
@@ -102,21 +105,22 @@ void FillListRecord(const ListLoaderParams& params, const CsvFields& fields, uin
                     const StoreListNumber& store, uint8_t* record);
 
 // The "Copy data to handheld." action: the loaders over the platform's
-// Sync Manager, files and HotSync log.
+// Sync Manager, files and HotSync log. The loader keeps a copy of
+// `platform`; the services must outlive it.
 class ListLoader {
 public:
     explicit ListLoader(const Platform& platform);
 
     // Each rebuilds its handheld database from its file in ToHH\ of the
     // settings' userFolder. Always 0: outcomes reach the user only through
-    // the HotSync log; without a Sync Manager nothing is done.
+    // the HotSync log; without a handheld nothing is done.
     int32_t LoadFoodDatabase(const SyncSettings& settings);
     int32_t LoadExerciseDatabase(const SyncSettings& settings);
     // Runs one loader with the settings' userFolder.
     int32_t LoadListDatabase(const SyncSettings& settings, const ListLoaderParams& params);
 
 private:
-    const Platform* platform_;
+    Platform platform_;
 };
 
 }  // namespace zov

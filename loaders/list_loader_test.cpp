@@ -44,12 +44,13 @@ protected:
     PdbFile Database(const std::string& name) {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), name, &file, &error)) << name << ": " << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                               env.handheldDir.str(), name, &file, &error)) << name << ": " << error;
         return file;
     }
     bool HasDatabase(const std::string& name) {
         PdbFile file;
-        return handheld::ReadDatabaseFile(env.handheldDir.str(), name, &file, nullptr);
+        return handheld::ReadDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), name, &file, nullptr);
     }
     // An earlier list on the handheld, and the bytes of its file.
     std::string PlaceOldDatabase(const std::string& name) {
@@ -60,7 +61,7 @@ protected:
         old.appInfo = CategoryBlock({{0, "Old"}});
         old.records.push_back({0x40, 7, Bytes(132, 0xAB)});
         std::string error;
-        EXPECT_TRUE(handheld::WriteDatabaseFile(env.handheldDir.str(), old, &error)) << error;
+        EXPECT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), old, &error)) << error;
         return test::ReadFile(env.handheldDir.path() / (name + ".pdb"));
     }
     std::vector<Bytes> RecordData(const PdbFile& file) {

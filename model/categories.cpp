@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/byte_order.h"
 #include "platform/code_page.h"
 
 namespace zov {
@@ -132,7 +133,7 @@ int32_t CategoryTable::Load(const uint8_t* block, uint32_t size) {
     Clear();
     cursor = 0;
     lastHandedOutId = block[kLastIdOffset];
-    const uint16_t editedBits = static_cast<uint16_t>((block[0] << 8) | block[1]);
+    const uint16_t editedBits = LoadBigEndian16(block);
     changed = 0;
     int32_t result = 0;
     for (int32_t i = 0; i < kCategoryCount && result == 0; ++i) {
@@ -337,7 +338,8 @@ int32_t CategoryTable::Insert(CategoryEntry& entry) {
 int32_t CategoryTable::NewId() { return -1; }
 
 uint16_t CategoryTable::SwapBytes16(uint16_t value) const {
-    return static_cast<uint16_t>((value >> 8) | (value << 8));
+    SwapShort(&value);
+    return value;
 }
 
 int32_t CategoryTable::MakeFileName(const char* text, char* output, const int32_t* capacity) const {

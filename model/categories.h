@@ -21,6 +21,8 @@ class CategoryEntry {
 public:
     // The platform's code page cuts and compares the names.
     explicit CategoryEntry(const Platform& platform);
+    // Keeps a pointer to `platform`: a temporary one would dangle.
+    explicit CategoryEntry(const Platform&&) = delete;
     CategoryEntry(const CategoryEntry& other);
     CategoryEntry& operator=(const CategoryEntry& other);
     virtual ~CategoryEntry();
@@ -68,6 +70,8 @@ public:
     // Load keeps the entries loaded before the failure).
     // The platform's code page compares names and makes the entries.
     explicit CategoryTable(const Platform& platform, const uint8_t* block = nullptr, uint32_t size = 0);
+    // Keeps a pointer to `platform`: a temporary one would dangle.
+    explicit CategoryTable(const Platform&&, const uint8_t* = nullptr, uint32_t = 0) = delete;
     virtual ~CategoryTable();
 
     CategoryTable(const CategoryTable&) = delete;

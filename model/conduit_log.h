@@ -28,6 +28,8 @@ public:
     // to the platform's HotSync log (none without one), messages come from
     // its resources.
     ConduitLog(const Platform& platform, void* moduleInstance, const char* conduitName);
+    // Keeps a pointer to `platform`: a temporary one would dangle.
+    ConduitLog(const Platform&&, void*, const char*) = delete;
     virtual ~ConduitLog();
 
     ConduitLog(const ConduitLog&) = delete;

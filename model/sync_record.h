@@ -29,6 +29,9 @@ public:
     explicit SyncRecord(const Platform& platform);
     // As FromRaw, with no position override.
     SyncRecord(const Platform& platform, const RecordDescriptor& raw);
+    // Keeps a pointer to `platform`: a temporary one would dangle.
+    explicit SyncRecord(const Platform&&) = delete;
+    SyncRecord(const Platform&&, const RecordDescriptor&) = delete;
     // Every field and a copy of the bytes; when the copy cannot be allocated
     // the new record has no bytes. The copy describes itself through the
     // same platform.

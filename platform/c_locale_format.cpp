@@ -1,8 +1,7 @@
 // The "C" locale's printf, written out. Floating values are printed from
-// their exact decimal expansion: a binary value m × 2^e with e < 0 is
-// m × 5^-e / 10^-e, so its digits are those of the integer m × 5^-e, which
-// a small big-number type computes; rounding then works on decimal digits,
-// half to even, which is what glibc gives in the default rounding mode.
+// their exact decimal expansion (platform/exact_decimal.h), rounded half to
+// even on decimal digits, which is what glibc gives in the default rounding
+// mode.
 //
 // A fixed-point conversion (%f) of an ordinary magnitude takes a shorter
 // way to the same digits: m × 2^e × 10^P is m × 5^P × 2^(e + P), and while
@@ -20,7 +19,8 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/exact_decimal.h"
 
 namespace zov {
 
@@ -194,157 +194,7 @@ void StoreCount(Args& args, Size size, size_t count) {
     *va_arg(args.list, int*) = static_cast<int>(count);
 }
 
-// --- Exact decimal expansion --------------------------------------------------
-
-// An unsigned integer of any size, little-endian 32-bit words.
-class BigUint {
-public:
-    explicit BigUint(uint64_t value) {
-        for (; value != 0; value >>= 32) words_.push_back(static_cast<uint32_t>(value));
-    }
-
-    void Multiply(uint32_t factor) {
-        uint64_t carry = 0;
-        for (uint32_t& word : words_) {
-            const uint64_t product = static_cast<uint64_t>(word) * factor + carry;
-            word = static_cast<uint32_t>(product);
-            carry = product >> 32;
-        }
-        if (carry != 0) words_.push_back(static_cast<uint32_t>(carry));
-    }
-
-    void MultiplyByPowerOf5(int exponent) {
-        constexpr uint32_t k5To13 = 1220703125;  // the largest power of 5 below 2^32
-        for (; exponent >= 13; exponent -= 13) Multiply(k5To13);
-        uint32_t rest = 1;
-        for (; exponent > 0; --exponent) rest *= 5;
-        Multiply(rest);
-    }
-
-    void ShiftLeft(int bits) {
-        if (words_.empty()) return;
-        words_.insert(words_.begin(), static_cast<size_t>(bits / 32), 0u);
-        const int rest = bits % 32;
-        if (rest == 0) return;
-        uint32_t carry = 0;
-        for (uint32_t& word : words_) {
-            const uint32_t next = word >> (32 - rest);
-            word = word << rest | carry;
-            carry = next;
-        }
-        if (carry != 0) words_.push_back(carry);
-    }
-
-    // Decimal digits, without leading zeros ("0" for zero). Consumes the
-    // value.
-    std::string TakeDecimal() {
-        if (words_.empty()) return "0";
-        std::string reversed;
-        while (!words_.empty()) {
-            uint32_t chunk = DivideBy(1000000000u);
-            for (int i = 0; i < 9; ++i, chunk /= 10) reversed += static_cast<char>('0' + chunk % 10);
-        }
-        while (reversed.size() > 1 && reversed.back() == '0') reversed.pop_back();
-        return std::string(reversed.rbegin(), reversed.rend());
-    }
-
-private:
-    uint32_t DivideBy(uint32_t divisor) {
-        uint64_t rest = 0;
-        for (size_t i = words_.size(); i-- > 0;) {
-            const uint64_t current = rest << 32 | words_[i];
-            words_[i] = static_cast<uint32_t>(current / divisor);
-            rest = current % divisor;
-        }
-        while (!words_.empty() && words_.back() == 0) words_.pop_back();
-        return static_cast<uint32_t>(rest);
-    }
-
-    std::vector<uint32_t> words_;
-};
-
-// A finite non-negative value as decimal digits (no leading zeros; "0" for
-// zero) of which the last `fraction` lie after the decimal point.
-struct Decimal {
-    std::string digits;
-    int fraction = 0;
-};
-
-// The exact value mantissa × 2^exponent.
-Decimal ExactDecimal(uint64_t mantissa, int exponent) {
-    Decimal result;
-    if (mantissa == 0) {
-        result.digits = "0";
-        return result;
-    }
-    for (; (mantissa & 1) == 0; mantissa >>= 1) ++exponent;
-    BigUint value(mantissa);
-    if (exponent >= 0) {
-        value.ShiftLeft(exponent);
-    } else {
-        value.MultiplyByPowerOf5(-exponent);
-        result.fraction = -exponent;
-    }
-    result.digits = value.TakeDecimal();
-    return result;
-}
-
-// Keeps the first `keep` digits, rounding half to even by those dropped.
-// True when rounding up carried into a new first digit ("999" to "1000").
-bool RoundDigits(std::string& digits, size_t keep) {
-    if (keep >= digits.size()) return false;
-    const char first = digits[keep];
-    bool restNonZero = false;
-    for (size_t i = keep + 1; i < digits.size() && !restNonZero; ++i) restNonZero = digits[i] != '0';
-    const bool lastOdd = keep > 0 && (digits[keep - 1] - '0') % 2 == 1;
-    const bool up = first > '5' || (first == '5' && (restNonZero || lastOdd));
-    digits.resize(keep);
-    if (!up) return false;
-    size_t i = keep;
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
-    if (i == 0) {
-        digits.insert(digits.begin(), '1');
-        return true;
-    }
-    ++digits[i - 1];
-    return false;
-}
-
-// The digits of the value with `precision` of them after the point (the
-// last `precision`), at least one before it.
-std::string FixedDigits(const Decimal& value, int precision) {
-    std::string digits = value.digits;
-    if (value.fraction <= precision) {
-        digits.append(static_cast<size_t>(precision - value.fraction), '0');
-    } else {
-        const long long keep = static_cast<long long>(digits.size()) - (value.fraction - precision);
-        if (keep < 0) digits.insert(0, static_cast<size_t>(-keep), '0');
-        RoundDigits(digits, keep < 0 ? 0 : static_cast<size_t>(keep));
-    }
-    if (digits.size() < static_cast<size_t>(precision) + 1)
-        digits.insert(0, static_cast<size_t>(precision) + 1 - digits.size(), '0');
-    return digits;
-}
-
-// `count` significant digits of the value and the decimal exponent of the
-// first of them (0 for zero).
-std::string SignificantDigits(const Decimal& value, int count, int* exponent) {
-    std::string digits = value.digits;
-    if (digits == "0") {
-        *exponent = 0;
-        return std::string(static_cast<size_t>(count), '0');
-    }
-    *exponent = static_cast<int>(digits.size()) - 1 - value.fraction;
-    if (digits.size() > static_cast<size_t>(count)) {
-        if (RoundDigits(digits, static_cast<size_t>(count))) {
-            ++*exponent;
-            digits.pop_back();
-        }
-    } else {
-        digits.append(static_cast<size_t>(count) - digits.size(), '0');
-    }
-    return digits;
-}
+// --- Digits as text ----------------------------------------------------------
 
 // "1234" with 2 after the point gives "12.34"; the point also stands alone
 // when `point` asks for it ('#').
@@ -734,6 +584,120 @@ Size ReadSize(const char*& p) {
     }
 }
 
+// The conversion whose '%' is just before `p`: its flags, width, precision,
+// size and letter, with the arguments a '*' asks for taken in order. Leaves
+// `p` on the letter (on the format's end when it stops short). False for an
+// argument position ("%1$d"), which is not supported.
+bool ReadConversion(const char*& p, Args& args, Conversion* conversion) {
+    for (bool flag = true; flag;) {
+        switch (*p) {
+            case '-': conversion->left = true; break;
+            case '+': conversion->plus = true; break;
+            case ' ': conversion->space = true; break;
+            case '#': conversion->alternate = true; break;
+            case '0': conversion->zero = true; break;
+            default: flag = false; continue;
+        }
+        ++p;
+    }
+    if (*p == '*') {
+        ++p;
+        const int width = va_arg(args.list, int);
+        if (width < 0) conversion->left = true;
+        conversion->width = width < 0 ? (width == INT_MIN ? INT_MAX : -width) : width;
+    } else {
+        conversion->width = ReadNumber(p);
+    }
+    if (*p == '$') return false;
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            ++p;
+            const int precision = va_arg(args.list, int);
+            conversion->precision = precision < 0 ? -1 : precision;
+        } else {
+            conversion->precision = ReadNumber(p);
+        }
+    }
+    conversion->size = ReadSize(p);
+    conversion->letter = *p;
+    return true;
+}
+
+// %c of a narrow character.
+void PutCharacter(Sink& sink, const Conversion& conversion, char c) {
+    PutField(sink, conversion, {}, std::string_view(&c, 1), false);
+}
+
+// %s of a narrow text, at most `precision` characters of it; a null text as
+// glibc prints one: "(null)" when that fits the precision, else nothing.
+void PutText(Sink& sink, const Conversion& conversion, const char* text) {
+    if (!text) text = conversion.precision < 0 || conversion.precision >= 6 ? "(null)" : "";
+    size_t length = 0;
+    while (text[length] && (conversion.precision < 0 || length < static_cast<size_t>(conversion.precision)))
+        ++length;
+    PutField(sink, conversion, {}, std::string_view(text, length), false);
+}
+
+// Takes the conversion's argument, if it has one, and puts its text. False
+// when the letter is no conversion, with nothing taken.
+bool PutConversion(Sink& sink, const Conversion& conversion, Args& args) {
+    switch (conversion.letter) {
+        case '%': sink.Put('%'); return true;
+        case 'd':
+        case 'i': {
+            const intmax_t value = SignedArg(args, conversion.size);
+            const uintmax_t magnitude =
+                value < 0 ? uintmax_t{0} - static_cast<uintmax_t>(value) : static_cast<uintmax_t>(value);
+            PutInteger(sink, conversion, magnitude, value < 0);
+            return true;
+        }
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X': PutInteger(sink, conversion, UnsignedArg(args, conversion.size), false); return true;
+        case 'c':
+            if (conversion.size != Size::kLong) {
+                PutCharacter(sink, conversion, static_cast<char>(va_arg(args.list, int)));
+                return true;
+            }
+            [[fallthrough]];
+        case 'C':
+            PutByRuntime(sink, ConversionText(conversion, "l", 'c'),
+                         static_cast<wint_t>(va_arg(args.list, unsigned)));
+            return true;
+        case 's':
+            if (conversion.size != Size::kLong) {
+                PutText(sink, conversion, va_arg(args.list, const char*));
+                return true;
+            }
+            [[fallthrough]];
+        case 'S':
+            PutByRuntime(sink, ConversionText(conversion, "l", 's'), va_arg(args.list, const wchar_t*));
+            return true;
+        case 'p': PutByRuntime(sink, ConversionText(conversion, "", 'p'), va_arg(args.list, void*)); return true;
+        case 'n': StoreCount(args, conversion.size, sink.Count()); return true;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': {
+            FloatArg arg;
+            arg.isLong = conversion.size == Size::kLongDouble;
+            if (arg.isLong)
+                arg.longValue = va_arg(args.list, long double);
+            else
+                arg.value = va_arg(args.list, double);
+            PutFloat(sink, conversion, arg);
+            return true;
+        }
+        default: return false;
+    }
+}
+
 }  // namespace
 
 int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
@@ -746,7 +710,7 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
     va_copy(args.list, list);
     bool supported = true;
     const char* p = format;
-    while (*p && supported) {
+    while (*p) {
         if (*p != '%') {
             const char* percent = std::strchr(p, '%');
             const size_t run = percent ? static_cast<size_t>(percent - p) : std::strlen(p);
@@ -756,112 +720,18 @@ int FormatCArgs(char* out, size_t size, const char* format, va_list list) {
         }
         const char* start = p++;
         Conversion conversion;
-        for (bool flag = true; flag; ) {
-            switch (*p) {
-                case '-': conversion.left = true; break;
-                case '+': conversion.plus = true; break;
-                case ' ': conversion.space = true; break;
-                case '#': conversion.alternate = true; break;
-                case '0': conversion.zero = true; break;
-                default: flag = false; continue;
-            }
-            ++p;
-        }
-        if (*p == '*') {
-            ++p;
-            const int width = va_arg(args.list, int);
-            if (width < 0) conversion.left = true;
-            conversion.width = width < 0 ? (width == INT_MIN ? INT_MAX : -width) : width;
-        } else {
-            conversion.width = ReadNumber(p);
-        }
-        if (*p == '$') {
+        if (!ReadConversion(p, args, &conversion)) {
             supported = false;
             break;
         }
-        if (*p == '.') {
-            ++p;
-            if (*p == '*') {
-                ++p;
-                const int precision = va_arg(args.list, int);
-                conversion.precision = precision < 0 ? -1 : precision;
-            } else {
-                conversion.precision = ReadNumber(p);
-            }
-        }
-        conversion.size = ReadSize(p);
-        conversion.letter = *p;
+        // A conversion that the format's end cuts short, and a letter that
+        // is no conversion, stand as they are.
         if (*p == '\0') {
             sink.Put(start, static_cast<size_t>(p - start));
             break;
         }
         ++p;
-        switch (conversion.letter) {
-            case '%': sink.Put('%'); break;
-            case 'd':
-            case 'i': {
-                const intmax_t value = SignedArg(args, conversion.size);
-                const uintmax_t magnitude =
-                    value < 0 ? uintmax_t{0} - static_cast<uintmax_t>(value) : static_cast<uintmax_t>(value);
-                PutInteger(sink, conversion, magnitude, value < 0);
-                break;
-            }
-            case 'u':
-            case 'o':
-            case 'x':
-            case 'X': PutInteger(sink, conversion, UnsignedArg(args, conversion.size), false); break;
-            case 'c':
-                if (conversion.size == Size::kLong) {
-                    PutByRuntime(sink, ConversionText(conversion, "l", 'c'),
-                                 static_cast<wint_t>(va_arg(args.list, unsigned)));
-                } else {
-                    const char c = static_cast<char>(va_arg(args.list, int));
-                    PutField(sink, conversion, {}, std::string_view(&c, 1), false);
-                }
-                break;
-            case 'C':
-                PutByRuntime(sink, ConversionText(conversion, "l", 'c'),
-                             static_cast<wint_t>(va_arg(args.list, unsigned)));
-                break;
-            case 's':
-                if (conversion.size == Size::kLong) {
-                    PutByRuntime(sink, ConversionText(conversion, "l", 's'), va_arg(args.list, const wchar_t*));
-                } else {
-                    const char* text = va_arg(args.list, const char*);
-                    if (!text) text = conversion.precision < 0 || conversion.precision >= 6 ? "(null)" : "";
-                    size_t length = 0;
-                    while (text[length] &&
-                           (conversion.precision < 0 || length < static_cast<size_t>(conversion.precision)))
-                        ++length;
-                    PutField(sink, conversion, {}, std::string_view(text, length), false);
-                }
-                break;
-            case 'S':
-                PutByRuntime(sink, ConversionText(conversion, "l", 's'), va_arg(args.list, const wchar_t*));
-                break;
-            case 'p': PutByRuntime(sink, ConversionText(conversion, "", 'p'), va_arg(args.list, void*)); break;
-            case 'n': StoreCount(args, conversion.size, sink.Count()); break;
-            case 'f':
-            case 'F':
-            case 'e':
-            case 'E':
-            case 'g':
-            case 'G':
-            case 'a':
-            case 'A': {
-                FloatArg arg;
-                arg.isLong = conversion.size == Size::kLongDouble;
-                if (arg.isLong)
-                    arg.longValue = va_arg(args.list, long double);
-                else
-                    arg.value = va_arg(args.list, double);
-                PutFloat(sink, conversion, arg);
-                break;
-            }
-            default:  // not a conversion: the text stands as it is
-                sink.Put(start, static_cast<size_t>(p - start));
-                break;
-        }
+        if (!PutConversion(sink, conversion, args)) sink.Put(start, static_cast<size_t>(p - start));
     }
     va_end(args.list);
     sink.Terminate();

@@ -18,7 +18,8 @@
 
 #include "platform/c_locale_format.h"
 #include "platform/files.h"
-#include "tests/test_support.h"
+#include "platform/hotsync_log.h"
+#include "tests/base_support.h"
 
 namespace zov {
 namespace {
@@ -352,22 +353,33 @@ TEST_P(InDecimalCommaLocale, FormatCKeepsTheFullStop) {
     EXPECT_EQ(Unchecked("%d|%'d", 1234567, 1234567), "1234567|%'d") << "no grouping";
 }
 
+// The texts of the log's entries, as the log receives them.
+class TextLog : public HotSyncLog {
+public:
+    void AddEntry(const char* text, int32_t) override { texts.emplace_back(text); }
+    void AddFormattedText(int32_t, const char* text) override { texts.emplace_back(text); }
+    uint16_t GetState() override { return 0; }
+
+    std::vector<std::string> texts;
+};
+
 TEST_P(InDecimalCommaLocale, LogAndTextFilesKeepTheFullStop) {
     ZOV_SET_DECIMAL_COMMA_LOCALE(locale);
 
-    test::HandheldTest env;
-    env.log.AddFormattedEntry(22, "%.1f kg", 81.3);
-    ASSERT_EQ(env.log.Entries().size(), 1u);
-    EXPECT_EQ(env.log.Entries()[0].text, "81.3 kg");
+    TextLog log;
+    log.AddFormattedEntry(22, "%.1f kg", 81.3);
+    EXPECT_EQ(log.texts, std::vector<std::string>{"81.3 kg"});
 
-    const std::string path = env.desktopDir.hostFolder() + "numbers.txt";
+    test::TempDir folder;
+    const std::string path = folder.hostFolder() + "numbers.txt";
+    FileSystem& files = *DefaultFileSystem();
     {
-        std::unique_ptr<TextFile> file = env.platform.files->OpenText(path.c_str(), TextMode::kWrite);
+        std::unique_ptr<TextFile> file = files.OpenText(path.c_str(), TextMode::kWrite);
         ASSERT_TRUE(file);
         EXPECT_EQ(file->Printf("%6.2f\n", 39.69), 7);
         ASSERT_TRUE(file->Close());
     }
-    EXPECT_EQ(test::ReadFile(env.platform.files->MapPath(path.c_str())), " 39.69\r\n");
+    EXPECT_EQ(test::ReadFile(files.MapPath(path.c_str())), " 39.69\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, InDecimalCommaLocale, ::testing::ValuesIn(test::DecimalCommaLocales()),

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hotsync_log.h"  // ZOV_PRINTF
+#include "platform/c_locale_format.h"  // ZOV_PRINTF
 
 // windows.h names CopyFileA or CopyFileW CopyFile; FileSystem's own
 // CopyFile must keep its name wherever windows.h came first.

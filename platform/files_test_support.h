@@ -11,7 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/memory_files.h"
-#include "tests/test_support.h"
+#include "tests/base_support.h"
 
 namespace zov::test {
 

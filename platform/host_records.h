@@ -8,14 +8,22 @@
 
 namespace zov {
 
-// SyncType: the action of one HotSync.
+// SyncType: the action of one HotSync. The dialog offers 0, 2, 3 and 6; 4,
+// 5 and 7 are the host's own kinds of run, which the generic synchronizer
+// runs as copies: 5 to the desktop, leaving the handheld as it is, 4 and 7
+// to the handheld, leaving the desktop file as it is.
 enum SyncType : int32_t {
     kFastSync = 0,
     kSlowSync = 1,
     kCopyToDesktop = 2,
     kCopyToHandheld = 3,
+    kInstall = 4,
+    kBackup = 5,
     kDoNothing = 6,
+    kProfileInstall = 7,
 };
+// The highest SyncType: the generic synchronizer refuses any above it.
+constexpr int32_t kLastSyncType = kProfileInstall;
 
 #pragma pack(push, 1)
 

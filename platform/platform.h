@@ -11,9 +11,12 @@
 //     run.syncManager = &cache;
 //     ReportWriter(run).CopyReportToDesktop(settings);
 //
-// Every service must outlive every object it was handed to. Objects keep a
-// pointer to the context they were given, so the context itself must outlive
-// them as well.
+// Every service must outlive every object it was handed to. The long-lived
+// owners (the synchronizers, the report and chart writers, the loader) keep
+// a copy of the context. The objects they make (records, categories, stores,
+// the log, text buffers, run markers) keep a pointer to the owner's copy,
+// and their constructors refuse a temporary context: one that would be gone
+// before them does not compile.
 #pragma once
 
 namespace zov {
@@ -26,8 +29,9 @@ class Resources;
 class SyncManager;
 
 struct Platform {
-    // The handheld. Null when none is attached: an action that needs one
-    // then does nothing.
+    // The handheld. Null when none is attached; below the edges it is
+    // reached through HandheldOf (platform/no_handheld.h), which gives the
+    // handheld on which nothing exists then.
     SyncManager* syncManager = nullptr;
     // The user's HotSync log. Null: entries go nowhere.
     HotSyncLog* log = nullptr;

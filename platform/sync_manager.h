@@ -2,8 +2,8 @@
 //
 // One operation per Sync Manager call the system makes. Each returns the
 // Sync Manager's signed 32-bit result unchanged: 0 for success,
-// kSyncErrNotFound (0x4003) for a missing database or record or the end of a
-// read loop, anything else for a failure. Handheld numbers are big-endian;
+// kSyncErrNotFound for a missing database or record or the end of a read
+// loop, anything else for a failure. Handheld numbers are big-endian;
 // the byte-order conversions turn them into host order.
 //
 // The windows build's binding forwards to SYNC20.dll; the native build has

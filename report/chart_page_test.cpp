@@ -9,22 +9,13 @@
 
 #include "report/chart_page.h"
 #include "report/diary_image.h"
+#include "tests/report_support.h"
 
 namespace zov {
 namespace {
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
-    return count;
-}
-
-// The <figure> of chart `id`, or "".
-std::string Figure(const std::string& page, const std::string& id) {
-    const size_t start = page.find("<figure id=\"" + id + "\">");
-    if (start == std::string::npos) return std::string();
-    return page.substr(start, page.find("</figure>", start) - start);
-}
+using test::Count;
+using test::Figure;
 
 // The text of the first <tag id="id"> ... </tag>.
 std::string Element(const std::string& text, const std::string& tag, const std::string& id) {

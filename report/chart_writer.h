@@ -14,7 +14,7 @@ constexpr const char kChartFileName[] = "ZOVDiet.html";
 
 enum class ChartStatus {
     kWritten,
-    kNoDiary,      // no Sync Manager, or ZOVDietDb cannot be opened
+    kNoDiary,      // no handheld, or ZOVDietDb cannot be opened
     kCannotRead,   // a record of the diary cannot be read
     kCannotWrite,  // the page cannot be written
 };
@@ -22,8 +22,9 @@ enum class ChartStatus {
 class ChartWriter {
 public:
     // The platform's Sync Manager reads the diary and its files take the
-    // page.
-    explicit ChartWriter(const Platform& platform) : platform_(&platform) {}
+    // page. The writer keeps a copy of `platform`; the services must outlive
+    // it.
+    explicit ChartWriter(const Platform& platform) : platform_(platform) {}
 
     // Reads the whole diary and writes the page of the period asked for to
     // hostPath, replacing the file whole: on any failure the file stays as
@@ -31,7 +32,7 @@ public:
     ChartStatus WriteChart(const char* hostPath, const ChartPeriodRequest& period = ChartPeriodRequest());
 
 private:
-    const Platform* platform_;
+    Platform platform_;
 };
 
 }  // namespace zov

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 #include "report/diary_date.h"
 
 namespace zov {

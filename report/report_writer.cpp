@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "platform/resources.h"
-#include "platform/sync_manager.h"
+#include "platform/no_handheld.h"
 #include "report/diary_date.h"
 #include "report/diary_numbers.h"
 #include "report/diet_layouts.h"
@@ -104,15 +104,14 @@ std::unique_ptr<AtomicTextFile> OpenReport(const Platform& platform, const SyncS
 }  // namespace
 
 ReportWriter::ReportWriter(const Platform& platform, RecordSectionsWriter sections)
-    : platform_(&platform), sections_(sections) {}
+    : platform_(platform), sections_(sections) {}
 
 int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
-    SyncManager* manager = platform_->syncManager;
-    HotSyncLog* log = platform_->log;
-    if (!manager) return 1;
-
-    // No diary, no report: nothing logged, no file touched. A diary that is
-    // there but cannot be opened is a failure the user must hear of.
+    // No handheld or no diary, no report: nothing logged, no file touched.
+    // A diary that is there but cannot be opened is a failure the user must
+    // hear of.
+    SyncManager* manager = &HandheldOf(platform_);
+    HotSyncLog* log = platform_.log;
     uint8_t handle = 0;
     const int32_t opened = OpenDiary(*manager, &handle);
     if (opened != 0) {
@@ -121,7 +120,7 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
     }
 
     char path[kReportPathSize];
-    std::unique_ptr<AtomicTextFile> report = OpenReport(*platform_, runSettings, path);
+    std::unique_ptr<AtomicTextFile> report = OpenReport(platform_, runSettings, path);
     if (report && !(WriteReport(*manager, handle, *report) && report->Commit())) LogCannotWrite(path);
     report.reset();
     manager->CloseDatabase(handle);
@@ -129,7 +128,7 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
 }
 
 bool ReportWriter::WriteReport(SyncManager& manager, uint8_t handle, TextFile& report) {
-    HotSyncLog* log = platform_->log;
+    HotSyncLog* log = platform_.log;
     ReportText text(report);
 
     // The profile: what the block's read delivered, zeros behind it; a read
@@ -147,9 +146,9 @@ bool ReportWriter::WriteReport(SyncManager& manager, uint8_t handle, TextFile& r
 }
 
 void ReportWriter::LogCannotWrite(const char* path) {
-    HotSyncLog* log = platform_->log;
+    HotSyncLog* log = platform_.log;
     char format[128];
-    if (log && platform_->resources->LoadString(kStrCannotWriteReport, format, sizeof format) > 0)
+    if (log && platform_.resources->LoadString(kStrCannotWriteReport, format, sizeof format) > 0)
         log->AddFormattedEntry(kActivityFailure, format, path);
 }
 

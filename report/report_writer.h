@@ -28,7 +28,8 @@ class TextFile;
 class ReportWriter {
 public:
     // The platform's Sync Manager reads the diary (a run hands in its read
-    // cache there), its files take the report and its log the failures.
+    // cache there), its files take the report and its log the failures. The
+    // writer keeps a copy of `platform`; the services must outlive it.
     // `sections` writes the diet, exercise and weight sections (another
     // writer of the same sections can be handed in to compare the two).
     explicit ReportWriter(const Platform& platform, RecordSectionsWriter sections = WriteRecordSections);
@@ -37,7 +38,7 @@ public:
     ReportWriter& operator=(const ReportWriter&) = delete;
 
     // Writes ZOVDiet.csv into the settings' userFolder from the handheld
-    // diary. Always 1; without a Sync Manager or a diary nothing is done.
+    // diary. Always 1; without a handheld or a diary nothing is done.
     int32_t CopyReportToDesktop(const SyncSettings& settings);
 
 private:
@@ -49,7 +50,7 @@ private:
     // "ZOVDiet: Cannot write file '%s'." (string 8010) for `path`.
     void LogCannotWrite(const char* path);
 
-    const Platform* platform_;
+    Platform platform_;
     RecordSectionsWriter sections_;
     // The diary's application-information block and one diary record at a
     // time.

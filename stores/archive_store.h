@@ -17,6 +17,7 @@ public:
     // replaced by ".ARC". Its SyncType is always 0.
     ArchiveStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* dbName,
                  const char* archiveName, const char* folder);
+    ArchiveStore(const Platform&&, ConduitLog*, uint32_t, const char*, const char*, const char*) = delete;
 
     // Archiving is idempotent: when the archive already holds a record with
     // the record's id (not 0) whose contents compare equal (bytes,
@@ -28,9 +29,9 @@ public:
     /* 30 */ int32_t LoadForSync() override;
     // SaveFile (a failure is returned, not logged), then CloseFile; 0.
     /* 31 */ int32_t FinishSync() override;
-    // At the start: reads an existing archive; a missing one leaves the
-    // store empty (0), one that exists but cannot be opened gives 4373.
-    // When saving: opens the replacement.
+    // At the start: reads an existing archive; a missing one leaves the store
+    // empty (0), one that exists but cannot be opened gives
+    // kStoreCannotOpenFile. When saving: opens the replacement.
     /* 75 */ int32_t OpenFileForSync() override;
 };
 

@@ -1,5 +1,6 @@
 #include "stores/backup_store.h"
 
+#include "platform/host_records.h"
 #include "stores/store_results.h"
 
 namespace zov {
@@ -13,7 +14,7 @@ BackupStore::BackupStore(const Platform& platform, ConduitLog* log, uint32_t opt
 int32_t BackupStore::LoadForSync() {
     if (loaded) return 0;
     loaded = 1;
-    if (syncType != 1) return 0;
+    if (syncType != kSlowSync) return 0;
     const int32_t result = LoadFile();
     return result == kStoreFileNotOpen ? 0 : result;
 }
@@ -24,7 +25,7 @@ int32_t BackupStore::FinishSync() {
 }
 
 int32_t BackupStore::OpenFileForSync() {
-    if (syncType != 1 || !readOnOpen) return 0;
+    if (syncType != kSlowSync || !readOnOpen) return 0;
     const int32_t opened = Open(0);
     if (opened == 0) return LoadForSync();
     // No backup yet leaves the store empty; one that is there but cannot be

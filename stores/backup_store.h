@@ -18,16 +18,17 @@ public:
     // the extension of the path replaced by ".BAK".
     BackupStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* dbName,
                 const char* fileName, const char* folder, int32_t syncType);
+    BackupStore(const Platform&&, ConduitLog*, uint32_t, const char*, const char*, const char*, int32_t) = delete;
 
     // Once per store: in a slow synchronisation LoadFile (a closed file,
-    // 4378, gives 0); otherwise nothing.
+    // kStoreFileNotOpen, gives 0); otherwise nothing.
     /* 30 */ int32_t LoadForSync() override;
     // Closes the file, then copies the desktop file over the backup: 0, or
-    // 4390 when the copy fails (the backup then stays as it was).
+    // kStoreBackupFailed when the copy fails (the backup then stays as it was).
     /* 31 */ int32_t FinishSync() override;
     // Only at the start of a slow synchronisation: reads the backup; a
     // missing one leaves the store empty (0), one that cannot be opened
-    // gives 4373.
+    // gives kStoreCannotOpenFile.
     /* 75 */ int32_t OpenFileForSync() override;
 
     const std::string& DesktopPath() const { return desktopPath; }

@@ -42,29 +42,6 @@ void PutName(uint8_t* field, size_t size, const char* name) {
 
 }  // namespace
 
-uint16_t GetLittle16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-
-uint32_t GetLittle32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void PutLittle16(uint8_t* bytes, uint16_t value) {
-    bytes[0] = static_cast<uint8_t>(value);
-    bytes[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutLittle32(uint8_t* bytes, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void SwapLong(uint32_t* value) {
-    const uint32_t v = *value;
-    *value = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-
-void SwapShort(uint16_t* value) { *value = static_cast<uint16_t>(*value >> 8 | *value << 8); }
-
 DesktopFileHeader::DesktopFileHeader() {
     std::memset(bytes_, 0, sizeof bytes_);
     PutLittle32(bytes_, kDesktopHeaderSize);

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 
 namespace zov {
 
@@ -57,15 +58,6 @@ enum : uint16_t {
     kDesktopAdded = 0x08,
     kDesktopPrivate = 0x10,
 };
-
-uint16_t GetLittle16(const uint8_t* bytes);
-uint32_t GetLittle32(const uint8_t* bytes);
-void PutLittle16(uint8_t* bytes, uint16_t value);
-void PutLittle32(uint8_t* bytes, uint32_t value);
-
-// Byte order reversed in place.
-void SwapLong(uint32_t* value);
-void SwapShort(uint16_t* value);
 
 // The file header, kept as its 84 bytes so that the fields the system does
 // not use are written back as they were read.
@@ -114,11 +106,12 @@ private:
 class DesktopInfoBlock {
 public:
     // A zeroed block with room for `capacity` data bytes: blockSize 56 +
-    // capacity, the tag, data offset 56, the capacity, data length 0. 4356
-    // when the block would exceed 65520 bytes, 4354 when memory runs out.
+    // capacity, the tag, data offset 56, the capacity, data length 0.
+    // kStoreValueTooLarge when the block would exceed 65520 bytes,
+    // kResultNoMemory when memory runs out.
     static int32_t Create(uint32_t capacity, std::unique_ptr<DesktopInfoBlock>* block);
     // A copy of a whole block as read from a file; `failure` (and no block)
-    // when the bytes do not describe themselves (CheckBlockBytes), 4354
+    // when the bytes do not describe themselves (CheckBlockBytes), kResultNoMemory
     // when memory runs out.
     static int32_t FromBytes(const uint8_t* bytes, uint32_t size, int32_t failure,
                              std::unique_ptr<DesktopInfoBlock>* block);
@@ -161,15 +154,16 @@ bool CheckBlockBytes(const uint8_t* bytes, uint32_t size);
 // data.
 //
 // Fills `record` from a record buffer: id, category, the data (dataLength
-// bytes at dataOffset), index -1, the status bits of the attributes and
-// the private bit (as 0x10). 4383 when the head puts the data outside the
-// buffer (dataOffset not 40, or dataLength above 65480); 4354 when the
-// data cannot be allocated.
+// bytes at dataOffset), index -1, the status bits of the attributes and the
+// private bit (as 0x10). kStoreBadRecordHeader when the head puts the data
+// outside the buffer (dataOffset not 40, or dataLength above 65480);
+// kResultNoMemory when the data cannot be allocated.
 int32_t DecodeRecord(const uint8_t* recordBuffer, SyncRecord* record);
 // Fills a record buffer's head and data from `record`. The buffer's first
-// field holds the room for the whole record (at most 65520); 4353 when the
-// data does not fit in it. The private bit is always written; the status
-// bits only when `omitStatus` is 0. The caller sets recordSize.
+// field holds the room for the whole record (at most 65520);
+// kResultBufferTooSmall when the data does not fit in it. The private bit is
+// always written; the status bits only when `omitStatus` is 0. The caller sets
+// recordSize.
 int32_t EncodeRecord(const SyncRecord& record, uint8_t* recordBuffer, int32_t omitStatus);
 
 // The parts of one desktop database file.

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "stores/store_results.h"
 #include "stores/text_buffer.h"
 

@@ -4,10 +4,10 @@
 // here.
 //
 // Every read is bounded by the image: a read that finds no byte left gives
-// 4375, one that finds fewer than it wants 4377 (it takes what is there).
-// Sizes from the file are checked before anything is read or allocated for
-// them, so a damaged or hostile file gives a result code and nothing is
-// read outside the image or a buffer.
+// kStoreReadAtEnd, one that finds fewer than it wants kStoreReadShort (it
+// takes what is there). Sizes from the file are checked before anything is
+// read or allocated for them, so a damaged or hostile file gives a result code
+// and nothing is read outside the image or a buffer.
 #pragma once
 
 #include <cstddef>
@@ -29,36 +29,37 @@ public:
     size_t Position() const { return position_; }
     size_t Remaining() const { return size_ - position_; }
 
-    // `count` bytes into `buffer`: 0 when all were there (also for 0), 4375
-    // when none was, 4377 when only some were (those are copied).
+    // `count` bytes into `buffer`: 0 when all were there (also for 0),
+    // kStoreReadAtEnd when none was, kStoreReadShort when only some were
+    // (those are copied).
     int32_t ReadExact(void* buffer, uint32_t count);
     // As ReadExact with *count; on success *count is the number read.
     int32_t ReadCounted(void* buffer, uint32_t* count);
     int32_t ReadByte(uint8_t* value);
     int32_t ReadShort(uint16_t* value);
     int32_t ReadLong(uint32_t* value);
-    // A length-prefixed string (one length byte, or 255 and a 16-bit
-    // length) into `destination`, which has room for *capacity characters
-    // and a terminator. The destination starts with a NUL; a length above
-    // *capacity (signed) gives 4353 with the length in *capacity; otherwise
-    // the characters are read and terminated and *capacity becomes the
-    // length. 4361 for a missing destination or capacity.
+    // A length-prefixed string (one length byte, or 255 and a 16-bit length)
+    // into `destination`, which has room for *capacity characters and a
+    // terminator. The destination starts with a NUL; a length above *capacity
+    // (signed) gives kResultBufferTooSmall with the length in *capacity;
+    // otherwise the characters are read and terminated and *capacity becomes
+    // the length. kStoreMissingArgument for a missing destination or capacity.
     int32_t ReadString(char* destination, int32_t* capacity);
-    // A length-prefixed string into `text`, which first becomes empty. 4354
-    // when the text cannot hold it (and its terminator).
+    // A length-prefixed string into `text`, which first becomes empty.
+    // kResultNoMemory when the text cannot hold it (and its terminator).
     int32_t ReadStringInto(TextBuffer& text);
 
-    // The 84-byte header: 0, 4375 when the image is empty, 4380 when it is
-    // shorter than a header.
+    // The 84-byte header: 0, kStoreReadAtEnd when the image is empty,
+    // kStoreBadHeader when it is shorter than a header.
     int32_t ReadHeader(DesktopFileHeader* header);
     // A block of `size` bytes (the header's size for it): `failure` when the
     // rest of the image is shorter or the bytes do not describe a block
-    // (CheckBlockBytes); 4354 when memory runs out.
+    // (CheckBlockBytes); kResultNoMemory when memory runs out.
     int32_t ReadBlock(uint32_t size, int32_t failure, std::unique_ptr<DesktopInfoBlock>* block);
     // One record into a 65520-byte record buffer, with dataLength set to the
-    // bytes read: 4383 when its head is cut off or gives a recordSize below
-    // 40 or above 65520 or a dataOffset other than 40; 4375 or 4377 when the
-    // image ends in its data.
+    // bytes read: kStoreBadRecordHeader when its head is cut off or gives a
+    // recordSize below 40 or above 65520 or a dataOffset other than 40;
+    // kStoreReadAtEnd or kStoreReadShort when the image ends in its data.
     int32_t ReadRecord(uint8_t* recordBuffer);
     // Past a block, or a record, with the checks and results of ReadBlock or
     // ReadRecord (but for 4354: nothing is allocated).
@@ -78,17 +79,17 @@ private:
     size_t position_;
 };
 
-// Reads a whole file image into `contents` (which is emptied first): 0, or
-// the code of the first failure with what was read before it left in
-// `contents`: 4380 for a header cut short, one whose recordCount is
-// negative or more than the rest of the file could hold, or one that
-// announces fewer records than the file holds (any byte after the last
-// announced record); 4381 / 4382 for an application- / sort-information
-// block cut short or not describing itself; then the codes of ReadRecord
-// and DecodeRecord for the first record that cannot be read; 4354 when
-// memory runs out. An empty image is
-// a database with the zeroed header and nothing else (0). Records come in
-// file order, each with index -1, made on `platform`.
+// Reads a whole file image into `contents` (which is emptied first): 0, or the
+// code of the first failure with what was read before it left in `contents`:
+// kStoreBadHeader for a header cut short, one whose recordCount is negative or
+// more than the rest of the file could hold, or one that announces fewer
+// records than the file holds (any byte after the last announced record);
+// kStoreBadAppInfo / kStoreBadSortInfo for an application- / sort-information
+// block cut short or not describing itself; then the codes of ReadRecord and
+// DecodeRecord for the first record that cannot be read; kResultNoMemory when
+// memory runs out. An empty image is a database with the zeroed header and
+// nothing else (0). Records come in file order, each with index -1, made on
+// `platform`.
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents);
 
 // The number of records of a whole file image, with every check of

@@ -13,6 +13,7 @@
 
 #include "model/categories.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_reader.h"
 #include "stores/desktop_file_text.h"
@@ -37,10 +38,6 @@ Image SmallFile() {
     image.Header(3, 64, 60).Block(8, "app-data", 7).Block(4, "srt");
     image.Record(10, 0, 2, "abc").Record(11, 0x10, 0, "").Record(12, 0, 15, "last one");
     return image;
-}
-
-std::string DataText(const SyncRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
 }
 
 // Reads the image, and checks that counting its records without reading
@@ -161,7 +158,7 @@ TEST(DesktopFileWrite, RoundTripsAFileByteForByte) {
     ASSERT_NE(contents.sortInfo, nullptr);
     EXPECT_EQ(contents.sortInfo->BlockSize(), 60u);
     ASSERT_EQ(contents.records.size(), 3u);
-    EXPECT_EQ(DataText(contents.records[2]), "last one");
+    EXPECT_EQ(test::DataText(contents.records[2]), "last one");
     EXPECT_EQ(contents.records[2].GetCategory(), 15);
     std::vector<uint8_t> written;
     ASSERT_EQ(WriteDesktopFile(contents, &written), 0);
@@ -195,7 +192,7 @@ TEST(DesktopFileRead, AFileEndingAfterTwoOfThreeRecordsKeepsTheTwo) {
     DesktopFileContents contents;
     EXPECT_EQ(Load(image.bytes, &contents), kStoreBadRecordHeader);
     ASSERT_EQ(contents.records.size(), 2u);
-    EXPECT_EQ(DataText(contents.records[1]), std::string(30, 'b'));
+    EXPECT_EQ(test::DataText(contents.records[1]), std::string(30, 'b'));
 }
 
 TEST(DesktopFileRead, TheRecordSizeDecidesTheDataLength) {
@@ -205,7 +202,7 @@ TEST(DesktopFileRead, TheRecordSizeDecidesTheDataLength) {
     image.bytes[84 + 36] = 9;
     DesktopFileContents contents;
     ASSERT_EQ(Load(image.bytes, &contents), 0);
-    EXPECT_EQ(DataText(contents.records[0]), "abc");
+    EXPECT_EQ(test::DataText(contents.records[0]), "abc");
 }
 
 struct Malformation {
@@ -370,13 +367,6 @@ TEST(DesktopFileValues, WriteAndReadLittleEndianValuesAndItems) {
     EXPECT_EQ(Hex(rest, 19), "06000000" "0d0c0b0a" "05000000" "09000000" "02" "6869");
     EXPECT_EQ(reader.ReadExact(rest, 1), kStoreReadAtEnd);
     EXPECT_EQ(reader.ReadExact(rest, 0), 0);
-
-    uint32_t swapped = 0x01020304;
-    SwapLong(&swapped);
-    EXPECT_EQ(swapped, 0x04030201u);
-    uint16_t swappedShort = 0x0102;
-    SwapShort(&swappedShort);
-    EXPECT_EQ(swappedShort, 0x0201);
 }
 
 struct StringCase {

@@ -11,7 +11,7 @@ namespace zov {
 // At most `count` source characters into `destination` with every line
 // feed written as CR LF, then a terminator (a source without line feeds is
 // copied as it is). The destination needs room for twice the count plus
-// one. 4361 for a missing destination, else 0.
+// one. kStoreMissingArgument for a missing destination, else 0.
 int32_t ToFileText(const char* source, char* destination, int32_t count);
 
 // As ToFileText into a destination of `size` bytes: characters are taken

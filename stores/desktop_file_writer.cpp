@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/byte_order.h"
 #include "stores/store_results.h"
 
 namespace zov {

@@ -23,8 +23,9 @@ public:
     // Hands the bytes over; the writer is then empty.
     std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }
 
-    // Appends `count` bytes: 0, 4384 when memory runs out (nothing added),
-    // 4361 for missing bytes with a nonzero count.
+    // Appends `count` bytes: 0, kStoreWriteFailed when memory runs out
+    // (nothing added), kStoreMissingArgument for missing bytes with a nonzero
+    // count.
     int32_t WriteBytes(const void* bytes, uint32_t count);
     // Little-endian values.
     int32_t WriteLong(uint32_t value);
@@ -32,7 +33,7 @@ public:
     int32_t WriteByte(uint8_t value);
     // A length-prefixed string: a missing or empty text is the byte 0, a
     // length below 255 one byte, a longer one the byte 255 and a 16-bit
-    // length; then the characters without terminator. 4356 (nothing
+    // length; then the characters without terminator. kStoreValueTooLarge (nothing
     // written) for a text longer than a 16-bit length can say.
     int32_t WriteString(const char* text);
     // An item: the 32-bit tag, then the value.
@@ -46,8 +47,9 @@ public:
                         const DesktopInfoBlock* sortInfo);
     // The whole block.
     int32_t WriteBlock(const DesktopInfoBlock& block);
-    // One record, its status bits omitted and its private bit kept. 4353
-    // (nothing written) when its data exceeds 65480 bytes.
+    // One record, its status bits omitted and its private bit kept.
+    // kResultBufferTooSmall (nothing written) when its data exceeds 65480
+    // bytes.
     int32_t WriteRecord(const SyncRecord& record);
 
 private:

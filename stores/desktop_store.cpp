@@ -9,6 +9,7 @@
 #include "model/sync_record.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
+#include "platform/host_records.h"
 #include "stores/desktop_file_reader.h"
 #include "stores/desktop_file_writer.h"
 #include "stores/store_results.h"
@@ -63,7 +64,7 @@ DesktopStore::~DesktopStore() { CloseFile(0); }
 int32_t DesktopStore::Open(int32_t mode) {
     CloseFile(0);
     if (mode >= 0 && mode <= 3 && !filePath.empty())
-        fileHandle = platform->files->Open(filePath.c_str(), static_cast<OpenMode>(mode));
+        fileHandle = platform_->files->Open(filePath.c_str(), static_cast<OpenMode>(mode));
     return fileHandle ? 0 : kStoreCannotOpenFile;
 }
 
@@ -186,11 +187,11 @@ int32_t DesktopStore::LoadForSync() {
     if (loaded) return 0;
     loaded = 1;
     switch (syncType) {
-        case 0: case 1: {
+        case kFastSync: case kSlowSync: {
             const int32_t result = LoadFile();
             return result == kStoreFileNotOpen ? kStoreFirstSync : result;
         }
-        case 3: case 4: case 7:
+        case kCopyToHandheld: case kInstall: case kProfileInstall:
             return LoadFile();
         default:
             return 0;
@@ -201,7 +202,7 @@ int32_t DesktopStore::FinishSync() {
     readOnOpen = 0;
     ClearAllStatus();
     switch (syncType) {
-        case 0: case 1: case 2: case 3: case 5: {
+        case kFastSync: case kSlowSync: case kCopyToDesktop: case kCopyToHandheld: case kBackup: {
             const int32_t result = SaveFile();
             if (result != 0 && log) log->ReportSaveFailed(result);
             return result;
@@ -315,18 +316,6 @@ int32_t DesktopStore::SetAppData(uint32_t length, const void* bytes) {
     return 0;
 }
 
-int32_t DesktopStore::GetAppData(void* destination, uint32_t* length) {
-    const int32_t available = AppDataLength();
-    if (available == 0) return 0;
-    if (!length) return kStoreMissingArgument;
-    const uint32_t room = *length;
-    *length = static_cast<uint32_t>(available);
-    if (room < static_cast<uint32_t>(available)) return kResultBufferTooSmall;
-    if (!destination) return kStoreMissingArgument;
-    std::memcpy(destination, appInfo->Data() + AppDataOffset(), static_cast<uint32_t>(available));
-    return 0;
-}
-
 uint8_t* DesktopStore::AppData() { return AppDataLength() == 0 ? nullptr : appInfo->Data() + AppDataOffset(); }
 
 int32_t DesktopStore::AppDataLength() {
@@ -351,7 +340,7 @@ int32_t DesktopStore::LoadCategories() {
     delete categories;
     categories = nullptr;
     if (!appInfo || appInfo->DataLength() == 0) return kStoreNoCategoryData;
-    categories = new (std::nothrow) CategoryTable(*platform, appInfo->Data(), appInfo->DataLength());
+    categories = new (std::nothrow) CategoryTable(*platform_, appInfo->Data(), appInfo->DataLength());
     return categories ? 0 : kResultNoMemory;
 }
 
@@ -377,7 +366,7 @@ int32_t DesktopStore::StepModifiedInCategory(SyncRecord& out) { return WalkRecor
 
 int32_t DesktopStore::AddRecordFromFile(const uint8_t* recordBuffer) {
     if (!recordBuffer) return kStoreMissingArgument;
-    SyncRecord record(*platform);
+    SyncRecord record(*platform_);
     const int32_t decoded = DecodeRecord(recordBuffer, record);
     return decoded != 0 ? decoded : AddLoadedRecord(record);
 }
@@ -388,7 +377,7 @@ int32_t DesktopStore::AddLoadedRecord(SyncRecord& record) {
     // handheld record that happens to have that id. It is new, as one with
     // id 0 is, and takes the id the handheld gives it.
     if (record.IsAdded()) record.SetId(0);
-    if (syncType == 1) record.SetMarked(1);
+    if (syncType == kSlowSync) record.SetMarked(1);
     return AddRecord(record);
 }
 
@@ -429,23 +418,24 @@ int32_t DesktopStore::CloseFile(int32_t) {
 // either: if the run fails before the save, the user keeps the old file.
 int32_t DesktopStore::OpenFileForSync() {
     switch (syncType) {
-        case 0: case 1:
-        case 3:
+        case kFastSync: case kSlowSync:
+        case kCopyToHandheld:
             if (!readOnOpen) break;
             {
                 const int32_t result = Open(0);
                 // Only a file that is not there is a first synchronisation;
                 // one that exists but cannot be opened is a failure.
-                if (syncType != 3 && result == kStoreCannotOpenFile && !FileExists()) return kStoreFirstSync;
+                if (syncType != kCopyToHandheld && result == kStoreCannotOpenFile && !FileExists())
+                    return kStoreFirstSync;
                 return result;
             }
-        case 2: case 5:
+        case kCopyToDesktop: case kBackup:
             if (!readOnOpen) break;
             dirty = 1;
             return 0;
-        case 4: case 7:
+        case kInstall: case kProfileInstall:
             return Open(0);
-        case 6:
+        case kDoNothing:
             return 0;
         default:
             return kStoreBadSyncType;
@@ -457,7 +447,7 @@ int32_t DesktopStore::OpenFileForSync() {
 int32_t DesktopStore::OpenReplacement() {
     CloseFile(0);
     if (filePath.empty()) return kStoreCannotOpenFile;
-    std::unique_ptr<AtomicFile> file = platform->files->OpenAtomic(filePath.c_str());
+    std::unique_ptr<AtomicFile> file = platform_->files->OpenAtomic(filePath.c_str());
     if (!file) return kStoreCannotOpenFile;
     replacement = file.get();
     fileHandle = std::move(file);
@@ -537,7 +527,7 @@ int32_t DesktopStore::LoadFile() {
         result = ReadWholeFile(&image);
         CloseFile(0);
         if (result != 0) return result;
-        result = ReadDesktopFile(*platform, image.data(), image.size(), &contents);
+        result = ReadDesktopFile(*platform_, image.data(), image.size(), &contents);
     }
     *header = contents.header;
     appInfo = std::move(contents.appInfo);
@@ -567,7 +557,7 @@ int32_t DesktopStore::ReadExact(void* buffer, uint32_t count) {
 
 int32_t DesktopStore::CopyFile(const char* source, const char* destination, int32_t failIfExists) {
     if (!Given(source) || !Given(destination)) return 0;
-    return platform->files->CopyFile(source, destination, failIfExists != 0) ? 1 : 0;
+    return platform_->files->CopyFile(source, destination, failIfExists != 0) ? 1 : 0;
 }
 
 int32_t DesktopStore::NewHeader() {
@@ -609,7 +599,7 @@ int32_t DesktopStore::ClearAllStatus() {
 }
 
 void DesktopStore::ReplaceExtension(const char* extension) {
-    CodePage& codePage = *platform->codePage;
+    CodePage& codePage = *platform_->codePage;
     const char* start = filePath.c_str();
     const char* lastDot = nullptr;
     const char* lastBackslash = nullptr;
@@ -622,7 +612,7 @@ void DesktopStore::ReplaceExtension(const char* extension) {
     filePath += extension;
 }
 
-bool DesktopStore::FileExists() { return !filePath.empty() && platform->files->FileExists(filePath.c_str()); }
+bool DesktopStore::FileExists() { return !filePath.empty() && platform_->files->FileExists(filePath.c_str()); }
 
 void DesktopStore::RemoveAt(uint32_t slot) {
     records.Remove(slot);

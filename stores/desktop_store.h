@@ -7,11 +7,11 @@
 //
 // A save never leaves a torn or emptied file: SaveFile writes the whole file
 // to a temporary file beside it and replaces the database file with it only
-// once every byte was written (the platform's atomic replace). On any
-// failure the old file stays as it was and the result is 4384. For the same
-// reason a copy to the desktop (SyncType 2 or 5) neither reads nor empties
-// the existing file when the run starts: it only marks the store changed,
-// so that the save at its end replaces the file.
+// once every byte was written (the platform's atomic replace). On any failure
+// the old file stays as it was and the result is kStoreWriteFailed. For the
+// same reason a copy to the desktop (SyncType 2 or 5) neither reads nor
+// empties the existing file when the run starts: it only marks the store
+// changed, so that the save at its end replaces the file.
 //
 // The run's SyncType decides whether the file is read, replaced or left
 // alone (OpenFileForSync, LoadForSync, FinishSync). ArchiveStore and
@@ -53,16 +53,17 @@ public:
     // backslash unless the folder ends with one, and the file name
     // ("GenericDB.DAT" when it is missing or empty); without a folder the
     // file name alone; without both empty (the store then cannot load:
-    // 4379). The database name keeps at most 31 characters.
+    // kStoreNoFileName). The database name keeps at most 31 characters.
     DesktopStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* dbName,
                  const char* fileName, const char* folder, int32_t syncType);
+    DesktopStore(const Platform&&, ConduitLog*, uint32_t, const char*, const char*, const char*, int32_t) = delete;
     // Closes the file (a save not yet complete leaves the old file); nothing
     // is saved.
     ~DesktopStore() override;
 
-    // Closes, then opens the file unshared: 0 reading, 1 writing (both need
-    // an existing file), 2 reading and writing (created empty when
-    // missing), 3 reading and writing, emptied. 4373 when no file is open
+    // Closes, then opens the file unshared: 0 reading, 1 writing (both need an
+    // existing file), 2 reading and writing (created empty when missing), 3
+    // reading and writing, emptied. kStoreCannotOpenFile when no file is open
     // afterwards (other modes open nothing).
     /* 2 */ int32_t Open(int32_t mode) override;
     // OpenFileForSync.
@@ -72,31 +73,31 @@ public:
     /* 7 */ int32_t GetRecordCount(uint32_t* count) override;
     // The base lookup; the stored record loses its mark (the copy keeps it).
     /* 10 */ int32_t ReadRecordById(uint32_t id, SyncRecord& out, int32_t logFailure) override;
-    // -2004 for a category of 16 or above. Moves the category's records to
-    // 0 (as ChangeCategory) or deletes them; the store is changed.
+    // kStoreBadCategory for a category of 16 or above. Moves the category's
+    // records to 0 (as ChangeCategory) or deletes them; the store is changed.
     /* 18 */ int32_t RemoveCategory(int32_t category, int32_t moveToUnfiled) override;
-    // -2004 when either is 16 or above; each record of `from` gets `to` and
-    // is marked modified.
+    // kStoreBadCategory when either is 16 or above; each record of `from` gets
+    // `to` and is marked modified.
     /* 19 */ int32_t ChangeCategory(int32_t from, int32_t to) override;
     // The base add; the store is changed whatever the result.
     /* 21 */ int32_t AddRecord(SyncRecord& record) override;
-    // The stored record the record stands for (HeldSlot) takes the
-    // record's contents and keeps its slot, status and marks cleared; 4374
-    // when there is none.
+    // The stored record the record stands for (HeldSlot) takes the record's
+    // contents and keeps its slot, status and marks cleared;
+    // kStoreRecordNotInStore when there is none.
     /* 23 */ int32_t ModifyRecord(SyncRecord& record) override;
     // Deletes the stored record the record stands for (HeldSlot), or, for
-    // id 0, the one at the record's index; 4374 when there is none.
+    // id 0, the one at the record's index; kStoreRecordNotInStore when there is none.
     /* 24 */ int32_t DeleteRecord(SyncRecord& record) override;
     // The record in slot `index` takes the record's contents and keeps its
-    // slot, status and marks cleared; 4374 for -1, a slot at or beyond
-    // usedLength or an empty one.
+    // slot, status and marks cleared; kStoreRecordNotInStore for -1, a slot at
+    // or beyond usedLength or an empty one.
     /* 25 */ int32_t ReplaceRecordAt(int32_t index, SyncRecord& record) override;
-    // The first record (by slot) marked added; 4367 when none. The
+    // The first record (by slot) marked added; kStoreNoRecord when none. The
     // iteration is not touched.
     /* 27 */ int32_t ReadFirstAddedRecord(SyncRecord& out) override;
     /* 28 */ int32_t PurgeDeletedRecords() override;
-    // Once per store: 0 and 1 LoadFile (a closed file, 4378, gives 4387);
-    // 3, 4 and 7 LoadFile; others nothing.
+    // Once per store: 0 and 1 LoadFile (a closed file, kStoreFileNotOpen,
+    // gives kStoreFirstSync); 3, 4 and 7 LoadFile; others nothing.
     /* 30 */ int32_t LoadForSync() override;
     // Clears every record's status and marks; then for 0, 1, 2, 3 and 5
     // SaveFile, whose failure is logged and returned. 4, 6, 7 and others
@@ -106,34 +107,34 @@ public:
     /* 32 */ int32_t ReadAppInfo() override;
     // StoreCategories of a changed table, when the store uses categories.
     /* 33 */ int32_t WriteAppInfo() override;
-    // `newIndexes` holds 16 category indexes: each record of category i
-    // gets newIndexes[i] (unless -1) and is marked modified. 4361 for a
-    // missing table.
+    // `newIndexes` holds 16 category indexes: each record of category i gets
+    // newIndexes[i] (unless -1) and is marked modified. kStoreMissingArgument
+    // for a missing table.
     /* 34 */ int32_t RemapCategories(const int32_t* newIndexes) override;
-    // 4386 without a sort-information block; else as GetAppInfo.
+    // kStoreNoSortInfo without a sort-information block; else as GetAppInfo.
     /* 35 */ int32_t GetSortInfo(BlockDescriptor* block) override;
     /* 36 */ int32_t SetSortInfo(BlockDescriptor* block) override;
-    // 4385 without a block. The descriptor gets the name, the data length,
-    // the carried value and the data; 4353 (length set) when its capacity
-    // is smaller, 4361 without a buffer.
+    // kStoreNoAppInfo without a block. The descriptor gets the name, the data
+    // length, the carried value and the data; kResultBufferTooSmall (length
+    // set) when its capacity is smaller, kStoreMissingArgument without a
+    // buffer.
     /* 37 */ int32_t GetAppInfo(BlockDescriptor* block) override;
     // Replaces the block with the descriptor's bytesUsed bytes, name and
     // carried value; the descriptor's buffer stays the caller's. The store
     // is changed.
     /* 38 */ int32_t SetAppInfo(BlockDescriptor* block) override;
     /* 39 */ int32_t HasAppData() override;
-    // Replaces the application's part of the block (after the category
-    // block when the store uses categories); 4361 for missing bytes. Marks
-    // the store changed, so that the data is saved.
+    // Replaces the application's part of the block (after the category block
+    // when the store uses categories); kStoreMissingArgument for missing
+    // bytes. Marks the store changed, so that the data is saved.
     /* 40 */ int32_t SetAppData(uint32_t length, const void* bytes) override;
-    /* 41 */ int32_t GetAppData(void* destination, uint32_t* length) override;
     /* 42 */ uint8_t* AppData() override;
     /* 43 */ int32_t AppDataLength() override;
     // Replaces the header with a database description; the store is changed.
     /* 44 */ int32_t SetDatabaseInfo(const char* name, uint32_t flags, uint32_t type, uint32_t creator,
                                      uint32_t version, uint32_t first, uint32_t second, uint32_t third,
                                      uint32_t fourth) override;
-    // 0 without categories; 4366 when the block holds no data.
+    // 0 without categories; kStoreNoCategoryData when the block holds no data.
     /* 51 */ int32_t LoadCategories() override;
     // Writes a changed table into the block's first 276 bytes, making a
     // 332-byte block when there is none; the store is changed.
@@ -155,17 +156,18 @@ public:
     /* 74 */ virtual int32_t CloseFile(int32_t unused);
     // By SyncType and whether the run is starting or saving; see the .cpp.
     /* 75 */ virtual int32_t OpenFileForSync();
-    // When the store changed: the whole file, atomically. 0, or 4384 with
-    // the old file as it was.
+    // When the store changed: the whole file, atomically. 0, or
+    // kStoreWriteFailed with the old file as it was.
     /* 76 */ virtual int32_t SaveFile();
     // The whole open file into the empty store, then closes it; a record
     // marked added is loaded as new, with id 0 (it has never been on the
-    // handheld, so its id names nothing there). 4379
-    // without a path, 4378 when no file is open, the reading codes of
+    // handheld, so its id names nothing there). kStoreNoFileName
+    // without a path, kStoreFileNotOpen when no file is open, the reading codes of
     // stores/desktop_file_reader.h; what was read before a failure stays.
     /* 77 */ virtual int32_t LoadFile();
-    // One read of the open file: 0, 4375 when nothing was left, 4377 when
-    // only some bytes were, 4376 when the read failed, 4378 without a file.
+    // One read of the open file: 0, kStoreReadAtEnd when nothing was left,
+    // kStoreReadShort when only some bytes were, kStoreReadFailed when the
+    // read failed, kStoreFileNotOpen without a file.
     /* 78 */ virtual int32_t ReadCounted(void* buffer, uint32_t* count);
     /* 79 */ virtual int32_t ReadExact(void* buffer, uint32_t count);
     // A whole-file copy through the file layer, which replaces the
@@ -178,7 +180,7 @@ public:
     /* 84 */ virtual int32_t EncodeRecord(const SyncRecord& record, uint8_t* recordBuffer, int32_t omitStatus);
     // (Slots 85 to 106, the value operations, are DesktopFileReader's and
     // DesktopFileWriter's.)
-    // One write to the open file; 4384 when it fails or no file is open.
+    // One write to the open file; kStoreWriteFailed when it fails or no file is open.
     /* 107 */ virtual int32_t WriteBytes(const void* buffer, uint32_t count);
     // Every record with a status loses it and its marks; the store is then
     // changed.
@@ -196,12 +198,12 @@ public:
     const DesktopInfoBlock* SortInfoBlock() const { return sortInfo.get(); }
 
 protected:
-    // Opens a replacement of the file for a save (AtomicFile): what is
-    // written replaces the file only at CommitFile. 4373 when it cannot be
-    // opened.
+    // Opens a replacement of the file for a save (AtomicFile): what is written
+    // replaces the file only at CommitFile. kStoreCannotOpenFile when it
+    // cannot be opened.
     int32_t OpenReplacement();
     // Replaces the file with the replacement being written and closes it:
-    // 0, or 4384 with the file as it was.
+    // 0, or kStoreWriteFailed with the file as it was.
     int32_t CommitFile();
     // Replaces the extension of filePath (the part from its last "." after
     // its last backslash) by `extension`, or appends it when there is none.

@@ -12,6 +12,7 @@
 
 #include "model/categories.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/fault_files.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_writer.h"
@@ -34,10 +35,6 @@ constexpr uint32_t kBothOptions = OptionCategories | OptionAppInfo;
 constexpr char kFile[] = "Memo.DAT";
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-std::string DataText(const SyncRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-}
 
 SyncRecord MakeRecord(const Platform& platform, uint32_t id, int32_t category, const std::string& data) {
     SyncRecord record(platform);
@@ -386,14 +383,14 @@ TEST_F(DesktopStoreTest, DeleteAndModifyActOnTheRecordTheCallerHolds) {
         read.push_back(record);
     ASSERT_EQ(read.size(), 3u);
     SyncRecord older = read[2];
-    EXPECT_EQ(DataText(older), "old");
+    EXPECT_EQ(test::DataText(older), "old");
 
     older.SetData(7, "changed");
     ASSERT_EQ(store->ModifyRecord(older), 0);
     ASSERT_EQ(store->ReadRecordAtPosition(0, record), 0);
-    EXPECT_EQ(DataText(record), "new");
+    EXPECT_EQ(test::DataText(record), "new");
     ASSERT_EQ(store->ReadRecordAtPosition(2, record), 0);
-    EXPECT_EQ(DataText(record), "changed");
+    EXPECT_EQ(test::DataText(record), "changed");
 
     ASSERT_EQ(store->DeleteRecord(older), 0);
     EXPECT_EQ(store->DeleteRecord(older), 0) << "its slot is empty: the id finds the other one";
@@ -417,7 +414,7 @@ TEST_F(DesktopStoreTest, ARecordWhoseIndexNamesAnotherRecordIsFoundById) {
     EXPECT_EQ(Ids(*store), (std::vector<uint32_t>{6}));
     SyncRecord record(files.platform);
     ASSERT_EQ(store->ReadRecordById(6, record, 0), 0);
-    EXPECT_EQ(DataText(record), "other");
+    EXPECT_EQ(test::DataText(record), "other");
 }
 
 TEST_F(DesktopStoreTest, ModifyAndReplaceKeepTheSlotAndClearStatus) {
@@ -430,7 +427,7 @@ TEST_F(DesktopStoreTest, ModifyAndReplaceKeepTheSlotAndClearStatus) {
     SyncRecord record(files.platform);
     ASSERT_EQ(store->ReadRecordById(3, record, 0), 0);
     EXPECT_EQ(record.GetIndex(), 2u);
-    EXPECT_EQ(DataText(record), "changed");
+    EXPECT_EQ(test::DataText(record), "changed");
     EXPECT_EQ(record.HasStatus(), 0);
     EXPECT_FALSE(record.IsMarked());
 
@@ -474,7 +471,7 @@ TEST_F(DesktopStoreTest, PurgeAndAddedRecords) {
     auto store = Loaded(0);
     SyncRecord record(files.platform);
     ASSERT_EQ(store->ReadFirstAddedRecord(record), 0);
-    EXPECT_EQ(DataText(record), "added");
+    EXPECT_EQ(test::DataText(record), "added");
     EXPECT_EQ(record.GetId(), 0u) << "a record added on the desktop carries no handheld id";
     ASSERT_EQ(store->PurgeDeletedRecords(), 0);
     EXPECT_EQ(Ids(*store), (std::vector<uint32_t>{0, 3}));
@@ -497,6 +494,27 @@ TEST_F(DesktopStoreTest, ApplicationDataMakesItsBlockAndMarksTheStoreChanged) {
     const std::string written = files.Read(kFile);
     ASSERT_EQ(written.size(), 84u + 342u) << "the data reached the file";
     EXPECT_EQ(written.substr(84 + 56 + 276, 10), "0123456789");
+}
+
+TEST_F(DesktopStoreTest, ApplicationDataIsCopiedOutOnlyWhenItFits) {
+    files.Write(kFile, {});
+    auto store = Loaded(0);
+    char copy[16] = {};
+    uint32_t length = 7;
+    EXPECT_EQ(store->GetAppData(copy, &length), 0) << "no data, nothing to copy";
+    EXPECT_EQ(length, 7u);
+
+    ASSERT_EQ(store->SetAppData(10, "0123456789"), 0);
+    EXPECT_EQ(store->GetAppData(copy, nullptr), kStoreMissingArgument);
+    length = 9;
+    EXPECT_EQ(store->GetAppData(copy, &length), kResultBufferTooSmall);
+    EXPECT_EQ(length, 10u) << "the needed length goes back";
+    EXPECT_EQ(copy[0], 0) << "nothing copied into the short room";
+    EXPECT_EQ(store->GetAppData(nullptr, &length), kStoreMissingArgument);
+    length = sizeof copy;
+    ASSERT_EQ(store->GetAppData(copy, &length), 0);
+    EXPECT_EQ(length, 10u);
+    EXPECT_EQ(std::string(copy, 10), "0123456789");
 }
 
 // A desktop store that can be handed a category table, as a category

@@ -6,8 +6,10 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
+#include "platform/host_records.h"
+#include "platform/no_handheld.h"
 #include "platform/sync_manager.h"
-#include "stores/desktop_file_layout.h"  // SwapLong
 #include "stores/store_results.h"
 
 namespace zov {
@@ -16,43 +18,6 @@ namespace {
 
 constexpr uint16_t kResourceDatabaseFlag = 0x0001;
 constexpr int32_t kHandheldSide = 1;
-
-// The handheld of a platform that has none: nothing exists on it.
-class AbsentHandheld : public SyncManager {
-public:
-    int32_t OpenLink(uint32_t*) override { return kSyncErrNotFound; }
-    int32_t CloseLink(uint32_t) override { return kSyncErrNotFound; }
-    int32_t OpenDatabase(const char*, uint8_t, uint8_t*, uint8_t) override { return kSyncErrNotFound; }
-    int32_t CreateDatabase(CreateDescriptor*) override { return kSyncErrNotFound; }
-    int32_t CloseDatabase(uint8_t) override { return kSyncErrNotFound; }
-    int32_t DeleteDatabase(const char*, uint8_t) override { return kSyncErrNotFound; }
-    int32_t WriteRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t DeleteRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadRecordById(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadRecordByIndex(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadNextModifiedRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadNextRecInCategory(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ClearStatusFlags(uint8_t) override { return kSyncErrNotFound; }
-    int32_t PurgeDeletedRecords(uint8_t) override { return kSyncErrNotFound; }
-    int32_t ChangeCategory(uint8_t, uint8_t, uint8_t) override { return kSyncErrNotFound; }
-    int32_t PurgeAllRecsInCategory(uint8_t, int16_t) override { return kSyncErrNotFound; }
-    int32_t WriteResourceRecord(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t DeleteResourceRec(RecordDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadAppInfoBlock(uint8_t, BlockDescriptor*) override { return kSyncErrNotFound; }
-    int32_t WriteAppInfoBlock(uint8_t, BlockDescriptor*) override { return kSyncErrNotFound; }
-    int32_t ReadDBSortInfoBlock(uint8_t, BlockDescriptor*) override { return kSyncErrNotFound; }
-    int32_t GetDBRecordCount(uint8_t, uint16_t*) override { return kSyncErrNotFound; }
-    int32_t ReadPositionXMap(PositionMapRequest*) override { return kSyncErrNotFound; }
-    int32_t ReadSystemInfo(SystemInfo*) override { return kSyncErrNotFound; }
-    uint16_t HHToHostWord(uint16_t value) override { return value; }
-    uint32_t HHToHostDWord(uint32_t value) override { return value; }
-    uint32_t HostToHHDWord(uint32_t value) override { return value; }
-};
-
-SyncManager* HandheldOf(const Platform& platform) {
-    static AbsentHandheld absent;
-    return platform.syncManager ? platform.syncManager : &absent;
-}
 
 // Releases a descriptor's buffer; with `capacityToo` its capacity is
 // cleared as well.
@@ -79,7 +44,7 @@ HandheldStore::HandheldStore(const Platform& platform, ConduitLog* log, uint32_t
       cardNumber(cardNumber),
       isRecordDatabase((flags & kResourceDatabaseFlag) ? 0 : 1),
       appDataChanged(0),
-      handheld_(HandheldOf(platform)) {
+      handheld_(&HandheldOf(platform)) {
     this->log = log;
     std::memset(&transfer, 0, sizeof transfer);
     std::memset(&appInfoBlock, 0, sizeof appInfoBlock);
@@ -145,11 +110,11 @@ int32_t HandheldStore::EmptyOpenDatabase() {
 
 int32_t HandheldStore::OpenForSync() {
     switch (syncType) {
-        case 0: case 1: case 2: case 5:
+        case kFastSync: case kSlowSync: case kCopyToDesktop: case kBackup:
             return Open(2);
-        case 3: case 4: case 7:
+        case kCopyToHandheld: case kInstall: case kProfileInstall:
             return Open(3);
-        case 6:
+        case kDoNothing:
             return 0;
         default:
             return kStoreBadSyncType;
@@ -258,9 +223,9 @@ int32_t HandheldStore::SortRecords(int32_t) { return kStoreNotSupported; }
 
 int32_t HandheldStore::LoadForSync() {
     switch (syncType) {
-        case 0:
+        case kFastSync:
             return LoadModifiedRecords();
-        case 1: case 2: case 5:
+        case kSlowSync: case kCopyToDesktop: case kBackup:
             return LoadAllRecords();
         default:
             return 0;
@@ -269,9 +234,10 @@ int32_t HandheldStore::LoadForSync() {
 
 int32_t HandheldStore::FinishSync() {
     switch (syncType) {
-        case 0: case 1: case 2: case 3: case 4: case 7:
+        case kFastSync: case kSlowSync: case kCopyToDesktop:
+        case kCopyToHandheld: case kInstall: case kProfileInstall:
             return Close(0);
-        case 5:
+        case kBackup:
             return Close(1);
         default:
             return 0;
@@ -335,18 +301,6 @@ int32_t HandheldStore::SetAppData(uint32_t length, const void* bytes) {
     return 0;
 }
 
-int32_t HandheldStore::GetAppData(void* destination, uint32_t* length) {
-    const int32_t available = AppDataLength();
-    if (available == 0) return 0;
-    if (!length) return kStoreMissingArgument;
-    const uint32_t room = *length;
-    *length = static_cast<uint32_t>(available);
-    if (room < static_cast<uint32_t>(available)) return kResultBufferTooSmall;
-    if (!destination) return kStoreMissingArgument;
-    std::memcpy(destination, appInfoBlock.data + AppDataOffset(), static_cast<uint32_t>(available));
-    return 0;
-}
-
 uint8_t* HandheldStore::AppData() { return AppDataLength() == 0 ? nullptr : appInfoBlock.data + AppDataOffset(); }
 
 int32_t HandheldStore::AppDataLength() {
@@ -394,7 +348,7 @@ int32_t HandheldStore::LoadCategories() {
         if (read != 0) return read;
     }
     if (appInfoBlock.bytesUsed == 0 || !appInfoBlock.data) return kStoreNoCategoryData;
-    categories = new (std::nothrow) CategoryTable(*platform, appInfoBlock.data, appInfoBlock.bytesUsed);
+    categories = new (std::nothrow) CategoryTable(*platform_, appInfoBlock.data, appInfoBlock.bytesUsed);
     return categories ? 0 : kResultNoMemory;
 }
 
@@ -409,7 +363,7 @@ int32_t HandheldStore::StoreCategories() {
 }
 
 int32_t HandheldStore::StepAll(SyncRecord& out) {
-    if (syncType != 0) {
+    if (syncType != kFastSync) {
         if (iterationPosition >= recordCount) return kStoreNoRecord;
         const SyncRecord* record = records.At(iterationPosition++);
         if (!record) return kStoreNoRecord;
@@ -443,7 +397,7 @@ int32_t HandheldStore::StepAll(SyncRecord& out) {
 int32_t HandheldStore::StepModified(SyncRecord& out) { return WalkRecords(Walk::WithStatus, out); }
 
 int32_t HandheldStore::StepInCategory(SyncRecord& out) {
-    if (syncType != 0) return WalkRecords(Walk::InCategory, out);
+    if (syncType != kFastSync) return WalkRecords(Walk::InCategory, out);
     const int32_t prepared = PrepareTransfer();
     if (prepared != 0) return prepared;
     transfer.recordIndex = static_cast<uint16_t>(iterationPosition);
@@ -529,12 +483,12 @@ int32_t HandheldStore::LoadModifiedRecords() {
         result = handheld_->ReadNextModifiedRecord(&transfer);
         if (result == kSyncErrNotFound) return 0;
         if (result != 0) {
-            SyncRecord unread(*platform);
+            SyncRecord unread(*platform_);
             unread.SetIndex(lastIndex);
             ReportReadFailure(result, unread);
             return result;
         }
-        SyncRecord* record = new (std::nothrow) SyncRecord(*platform, transfer);
+        SyncRecord* record = new (std::nothrow) SyncRecord(*platform_, transfer);
         if (!record) return kResultNoMemory;
         lastIndex = record->GetIndex();
         // The handheld answered an index beyond the room its own count
@@ -559,12 +513,12 @@ int32_t HandheldStore::LoadAllRecords() {
         result = handheld_->ReadRecordByIndex(&transfer);
         if (result == kSyncErrNotFound) return 0;
         if (result != 0) {
-            SyncRecord unread(*platform);
+            SyncRecord unread(*platform_);
             unread.SetIndex(index);
             ReportReadFailure(result, unread);
             return result;
         }
-        SyncRecord* record = new (std::nothrow) SyncRecord(*platform, transfer);
+        SyncRecord* record = new (std::nothrow) SyncRecord(*platform_, transfer);
         if (!record) return kResultNoMemory;
         records.Put(index, record);  // within the room grown above
     }

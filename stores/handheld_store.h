@@ -45,24 +45,26 @@ public:
     // `log` is borrowed and may be null (then nothing is reported). A name of
     // 32 or more characters leaves the name empty. Bit 0x0001 of `flags`
     // makes it a resource database for good. The platform's Sync Manager
-    // reaches the handheld; without one every call answers 0x4003.
+    // reaches the handheld; without one every call answers kSyncErrNotFound.
     HandheldStore(const Platform& platform, ConduitLog* log, uint32_t options, const char* name, uint32_t creator,
                   uint32_t type, uint16_t flags, uint16_t version, uint32_t cardNumber, int32_t syncType);
+    HandheldStore(const Platform&&, ConduitLog*, uint32_t, const char*, uint32_t, uint32_t, uint16_t, uint16_t,
+                  uint32_t, int32_t) = delete;
     // Releases the buffers and closes a database still open without
     // clearing its status flags.
     ~HandheldStore() override;
 
-    // Modes 0, 1, 2 open for reading, writing, both (0x4003 becomes 4388);
-    // 3 opens a record database that exists and empties it (every record
-    // purged, deleted ones too), and otherwise deletes the database and
-    // creates it anew (a failed create is logged); other modes open nothing
-    // (0). An open database is not closed first.
+    // Modes 0, 1, 2 open for reading, writing, both (kSyncErrNotFound becomes
+    // kStoreNoHandheldDatabase); 3 opens a record database that exists and
+    // empties it (every record purged, deleted ones too), and otherwise
+    // deletes the database and creates it anew (a failed create is logged);
+    // other modes open nothing (0). An open database is not closed first.
     /* 2 */ int32_t Open(int32_t mode) override;
-    // 0, 1, 2, 5: Open(2); 3, 4, 7: Open(3); 6: 0; others 4370.
+    // 0, 1, 2, 5: Open(2); 3, 4, 7: Open(3); 6: 0; others kStoreBadSyncType.
     /* 3 */ int32_t OpenForSync() override;
-    // 4372 when closed. Unless `keepFlags`, clears the handheld's status
-    // flags; closes; each failure is logged. The flag-clearing error when
-    // there was one, else the close result.
+    // kStoreHandheldNotOpen when closed. Unless `keepFlags`, clears the
+    // handheld's status flags; closes; each failure is logged. The
+    // flag-clearing error when there was one, else the close result.
     /* 4 */ int32_t Close(int32_t keepFlags) override;
     // Lets go of the open database without closing it, for a run that
     // failed: the device keeps whatever it applied at once, and a handheld
@@ -77,7 +79,7 @@ public:
     // Reads from the handheld (the array is not consulted). On failure the
     // out record is reset to the id alone, and logged when `logFailure`.
     /* 10 */ int32_t ReadRecordById(uint32_t id, SyncRecord& out, int32_t logFailure) override;
-    // -2004 for a category of 16 or above; moves its records to 0 or
+    // kStoreBadCategory for a category of 16 or above; moves its records to 0 or
     // purges them on the handheld.
     /* 18 */ int32_t RemoveCategory(int32_t category, int32_t moveToUnfiled) override;
     /* 19 */ int32_t ChangeCategory(int32_t from, int32_t to) override;
@@ -88,12 +90,13 @@ public:
     // The array is not touched.
     /* 23 */ int32_t ModifyRecord(SyncRecord& record) override;
     /* 24 */ int32_t DeleteRecord(SyncRecord& record) override;
-    // 4374 for -1. Writes the record with that index, then caches a copy in
-    // that slot (an index beyond the array is written but not cached).
+    // kStoreRecordNotInStore for -1. Writes the record with that index, then
+    // caches a copy in that slot (an index beyond the array is written but not
+    // cached).
     /* 25 */ int32_t ReplaceRecordAt(int32_t index, SyncRecord& record) override;
     // A failure is logged and returned.
     /* 28 */ int32_t PurgeDeletedRecords() override;
-    // 4364: the handheld store never reorders its array.
+    // kStoreNotSupported: the handheld store never reorders its array.
     /* 29 */ int32_t SortRecords(int32_t order) override;
     // 0: LoadModifiedRecords; 1, 2, 5: LoadAllRecords; others nothing (0).
     /* 30 */ int32_t LoadForSync() override;
@@ -107,23 +110,21 @@ public:
     /* 37 */ int32_t GetAppInfo(BlockDescriptor* block) override;
     /* 38 */ int32_t SetAppInfo(BlockDescriptor* block) override;
     /* 39 */ int32_t HasAppData() override;
-    // Replaces the application's part of the block; 4361 for missing bytes,
-    // 4356 when they do not fit.
+    // Replaces the application's part of the block; kStoreMissingArgument for
+    // missing bytes, kStoreValueTooLarge when they do not fit.
     /* 40 */ int32_t SetAppData(uint32_t length, const void* bytes) override;
-    // 0 with nothing written when there is no application data; else
-    // *length becomes its length (4353 when the room was smaller).
-    /* 41 */ int32_t GetAppData(void* destination, uint32_t* length) override;
     // The application's part; null when there is none. A block without a
     // buffer holds none.
     /* 42 */ uint8_t* AppData() override;
     /* 43 */ int32_t AppDataLength() override;
     // The handheld's record ids in position order, converted to host order.
-    // 4353 with the needed count in *count when the room is smaller; on
-    // success *count is left as it was.
+    // kResultBufferTooSmall with the needed count in *count when the room is
+    // smaller; on success *count is left as it was.
     /* 45 */ int32_t ListRecordIds(uint32_t* ids, uint32_t* count) override;
     /* 46 */ int32_t ReorderRecords(const uint32_t* ids, uint32_t count) override;
-    // 4368 without categories; reads the block when the store holds none;
-    // 4366 when it is empty or the database has none.
+    // kStoreNoCategories without categories; reads the block when the store
+    // holds none; kStoreNoCategoryData when it is empty or the database has
+    // none.
     /* 51 */ int32_t LoadCategories() override;
     // Writes a changed table into the block's first 276 bytes.
     /* 52 */ int32_t StoreCategories() override;
@@ -137,15 +138,17 @@ public:
     /* 57 */ int32_t StepInCategory(SyncRecord& out) override;
     /* 58 */ int32_t StepModifiedInCategory(SyncRecord& out) override;
 
-    // 4361 for a missing destination or capacity; 4353 with the needed
-    // capacity when the name and its terminator do not fit.
+    // kStoreMissingArgument for a missing destination or capacity;
+    // kResultBufferTooSmall with the needed capacity when the name and its
+    // terminator do not fit.
     /* 70 */ virtual int32_t GetDatabaseName(char* destination, uint16_t* capacity);
     /* 71 */ virtual uint32_t GetCreator();
     /* 72 */ virtual uint32_t GetType();
     /* 73 */ virtual uint32_t GetFlags();
     /* 74 */ virtual uint32_t GetVersion();
-    // Each 4365 while the database is open. A name of 32 or more characters
-    // gives 4356 and keeps the old one; null or empty empties it.
+    // Each kStoreDatabaseOpen while the database is open. A name of 32 or more
+    // characters gives kStoreValueTooLarge and keeps the old one; null or
+    // empty empties it.
     /* 75 */ virtual int32_t SetDatabaseName(const char* name);
     /* 76 */ virtual int32_t SetCreator(uint32_t value);
     /* 77 */ virtual int32_t SetType(uint32_t value);
@@ -157,7 +160,7 @@ public:
     // Every record by index into slots 0, 1, 2 ... until one cannot be read.
     /* 81 */ virtual int32_t LoadAllRecords();
     // The transfer descriptor zeroed and pointed at the zeroed transfer
-    // buffer (allocated once; 4354 when it cannot be).
+    // buffer (allocated once; kResultNoMemory when it cannot be).
     /* 82 */ virtual int32_t PrepareTransfer();
     /* 83 */ virtual void ReleaseTransfer();
     // The application- (`which` 0) or sort-information block into the
@@ -166,10 +169,11 @@ public:
     // ReadRecordById with failures logged.
     /* 85 */ virtual int32_t FetchRecordById(uint32_t id, SyncRecord& out);
     // A copy into the slot of the record's index, replacing what was there;
-    // 4357 beyond the array, 4369 without one.
+    // kStoreIndexBeyondCapacity beyond the array, kStoreNoArray without one.
     /* 86 */ virtual int32_t CacheRecord(const SyncRecord& record);
-    // Gives a descriptor without a buffer a new 65520-byte one (4354 when it
-    // cannot be allocated); a new buffer, or any with `clear`, is zeroed.
+    // Gives a descriptor without a buffer a new 65520-byte one
+    // (kResultNoMemory when it cannot be allocated); a new buffer, or any with
+    // `clear`, is zeroed.
     /* 87 */ virtual int32_t PrepareInfoBlock(BlockDescriptor* block, int32_t clear);
     // The returned ids of a position map from handheld to host order.
     /* 88 */ virtual int32_t ConvertPositionMap(PositionMapRequest* request);
@@ -199,7 +203,7 @@ private:
     void ClearTransferData();
     void ReportReadFailure(int32_t error, const SyncRecord& record);
 
-    SyncManager* handheld_;  // the platform's, or one that has nothing
+    SyncManager* handheld_;  // the platform's, or NoHandheld
 };
 
 }  // namespace zov

@@ -59,7 +59,7 @@ protected:
             file.records.push_back(record);
         }
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(env.handheldDir.str(), file, &error)) << error;
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), file, &error)) << error;
     }
 
     // Rows with ids 1, 2, ... and data "r0", "r1", ...; dirty at the
@@ -74,7 +74,8 @@ protected:
     PdbFile ReadDatabase() {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), kName, &file, &error)) << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                               env.handheldDir.str(), kName, &file, &error)) << error;
         return file;
     }
 
@@ -89,10 +90,6 @@ protected:
     test::HandheldTest env;
     ConduitLog conduitLog;
 };
-
-std::string DataText(const SyncRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-}
 
 // OpenForSync by SyncType over an existing database of two records.
 struct OpenCase {
@@ -242,7 +239,7 @@ TEST_F(HandheldStoreTest, AFastWalkReadsTheUnloadedRecordsOnDemandUpToTheLastMod
     std::vector<uint32_t> indexes;
     for (int32_t result = store->ReadFirstRecord(record); result == 0; result = store->ReadNextRecord(record)) {
         indexes.push_back(record.GetIndex());
-        EXPECT_EQ(DataText(record), "r" + std::to_string(record.GetIndex()));
+        EXPECT_EQ(test::DataText(record), "r" + std::to_string(record.GetIndex()));
         EXPECT_EQ(record.GetId(), record.GetIndex() + 1);
     }
     EXPECT_EQ(indexes, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
@@ -314,7 +311,7 @@ TEST_F(HandheldStoreTest, ReadingAnIdTheHandheldLacks) {
     ASSERT_EQ(store->OpenForSync(), 0);
     SyncRecord record(env.platform);
     ASSERT_EQ(store->ReadRecordById(2, record, 0), 0);
-    EXPECT_EQ(DataText(record), "r1");
+    EXPECT_EQ(test::DataText(record), "r1");
     EXPECT_EQ(store->ReadRecordById(99, record, 0), kSyncErrNotFound);
     EXPECT_EQ(record.GetId(), 99u);
     EXPECT_EQ(record.GetIndex(), 0xFFFFFFFFu);
@@ -376,7 +373,7 @@ TEST_F(HandheldStoreTest, ReplaceRecordAtWritesAndCachesTheRecord) {
     SyncRecord walked(env.platform);
     ASSERT_EQ(store->ReadFirstRecord(walked), 0);
     ASSERT_EQ(store->ReadNextRecord(walked), 0);
-    EXPECT_EQ(DataText(walked), "x");
+    EXPECT_EQ(test::DataText(walked), "x");
 }
 
 TEST_F(HandheldStoreTest, CategoryIndexesOf16AreRefusedWithoutAskingTheHandheld) {

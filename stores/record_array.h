@@ -42,13 +42,14 @@ public:
     // The record in `slot`; null when the slot is empty or beyond capacity.
     SyncRecord* At(uint32_t slot) const { return slot < capacity_ ? slots_[slot] : nullptr; }
 
-    // For an array that has no slots yet: `capacity` empty slots. 4354 when
-    // they cannot be allocated. An array that has slots is left as it is.
+    // For an array that has no slots yet: `capacity` empty slots.
+    // kResultNoMemory when they cannot be allocated. An array that has slots
+    // is left as it is.
     int32_t Allocate(uint32_t capacity);
     // Makes room for `capacity` slots, keeping every record in its slot
-    // (pointers are moved, records are not copied). 4354 when the new slots
-    // cannot be allocated (nothing changes); a capacity not above the
-    // current one changes nothing.
+    // (pointers are moved, records are not copied). kResultNoMemory when the
+    // new slots cannot be allocated (nothing changes); a capacity not above
+    // the current one changes nothing.
     int32_t Grow(uint32_t capacity);
     // Deletes every record and the slots: capacity and usedLength 0.
     void Free();
@@ -56,17 +57,17 @@ public:
     // The first empty slot, or -1 when every slot is filled (or there are
     // none).
     int32_t FirstFreeSlot() const;
-    // Puts `record`, which the array then owns, into `slot`, deleting a
-    // record that was there; usedLength grows to slot + 1 when it was not
-    // above the slot. The record's recordIndex is left as it is. 4369 when
-    // there are no slots, 4357 when the slot is beyond capacity; the caller
-    // keeps the record then.
+    // Puts `record`, which the array then owns, into `slot`, deleting a record
+    // that was there; usedLength grows to slot + 1 when it was not above the
+    // slot. The record's recordIndex is left as it is. kStoreNoArray when
+    // there are no slots, kStoreIndexBeyondCapacity when the slot is beyond
+    // capacity; the caller keeps the record then.
     int32_t Put(uint32_t slot, SyncRecord* record);
     // Deletes the record in `slot` and empties the slot (nothing for an
     // empty slot). usedLength does not change.
     void Remove(uint32_t slot);
     // The record in `slot` assigned from `from` (SyncRecord::Assign, whose
-    // result is returned); 4374 for an empty slot.
+    // result is returned); kStoreRecordNotInStore for an empty slot.
     int32_t Assign(uint32_t slot, const SyncRecord& from);
     // Gives the record in `slot` a new record id (nothing for an empty slot).
     void SetId(uint32_t slot, uint32_t id);
@@ -80,12 +81,12 @@ public:
     // `id`, or -1.
     int32_t FindNextById(uint32_t id, uint32_t slot) const;
 
-    // Puts the records into a new order: new slot i receives the record of
-    // old slot sources[i], or stays empty for -1; slots from `count` on are
-    // empty. Every record must be placed exactly once, inside the capacity;
-    // otherwise the result is 4392 and nothing changes. Placed records get
-    // their new slot as recordIndex; usedLength and capacity stay. 4354
-    // when memory runs out (nothing changes).
+    // Puts the records into a new order: new slot i receives the record of old
+    // slot sources[i], or stays empty for -1; slots from `count` on are empty.
+    // Every record must be placed exactly once, inside the capacity; otherwise
+    // the result is kStoreReorderIncomplete and nothing changes. Placed
+    // records get their new slot as recordIndex; usedLength and capacity stay.
+    // kResultNoMemory when memory runs out (nothing changes).
     int32_t Rearrange(const int32_t* sources, uint32_t count);
 
 private:

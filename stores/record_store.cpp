@@ -1,5 +1,6 @@
 #include "stores/record_store.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -31,7 +32,7 @@ RecordStore::RecordStore(const Platform& platform, uint32_t options, int32_t syn
       statusMask(0),
       options(options),
       log(nullptr),
-      platform(&platform) {}
+      platform_(&platform) {}
 
 RecordStore::~RecordStore() { delete categories; }
 
@@ -195,7 +196,20 @@ int32_t RecordStore::GetAppInfo(BlockDescriptor*) { return kStoreNotSupported; }
 int32_t RecordStore::SetAppInfo(BlockDescriptor*) { return kStoreNotSupported; }
 int32_t RecordStore::HasAppData() { return kStoreNotSupported; }
 int32_t RecordStore::SetAppData(uint32_t, const void*) { return kStoreNotSupported; }
-int32_t RecordStore::GetAppData(void*, uint32_t*) { return kStoreNotSupported; }
+
+int32_t RecordStore::GetAppData(void* destination, uint32_t* length) {
+    const uint8_t* data = AppData();
+    if (!data) return 0;
+    const uint32_t available = static_cast<uint32_t>(AppDataLength());
+    if (!length) return kStoreMissingArgument;
+    const uint32_t room = *length;
+    *length = available;
+    if (room < available) return kResultBufferTooSmall;
+    if (!destination) return kStoreMissingArgument;
+    std::memcpy(destination, data, available);
+    return 0;
+}
+
 int32_t RecordStore::AppDataLength() { return kStoreNotSupported; }
 
 int32_t RecordStore::SetDatabaseInfo(const char*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
@@ -268,7 +282,7 @@ int32_t RecordStore::StepAll(SyncRecord&) { return kStoreNotSupported; }
 int32_t RecordStore::StepModified(SyncRecord&) { return kStoreNotSupported; }
 
 int32_t RecordStore::StepWithStatus(SyncRecord& out) {
-    SyncRecord candidate(*platform);
+    SyncRecord candidate(*platform_);
     for (;;) {
         const int32_t stepped = StepModified(candidate);
         if (stepped != 0) return stepped;

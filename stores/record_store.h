@@ -10,14 +10,14 @@
 // The base does everything that needs only the in-memory array: adding into
 // the first free slot, finding by id and by position, the iteration walks,
 // the four sorts, listing and reordering by id, the option flags. Every
-// operation that needs the underlying database answers 4364 (not
-// supported) here; the handheld and desktop stores provide them.
+// operation that needs the underlying database answers kStoreNotSupported
+// here; the handheld and desktop stores provide them.
 //
 // The virtual operations are declared in their fixed slot order (the
 // number before each). Records are handed in and out by copy: an out record
 // is overwritten by assignment, and every add stores a new copy. Results are
 // 0 for success or a code of stores/store_results.h. Lookups that find
-// nothing answer 4367 and leave the out record alone.
+// nothing answer kStoreNoRecord and leave the out record alone.
 //
 // Lookups by record id go through an index kept in step with the array
 // (RecordArray), so they cost a hash probe; the answer is the walk's: the
@@ -45,7 +45,7 @@ enum : uint32_t {
 };
 
 // IterationMode values: which step ReadNextRecord takes. 5, 6, 8 and 9 step
-// as IterateWithStatus; values above 9 are unknown (4363).
+// as IterateWithStatus; values above 9 are unknown (kStoreUnknownIterationMode).
 enum : uint32_t {
     IterateAll = 0,
     IterateModified = 1,
@@ -73,6 +73,9 @@ public:
     // the iteration at its start. The concrete store sets `log`. `platform`
     // serves the store's records and categories and must outlive the store.
     RecordStore(const Platform& platform, uint32_t options, int32_t syncType);
+    // Keeps a pointer to `platform` (as each concrete store's constructor
+    // does): a temporary one would dangle.
+    RecordStore(const Platform&&, uint32_t, int32_t) = delete;
     // 0: deletes every record and the categories.
     virtual ~RecordStore();
 
@@ -90,11 +93,11 @@ public:
     // the new options.
     /* 6 */ virtual uint32_t SetUsesCategories(int32_t flag);
     /* 7 */ virtual int32_t GetRecordCount(uint32_t* count);
-    // 4364 in every store.
+    // kStoreNotSupported in every store.
     /* 8 */ virtual int32_t ReservedOperation(int32_t value);
     // The first slot below usedLength holding a record with `id`, or -1.
     /* 9 */ virtual int32_t FindIndexById(uint32_t id);
-    // Copies the record with `id`; 4367 when there is none. The base does
+    // Copies the record with `id`; kStoreNoRecord when there is none. The base does
     // not use `logFailure`.
     /* 10 */ virtual int32_t ReadRecordById(uint32_t id, SyncRecord& out, int32_t logFailure);
     // The first-record operations set up an iteration and take its first
@@ -111,9 +114,10 @@ public:
     /* 19 */ virtual int32_t ChangeCategory(int32_t from, int32_t to);
     // Clears the record's status and marks, then AddRecord.
     /* 20 */ virtual int32_t AddCleanRecord(SyncRecord& record);
-    // A copy of the record into the first free slot, growing the array by
-    // 2000 slots when none is free. The copy and the caller's record get the
-    // slot as recordIndex. 4354 when memory runs out (a grown array stays).
+    // A copy of the record into the first free slot, growing the array by 2000
+    // slots when none is free. The copy and the caller's record get the slot
+    // as recordIndex. kResultNoMemory when memory runs out (a grown array
+    // stays).
     /* 21 */ virtual int32_t AddRecord(SyncRecord& record);
     // A new copy that the caller owns, or null when it cannot be allocated.
     /* 22 */ virtual SyncRecord* NewRecordCopy(const SyncRecord& record);
@@ -123,7 +127,7 @@ public:
     /* 26 */ virtual int32_t SetSyncType(int32_t type);
     /* 27 */ virtual int32_t ReadFirstAddedRecord(SyncRecord& out);
     /* 28 */ virtual int32_t PurgeDeletedRecords();
-    // The sort of a SortOrder value; 4364 for any other value.
+    // The sort of a SortOrder value; kStoreNotSupported for any other value.
     /* 29 */ virtual int32_t SortRecords(int32_t order);
     /* 30 */ virtual int32_t LoadForSync();
     /* 31 */ virtual int32_t FinishSync();
@@ -138,9 +142,13 @@ public:
     // 1 or 0 in the concrete stores.
     /* 39 */ virtual int32_t HasAppData();
     /* 40 */ virtual int32_t SetAppData(uint32_t length, const void* bytes);
+    // Copies the application data (AppData, AppDataLength of the concrete
+    // store): 0 with nothing written when there is none; else *length
+    // becomes its length (kResultBufferTooSmall when the room was smaller,
+    // kStoreMissingArgument without a length or a destination).
     /* 41 */ virtual int32_t GetAppData(void* destination, uint32_t* length);
-    // The application's own part of the application-information data; every
-    // concrete store provides it.
+    // The application's own part of the application-information data, null
+    // when there is none; every concrete store provides it.
     /* 42 */ virtual uint8_t* AppData() = 0;
     // Its length in the concrete stores.
     /* 43 */ virtual int32_t AppDataLength();
@@ -149,17 +157,18 @@ public:
                                              uint32_t version, uint32_t first, uint32_t second, uint32_t third,
                                              uint32_t fourth);
     // The ids of the records in slot order into `ids`, whose room is *count.
-    // *count becomes the record count GetRecordCount reports, and 4353
-    // when the room is smaller; 4361 for a missing array or count; a
-    // failing GetRecordCount is returned. On success *count is the number
-    // of ids written (never more than the room).
+    // *count becomes the record count GetRecordCount reports, and
+    // kResultBufferTooSmall when the room is smaller; kStoreMissingArgument
+    // for a missing array or count; a failing GetRecordCount is returned. On
+    // success *count is the number of ids written (never more than the room).
     /* 45 */ virtual int32_t ListRecordIds(uint32_t* ids, uint32_t* count);
     // Puts the records into the order of `ids` (count entries; an entry of
     // 0xFFFFFFFF leaves its slot empty). 0 with nothing done when
-    // GetRecordCount fails or reports no records; 4392, with the store
-    // unchanged, when count is not recordCount or the list leaves a record
-    // unplaced (an unknown id, an empty entry, or a record named twice);
-    // 4361 for a missing list; 4354 when memory runs out.
+    // GetRecordCount fails or reports no records; kStoreReorderIncomplete,
+    // with the store unchanged, when count is not recordCount or the list
+    // leaves a record unplaced (an unknown id, an empty entry, or a record
+    // named twice); kStoreMissingArgument for a missing list; kResultNoMemory
+    // when memory runs out.
     /* 46 */ virtual int32_t ReorderRecords(const uint32_t* ids, uint32_t count);
     /* 47 */ virtual int32_t UsesAppInfo();
     // Nonzero sets OptionAppInfo, 0 clears both category bits; returns the
@@ -172,7 +181,7 @@ public:
     /* 52 */ virtual int32_t StoreCategories();
     // The steps of the iteration modes. The concrete stores build them from
     // the walks below; each advances iterationPosition past what it
-    // examined and ends with 4367 when nothing is left.
+    // examined and ends with kStoreNoRecord when nothing is left.
     /* 53 */ virtual int32_t StepAll(SyncRecord& out);
     /* 54 */ virtual int32_t StepModified(SyncRecord& out);
     // StepModified until a record whose SyncStatus shares a bit with
@@ -184,10 +193,10 @@ public:
     /* 58 */ virtual int32_t StepModifiedInCategory(SyncRecord& out);
     // Deletes every record and the array; capacity and usedLength 0.
     /* 59 */ virtual void FreeRecords();
-    // Room for `capacity` slots, records kept in place; 4354 (nothing
+    // Room for `capacity` slots, records kept in place; kResultNoMemory (nothing
     // changed) when it cannot be allocated. Never shrinks the array.
     /* 60 */ virtual int32_t GrowRecords(uint32_t capacity);
-    // For a store without an array: `capacity` empty slots; 4354 when they
+    // For a store without an array: `capacity` empty slots; kResultNoMemory when they
     // cannot be allocated. A store that has an array keeps it.
     /* 61 */ virtual int32_t AllocateRecords(uint32_t capacity);
     // The sorts; each first asks GetRecordCount and does nothing when that
@@ -197,13 +206,13 @@ public:
     /* 64 */ virtual int32_t SortMarkedFirst();
     /* 65 */ virtual int32_t SortByCategory();
     // Copies the position-th record (counting filled slots below usedLength
-    // from 0); 4367 when there are fewer.
+    // from 0); kStoreNoRecord when there are fewer.
     /* 66 */ virtual int32_t ReadRecordAtPosition(uint32_t position, SyncRecord& out);
-    // Copies the first record whose position override is `value`; 4367
+    // Copies the first record whose position override is `value`; kStoreNoRecord
     // when none.
     /* 67 */ virtual int32_t ReadRecordByPositionOverride(int32_t value, SyncRecord& out);
     // Copies the first record with `id` whose position override is `value`;
-    // 4367 when none.
+    // kStoreNoRecord when none.
     /* 68 */ virtual int32_t ReadRecordByIdAndOverride(uint32_t id, int32_t value, SyncRecord& out);
     // Back to the constructed state, except for syncType, statusMask and
     // log: no records, no categories, counts, iteration and options 0.
@@ -213,7 +222,7 @@ protected:
     // The walks behind the concrete stores' steps: from iterationPosition,
     // over the filled slots below usedLength; a match is copied to `out` and
     // iterationPosition moves one past it (0). Without a match the position
-    // moves to usedLength and the result is 4367.
+    // moves to usedLength and the result is kStoreNoRecord.
     enum class Walk {
         All,                  // every record
         WithStatus,           // HasStatus
@@ -239,7 +248,7 @@ protected:
     uint32_t statusMask;
     uint32_t options;
     ConduitLog* log;  // borrowed from the synchronizer
-    const Platform* platform;  // the records' and categories' platform
+    const Platform* platform_;  // the records' and categories' platform
 
 private:
     // Starts an iteration in `mode` at slot 0 and takes its first step.

@@ -32,6 +32,7 @@ constexpr char kArchivePrefix[] = "archive: ";
 constexpr char kCopyPrefix[] = "copied to the handheld: ";
 // "written to the handheld: <fingerprint>"
 constexpr char kWrittenPrefix[] = "written to the handheld: ";
+constexpr char kHandheldFinishingLine[] = "handheld finishing";
 constexpr char kDesktopSavedLine[] = "desktop file saved";
 constexpr char kBackupBehindLine[] = "backup behind the desktop file";
 
@@ -84,6 +85,7 @@ void RunJournal::Add(const RunJournal& other) {
     archiveNames.insert(other.archiveNames.begin(), other.archiveNames.end());
     for (const auto& [id, copy] : other.copies) copies.emplace(id, copy);
     written.insert(other.written.begin(), other.written.end());
+    handheldFinishing = handheldFinishing || other.handheldFinishing;
     desktopSaved = desktopSaved || other.desktopSaved;
     backupBehind = backupBehind || other.backupBehind;
 }
@@ -127,6 +129,7 @@ int32_t RunMarker::Set(const RunJournal& journal) {
         AppendNumber(&text, fingerprint);
         text += "\r\n";
     }
+    if (journal.handheldFinishing) text += std::string(kHandheldFinishingLine) + "\r\n";
     if (journal.desktopSaved) text += std::string(kDesktopSavedLine) + "\r\n";
     if (journal.backupBehind) text += std::string(kBackupBehindLine) + "\r\n";
     return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
@@ -153,6 +156,7 @@ int32_t RunMarker::Read(RunJournal* out) const {
             journal.copies.emplace(static_cast<uint32_t>(numbers[0]), RunJournal::Copy{static_cast<uint32_t>(numbers[1]),
                                                                                       static_cast<uint32_t>(numbers[2])});
     }
+    for (const std::string& rest : LinesAfter(text, kHandheldFinishingLine)) journal.handheldFinishing |= rest.empty();
     for (const std::string& rest : LinesAfter(text, kDesktopSavedLine)) journal.desktopSaved |= rest.empty();
     for (const std::string& rest : LinesAfter(text, kBackupBehindLine)) journal.backupBehind |= rest.empty();
     for (const std::string& value : LinesAfter(text, kWrittenPrefix)) {

@@ -44,6 +44,10 @@ struct RunJournal {
     // handheld is finished): a handheld record that holds one and differs
     // from the backup changed with the run, not on the handheld.
     std::set<uint64_t> written;
+    // The run went on to finish the handheld, clearing its modified flags:
+    // a change they marked may now be known only by its difference from
+    // the backup.
+    bool handheldFinishing = false;
     // The run saved the desktop file: both sides agree, and only the backup
     // may lag behind them.
     bool desktopSaved = false;
@@ -53,8 +57,8 @@ struct RunJournal {
     // Everything `other` holds as well.
     void Add(const RunJournal& other);
     bool Empty() const {
-        return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty() && !desktopSaved &&
-               !backupBehind;
+        return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty() &&
+               !handheldFinishing && !desktopSaved && !backupBehind;
     }
 };
 
@@ -63,16 +67,18 @@ public:
     // The marker of the desktop file that a DesktopStore made from
     // `fileName` and `folder` reads.
     RunMarker(const Platform& platform, const char* fileName, const char* folder);
+    // Keeps a pointer to `platform`: a temporary one would dangle.
+    RunMarker(const Platform&&, const char*, const char*) = delete;
 
     bool IsSet() const;
-    // Writes the marker (atomically) with `journal`; 0, or 4384 when it
+    // Writes the marker (atomically) with `journal`; 0, or kStoreWriteFailed when it
     // cannot be written.
     int32_t Set(const RunJournal& journal);
     // What the marker holds into *journal (nothing when it is not set); 0,
-    // or 4376 when it is set but cannot be read: a run must not go on and
+    // or kStoreReadFailed when it is set but cannot be read: a run must not go on and
     // write over what the stopped run named there.
     int32_t Read(RunJournal* journal) const;
-    // Removes the marker; 0, or 4384 when it stays.
+    // Removes the marker; 0, or kStoreWriteFailed when it stays.
     int32_t Clear();
 
     const std::string& Path() const { return path_; }

@@ -27,6 +27,7 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     journal.copies[5001] = {5009, 0x05};
     journal.copies[5002] = {0, 0};
     journal.written = {0xFEDCBA9876543210ull, 7};
+    journal.handheldFinishing = true;
     journal.desktopSaved = true;
     journal.backupBehind = true;
     ASSERT_EQ(marker.Set(journal), 0);
@@ -41,6 +42,7 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
               "copied to the handheld: 5002 0 0\r\n"
               "written to the handheld: 7\r\n"
               "written to the handheld: 18364758544493064720\r\n"
+              "handheld finishing\r\n"
               "desktop file saved\r\n"
               "backup behind the desktop file\r\n");
 
@@ -53,6 +55,7 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     EXPECT_EQ(read.copies.at(5001).handheldId, 5009u);
     EXPECT_EQ(read.copies.at(5001).status, 0x05u);
     EXPECT_EQ(read.written, journal.written);
+    EXPECT_TRUE(read.handheldFinishing);
     EXPECT_TRUE(read.desktopSaved);
     EXPECT_TRUE(read.backupBehind);
 

@@ -1,6 +1,6 @@
 // Result codes of the record stores and the desktop database file, beside
 // those they share with the record and category model
-// (model/result_codes.h: 4353 buffer too small, 4354 no memory). 0 is
+// (model/result_codes.h: kResultBufferTooSmall, kResultNoMemory). 0 is
 // success.
 #pragma once
 

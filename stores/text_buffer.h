@@ -14,7 +14,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "platform/hotsync_log.h"  // ZOV_PRINTF
+#include "platform/c_locale_format.h"  // ZOV_PRINTF
 #include "platform/memory_blocks.h"
 #include "platform/platform.h"
 
@@ -35,6 +35,10 @@ public:
     TextBuffer(TextBuffer&& other) noexcept;
     // A zero-filled block of max(bytes, 256) bytes.
     TextBuffer(const Platform& platform, int bytes);
+    // Each keeps a pointer to `platform`: a temporary one would dangle.
+    explicit TextBuffer(const Platform&&) = delete;
+    TextBuffer(const Platform&&, const char*) = delete;
+    TextBuffer(const Platform&&, int) = delete;
     TextBuffer& operator=(const TextBuffer& other);
     TextBuffer& operator=(TextBuffer&& other) noexcept;
     // Returns the block to the platform.

@@ -96,7 +96,7 @@ protected:
         const std::vector<test::MemoCategory> categories = {{0, 0, "Unfiled"}, {1, 1, "a.b"}, {2, 2, "a,b"},
                                                             {3, 3, "NUL"},     {4, 4, "Work"}, {5, 5, "WORK"}};
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(env.handheldDir.str(),
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(),
                                                 test::MemoFile(records, test::AppInfo(categories)), &error))
             << error;
     }
@@ -156,7 +156,7 @@ public:
     using RecordSyncer::RecordSyncer;
     RecordStore* CreateArchiveStore(const char* archiveName) override {
         const char* name = std::strchr(archiveName, '_') ? "shared" : "SHARED";
-        return new ArchiveStore(*platform_, log, options, test::kMemoDatabase, name, settings.userFolder);
+        return new ArchiveStore(platform_, log, options, test::kMemoDatabase, name, settings.userFolder);
     }
 };
 

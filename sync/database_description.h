@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "stores/desktop_file_layout.h"  // GetLittle16/32, PutLittle16/32
+#include "platform/byte_order.h"
 
 namespace zov {
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "loaders/list_loader.h"
+#include "platform/no_handheld.h"
 #include "platform/record_read_cache.h"
 #include "report/report_writer.h"
 
@@ -45,9 +46,9 @@ int32_t DietSyncer::Perform() {
     const int32_t type = settings.syncType;
     if (type == kDoNothing || type < 0) return 0;
 
-    Platform run = *platform_;
+    Platform run = platform_;
     std::unique_ptr<RecordReadCache> readCache;
-    if (run.syncManager) {
+    if (HasHandheld(run)) {
         // Without memory for the cache the run reads from the handheld.
         readCache.reset(new (std::nothrow) RecordReadCache(run.syncManager));
         if (readCache) run.syncManager = readCache.get();
@@ -57,15 +58,15 @@ int32_t DietSyncer::Perform() {
 }
 
 int32_t DietSyncer::CopyReportToDesktop(const SyncSettings& runSettings) {
-    return WriteReport(*platform_, runSettings);
+    return WriteReport(platform_, runSettings);
 }
 
 int32_t DietSyncer::LoadFoodDatabase(const SyncSettings& runSettings) {
-    return ListLoader(*platform_).LoadFoodDatabase(runSettings);
+    return ListLoader(platform_).LoadFoodDatabase(runSettings);
 }
 
 int32_t DietSyncer::LoadExerciseDatabase(const SyncSettings& runSettings) {
-    return ListLoader(*platform_).LoadExerciseDatabase(runSettings);
+    return ListLoader(platform_).LoadExerciseDatabase(runSettings);
 }
 
 }  // namespace zov

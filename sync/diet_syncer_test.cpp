@@ -124,10 +124,37 @@ TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
     EXPECT_EQ(env.log.Entries(), (std::vector<handheld::SimLogEntry>{{"ZOVDiet. 1 foods copied to handheld.", kActivitySummary},
                                                                      {"ZOVDiet. 1 exercises copied to handheld.", kActivitySummary}}));
     handheld::PdbFile foods;
-    ASSERT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), "ZOVFoodDb", &foods, nullptr));
+    ASSERT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), "ZOVFoodDb", &foods, nullptr));
     EXPECT_EQ(foods.records.size(), 1u);
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
     EXPECT_EQ(env.handheld->CallCount(handheld::SimOp::OpenLink), 0u) << "no link is opened";
+}
+
+// Without a handheld every action ends as it would on one that has none of
+// its databases, and says nothing: not even a load whose files are there.
+TEST(DietSyncerPerform, WithoutAHandheldNoActionWritesOrLogs) {
+    test::HandheldTest env;
+    test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVFoodDb.csv",
+                    "Categories\n0,Unfiled\n\nCategory\n1,Apple,Fruit,1,3,52,0.2,0,1,14,2.4,10,0.3,0.5\n");
+    test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVExerDb.csv",
+                    "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
+    const std::vector<std::string> desktopBefore = test::ListFiles(env.desktopDir.path());
+    Platform none = env.platform;
+    none.syncManager = nullptr;
+    for (int32_t type : {kFastSync, kSlowSync, kCopyToHandheld}) {
+        SyncSettings settings = env.Settings(type);
+        DietSyncer syncer(none, &settings, 3);
+        EXPECT_EQ(syncer.Perform(), 0) << "type " << type;
+    }
+    {
+        SyncSettings settings = env.Settings(kFastSync);
+        RecordSyncer mirror(none, &settings, 3);
+        EXPECT_EQ(mirror.Perform(), kSyncErrNotFound) << "the mirror finds no handheld to link to";
+    }
+    EXPECT_TRUE(env.log.Entries().empty());
+    EXPECT_EQ(test::ListFiles(env.desktopDir.path()), desktopBefore) << "no report, no mark, no backup";
+    EXPECT_TRUE(env.handheld->CalledOperations().empty()) << "the attached handheld was never asked";
+    EXPECT_TRUE(test::ListFiles(env.handheldDir.path()).empty());
 }
 
 }  // namespace

@@ -84,6 +84,18 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
     if (failed != 0) ADD_FAILURE() << summary << "failing seeds:\n" << seeds;
 }
 
+// Random histories that once broke a rule, in long runs, each replayed by
+// its seed.
+TEST(MirrorModel, RandomHistoriesThatOnceBrokeARuleKeepEveryRule) {
+    const long kSeeds[] = {28995,  29900,  62393,  138949, 189239, 198824, 209985, 276878, 298328,
+                           300887, 305187, 307346, 308685, 396787, 610962, 620872, 739986, 856297, 869358};
+    for (const long seed : kSeeds) {
+        test::MirrorTotals totals;
+        test::SeededChoices choices(static_cast<uint64_t>(seed));
+        EXPECT_EQ(RunRandomHistory(choices, "seed " + std::to_string(seed), &totals), "");
+    }
+}
+
 // A short scripted history.
 struct Case {
     const char* name;
@@ -393,6 +405,23 @@ const Case kCases[] = {
          h.Archive(0, kDesktop, 1);
          h.Sync(0, kFastSync);
      }},
+    // The stopped run gave the handheld a new desktop record in a category
+    // the desktop then deleted, and the desktop asked to archive the record:
+    // the recovery's category reconciliation moved the handheld's copy to
+    // Unfiled, and it counted as a handheld edit that kept the record live.
+    {"DesktopArchiveOfARecordTheStoppedRunAddedInACategoryDeletedSince",
+     [](MirrorHistory& h) {
+         h.Start(0, 2);
+         h.AddCategory(0, kHandheld);
+         h.Sync(0, kFastSync);
+         h.Add(0, kDesktop);  // in the new category
+         MirrorFault writes = Fault(MirrorFault::kFileCall, 6);
+         writes.fromThenOn = true;
+         h.Sync(0, kSlowSync, writes);
+         h.Archive(0, kDesktop, 3);
+         h.DeleteCategory(0, kDesktop, 3);
+         h.Sync(0, kFastSync);
+     }},
 };
 
 class MirrorCase : public ::testing::TestWithParam<Case> {};
@@ -407,6 +436,64 @@ TEST_P(MirrorCase, KeepsEveryRule) {
 
 INSTANTIATE_TEST_SUITE_P(Histories, MirrorCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A run fails from its Wth file write on (for some W it saves the desktop
+// file but not its backup); the desktop then edits a record that run
+// brought to the handheld, a fast run is cut off at handheld call N (N = 1,
+// 2, ... until it completes), the desktop asks to archive the record, and
+// a slow run follows. Whether or not the cut-off run cleared the
+// handheld's flags, an old backup must not make the handheld's copy look
+// like an edit that undoes the archive request.
+TEST(MirrorModel, EveryCutAfterAFailedBackupKeepsTheDesktopsArchiveRequest) {
+    for (int w = 1; w <= 12; ++w) {
+        for (int n = 1; n < 1000; ++n) {
+            MirrorHistory history(1, "writes fail from " + std::to_string(w) + ", cut off at handheld call " +
+                                         std::to_string(n));
+            history.Start(0, 2);
+            history.Sync(0, kFastSync);
+            history.Add(0, kDesktop);
+            MirrorFault writes = Fault(MirrorFault::kFileCall, w);
+            writes.fromThenOn = true;
+            history.Sync(0, kFastSync, writes);
+            history.Edit(0, kDesktop, 3);
+            const long succeeded = history.Totals().successfulRuns;
+            history.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtHandheldCall, n));
+            const bool completed = history.Totals().successfulRuns > succeeded;
+            history.Archive(0, kDesktop, 3);
+            history.Sync(0, kSlowSync);
+            EXPECT_FALSE(history.Failed()) << history.Report();
+            if (completed || history.Failed()) break;
+        }
+    }
+}
+
+// A run that gives the handheld a new private desktop record (its id too
+// wide for the handheld) is cut off
+// after file operation N (N = 1, 2, ... until it completes); the desktop
+// then makes the record public and asks to archive it. The request reaches
+// the record the stopped run left on the handheld, whose private flag is
+// the old one, and takes it from both sides.
+TEST(MirrorModel, EveryCutOfANewRecordsRunKeepsALaterArchiveRequest) {
+    for (int n = 1; n < 1000; ++n) {
+        MirrorHistory history(1, "cut off at file operation " + std::to_string(n));
+        history.Start(0, 1);
+        history.Sync(0, kFastSync);
+        history.Add(0, kDesktop, true);  // with an id the handheld cannot keep
+        history.TogglePrivate(0, kDesktop, 2);
+        const long succeeded = history.Totals().successfulRuns;
+        history.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtFileCall, n));
+        const bool completed = history.Totals().successfulRuns > succeeded;
+        history.TogglePrivate(0, kDesktop, 2);
+        history.Archive(0, kDesktop, 2);
+        history.Sync(0, kSlowSync);
+        // Had the request missed it, the record would still be live, and
+        // archived a second time now.
+        history.Archive(0, kHandheld, 2);
+        history.Sync(0, kFastSync);
+        EXPECT_FALSE(history.Failed()) << history.Report();
+        if (completed || history.Failed()) break;
+    }
+}
 
 // The power cut after every file operation of a run of each type: changes
 // on both sides (an edit, a new record, a deletion and an archive request

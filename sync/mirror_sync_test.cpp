@@ -62,12 +62,13 @@ protected:
     }
     void WriteHandheldFile(const PdbFile& file) {
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(env.handheldDir.str(), file, &error)) << error;
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), env.handheldDir.str(), file, &error)) << error;
     }
     PdbFile Handheld() {
         PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), kDatabase, &file, &error)) << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                               env.handheldDir.str(), kDatabase, &file, &error)) << error;
         return file;
     }
     void EditHandheld(const std::function<void(PdbFile&)>& edit) {
@@ -272,7 +273,8 @@ TEST_F(MirrorTest, FirstSyncTurnsTheRestOfTheRunIntoCopies) {
     EXPECT_EQ(syncer.GetSyncType(), kCopyToHandheld);
     PdbFile made;
     std::string error;
-    ASSERT_TRUE(handheld::ReadDatabaseFile(env.handheldDir.str(), "NewDB", &made, &error)) << error;
+    ASSERT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                           env.handheldDir.str(), "NewDB", &made, &error)) << error;
     EXPECT_EQ(made.records.size(), 3u);
     EXPECT_FALSE(HandheldDirty()) << "MemoDB was copied from the desktop too";
 }
@@ -509,6 +511,23 @@ TEST_F(MirrorTest, FastArchiveRequestOfTheHandheldsOwnEditTakesItFromBothSides) 
     EXPECT_EQ(HandheldTexts(), kWithoutBank);
     EXPECT_EQ(DesktopTexts(), kWithoutBank);
     EXPECT_EQ(DesktopTexts("Business.ARC"), Texts{"1 Call the bank!"});
+}
+
+// The handheld deleted the record's category, which moved the record to
+// Unfiled and flagged it changed; the desktop's record follows it there, so
+// the handheld holds just the version the desktop asks to archive.
+TEST_F(MirrorTest, FastArchiveRequestOfARecordTheHandheldOnlyRefiledTakesItFromBothSides) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) {
+        std::fill_n(f.appInfo.begin() + 2 + 16, 16, uint8_t{0});  // Business, index 1
+        PdbRecord* r = Find(f, "Call the bank");
+        r->attributes = static_cast<uint8_t>((r->attributes & 0xF0) | kDirty);
+    });
+    EditDesktop([](DesktopFileContents&) {}, {{"Call the bank", kDesktopArchived}});
+    ASSERT_EQ(Run(kFastSync), 0);
+    EXPECT_EQ(HandheldTexts(), kWithoutBank);
+    EXPECT_EQ(DesktopTexts(), kWithoutBank);
+    EXPECT_EQ(DesktopTexts("Unfiled.ARC"), Texts{"0 Call the bank"});
 }
 
 // Slow synchronization.
@@ -1163,6 +1182,129 @@ TEST_F(MirrorTest, DesktopFilesThatCannotBeWrittenStayWhole) {
         EXPECT_EQ(HandheldTexts(), recovered);
         EXPECT_FALSE(std::filesystem::exists(DesktopPath("Memo.RUN")));
     }
+}
+
+// A stopped run archived "Call the bank" in the archive of another
+// category (Personal) or of one gone since (Travel), and the desktop asks to
+// archive it again: whichever file read fails, the record ends in that
+// archive alone, never in Business's beside it.
+TEST_F(MirrorTest, ARecordInAnyArchiveIsNotArchivedTwice) {
+    StartMirrored();
+    const PdbFile mirrored = Handheld();
+    const std::string desktop = test::ReadFile(DesktopPath()), backup = test::ReadFile(DesktopPath("Memo.BAK"));
+    const auto askToArchive = [&] {
+        WriteHandheldFile(mirrored);
+        test::WriteFile(DesktopPath(), desktop);
+        test::WriteFile(DesktopPath("Memo.BAK"), backup);
+        EditDesktop([](DesktopFileContents&) {}, {{"Call the bank", kDesktopArchived}});
+    };
+    askToArchive();
+    ASSERT_EQ(Run(kFastSync), 0);
+    const std::string archive = test::ReadFile(DesktopPath("Business.ARC"));
+    std::filesystem::remove(DesktopPath("Business.ARC"));
+
+    for (const std::string name : {"Personal.ARC", "Travel.ARC"}) {
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(name + ", failing read " + std::to_string(n));
+            askToArchive();
+            test::WriteFile(DesktopPath(name), archive);
+            faults.ResetCounts();
+            faults.FailCall(FileOperation::kRead, n);
+            Run(kFastSync);
+            const bool met = faults.FaultsInjected() != 0;
+            faults.ClearFaults();
+            if (met) {
+                ASSERT_EQ(Run(kFastSync), 0);
+            }
+            EXPECT_EQ(HandheldTexts(), kWithoutBank);
+            EXPECT_EQ(DesktopTexts(), kWithoutBank);
+            EXPECT_EQ(DesktopTexts(name), Texts{"1 Call the bank"});
+            EXPECT_FALSE(std::filesystem::exists(DesktopPath("Business.ARC")));
+            std::filesystem::remove(DesktopPath("Business.ARC"));
+            std::filesystem::remove(DesktopPath(name));
+            if (!met || n > 200) break;
+        }
+    }
+}
+
+// A stopped run archived the desktop's edit of "Call the bank", which the
+// handheld has edited too: each side's archive request is carried out once,
+// and the other side's edit kept alone, with no live copy of what is
+// archived.
+TEST_F(MirrorTest, AVersionArchivedByAStoppedRunIsNotKeptLiveBesideTheOthersEdit) {
+    StartMirrored();
+    const PdbFile mirrored = Handheld();
+    const std::string desktopFile = test::ReadFile(DesktopPath()), backup = test::ReadFile(DesktopPath("Memo.BAK"));
+    struct Case {
+        const char* name;
+        int32_t syncType;
+        bool handheldArchives;  // else the desktop
+        Texts live;
+    };
+    const Case cases[] = {
+        {"desktop request, fast", kFastSync, false, {"0 Shopping list", "1 Call the bank!", "2 Door code 4711"}},
+        {"desktop request, slow", kSlowSync, false, {"0 Shopping list", "1 Call the bank!", "2 Door code 4711"}},
+        {"handheld request, fast", kFastSync, true, {"0 Shopping list", "1 Call the bank?", "2 Door code 4711"}},
+        {"handheld request, slow", kSlowSync, true, {"0 Shopping list", "1 Call the bank?", "2 Door code 4711"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each side's edit, the archiving side's with its archive request.
+        const auto edit = [&](bool handheld, bool desktop) {
+            WriteHandheldFile(mirrored);
+            test::WriteFile(DesktopPath(), desktopFile);
+            test::WriteFile(DesktopPath("Memo.BAK"), backup);
+            std::filesystem::remove(DesktopPath("Business.ARC"));
+            if (handheld) {
+                EditHandheld([&](PdbFile& f) {
+                    PdbRecord* r = Find(f, "Call the bank");
+                    r->data.push_back('!');
+                    r->attributes |= kDirty;
+                    if (c.handheldArchives) r->attributes |= kDeleted | kArchive;
+                });
+            }
+            if (desktop) {
+                const uint16_t status = kDesktopModified | (c.handheldArchives ? 0 : kDesktopArchived);
+                EditDesktop([this](DesktopFileContents& d) { DesktopRecord(d, "Call the bank").SetData(14, "Call the bank?"); },
+                            {{"Call the bank?", status}});
+            }
+        };
+        // The archive a stopped run saved.
+        edit(c.handheldArchives, !c.handheldArchives);
+        ASSERT_EQ(Run(c.syncType), 0);
+        const std::string archived = c.handheldArchives ? "1 Call the bank!" : "1 Call the bank?";
+        ASSERT_EQ(DesktopTexts("Business.ARC"), Texts{archived});
+        const std::string archive = test::ReadFile(DesktopPath("Business.ARC"));
+        edit(true, true);
+        test::WriteFile(DesktopPath("Business.ARC"), archive);
+        ASSERT_EQ(Run(c.syncType), 0);
+        EXPECT_EQ(HandheldTexts(), c.live);
+        EXPECT_EQ(DesktopTexts(), c.live);
+        EXPECT_EQ(DesktopTexts("Business.ARC"), Texts{archived});
+    }
+}
+
+// The desktop deleted Personal and asked to archive its edit of "Door code
+// 4711" there, which the handheld edited too: the desktop's version, kept
+// live beside the handheld's, goes to Unfiled with the category's other
+// records instead of an index neither side names.
+TEST_F(MirrorTest, AConflictCopyOfARecordInADeletedCategoryIsFiledInUnfiled) {
+    StartMirrored();
+    EditHandheld([](PdbFile& f) {
+        PdbRecord* r = Find(f, "Door code 4711");
+        r->data.push_back('!');
+        r->attributes |= kDirty;
+    });
+    EditDesktop(
+        [this](DesktopFileContents& d) {
+            std::fill_n(d.appInfo->Data() + 2 + 16 * 2, 16, uint8_t{0});  // Personal
+            DesktopRecord(d, "Door code 4711").SetData(14, "Door code 4712");
+        },
+        {{"Door code 4712", kDesktopModified | kDesktopArchived}});
+    ASSERT_EQ(Run(kFastSync), 0);
+    const Texts live = {"0 Door code 4711!", "0 Door code 4712", "0 Shopping list", "1 Call the bank"};
+    EXPECT_EQ(HandheldTexts(), live);
+    EXPECT_EQ(DesktopTexts(), live);
 }
 
 // A desktop save that fails after the handheld was finished leaves the

@@ -9,7 +9,7 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "platform/resources.h"
-#include "platform/sync_manager.h"
+#include "platform/no_handheld.h"
 #include "resources/string_ids.h"
 #include "stores/desktop_store.h"
 #include "stores/record_store.h"
@@ -40,7 +40,7 @@ RecordStore* OpenArchiveStoreFor(RecordStore* const (&stores)[kCategoryCount], c
 }  // namespace
 
 RecordSyncer::RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t optionBits)
-    : platform_(&platform),
+    : platform_(platform),
       handheldStore(nullptr),
       desktopStore(nullptr),
       backupStore(nullptr),
@@ -58,7 +58,7 @@ RecordSyncer::RecordSyncer(const Platform& platform, const SyncSettings* hostSet
     std::memset(categoryMapping, 0xFF, sizeof categoryMapping);
 
     char name[256];
-    platform_->resources->LoadString(kStrConduitName, name, sizeof name);
+    platform_.resources->LoadString(kStrConduitName, name, sizeof name);
     log = MakeLog(name);
 
     std::memset(&systemInfo, 0, sizeof systemInfo);
@@ -105,9 +105,7 @@ void RecordSyncer::ReleaseBackupStore() {
 }
 
 int32_t RecordSyncer::OpenSyncLink() {
-    SyncManager* manager = platform_->syncManager;
-    if (!manager) return kSyncErrNotFound;
-    int32_t result = manager->OpenLink(&linkHandle);
+    int32_t result = HandheldOf(platform_).OpenLink(&linkHandle);
     if (result == 0 && log) log->MarkSyncStart();
     return result;
 }
@@ -115,14 +113,13 @@ int32_t RecordSyncer::OpenSyncLink() {
 int32_t RecordSyncer::CloseSyncLink(int32_t failed) {
     if (linkHandle == 0) return 0;
     if (log) log->LogConduitEnd(failed);
-    SyncManager* manager = platform_->syncManager;
-    int32_t result = manager ? manager->CloseLink(linkHandle) : kSyncErrNotFound;
+    int32_t result = HandheldOf(platform_).CloseLink(linkHandle);
     linkHandle = 0;
     return result;
 }
 
 ConduitLog* RecordSyncer::MakeLog(const char* conduitName) {
-    return new (std::nothrow) ConduitLog(*platform_, platform_->moduleInstance, conduitName);
+    return new (std::nothrow) ConduitLog(platform_, platform_.moduleInstance, conduitName);
 }
 
 int32_t RecordSyncer::SelectDatabase(int32_t index) {

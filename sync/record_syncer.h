@@ -40,19 +40,21 @@ constexpr uint32_t kOptionArchivePerCategory = 0x1;
 class RecordSyncer {
 public:
     // Copies the host's settings block; makes the log named by string 1.
-    // The run reaches the handheld, the log and the desktop through
-    // `platform`. `options` is handed to every store the driver makes.
+    // The run reaches the handheld, the log and the desktop through its copy
+    // of `platform` (the services it points at must outlive the run; the
+    // records, stores and log of the run point at the copy). `options` is
+    // handed to every store the driver makes.
     RecordSyncer(const Platform& platform, const SyncSettings* hostSettings, uint32_t options);
     /* 0 */ virtual ~RecordSyncer();
 
     RecordSyncer(const RecordSyncer&) = delete;
     RecordSyncer& operator=(const RecordSyncer&) = delete;
 
-    // The mirror synchronization of every database the settings name, by
-    // the run's SyncType: 0 fast, 1 slow, 2 and 5 copies to the desktop, 3,
-    // 4 and 7 copies to the handheld, 6 nothing. 4371 for a type above 7,
-    // 4370 for a negative one (after the link opened); the first failure of
-    // a database ends the run with it.
+    // The mirror synchronization of every database the settings name, by the
+    // run's SyncType: 0 fast, 1 slow, 2 and 5 copies to the desktop, 3, 4 and
+    // 7 copies to the handheld, 6 nothing. kSyncTypeOutOfRange for a type
+    // above 7, kStoreBadSyncType for a negative one (after the link opened);
+    // the first failure of a database ends the run with it.
     /* 1 */ virtual int32_t Perform();
     // The handheld replaces the desktop file (2; 5 keeps the handheld's
     // flags and deleted records). The handheld's deleted records are
@@ -94,12 +96,12 @@ public:
     /* 17 */ virtual void ReleaseDesktopStore();
     /* 18 */ virtual void ReleaseHandheldStore();
     // Each makes its store anew (releasing the old one) and returns its
-    // OpenForSync result; 4354 when it cannot be allocated.
+    // OpenForSync result; kResultNoMemory when it cannot be allocated.
     /* 19 */ virtual int32_t OpenHandheldStore();
     /* 20 */ virtual int32_t OpenDesktopStore();
     // Opens the handheld, desktop and backup stores. A fast or slow
     // synchronization whose handheld database or desktop file is missing
-    // becomes a copy to that side (SetSyncType) and answers 4389.
+    // becomes a copy to that side (SetSyncType) and answers kSyncBecameCopy.
     /* 21 */ virtual int32_t OpenStores();
     /* 22 */ virtual void ReleaseBackupStore();
     /* 23 */ virtual int32_t OpenBackupStore();
@@ -161,10 +163,10 @@ public:
     const SyncSettings& Settings() const { return settings; }
     ConduitLog* Log() const { return log; }
     uint32_t LinkHandle() const { return linkHandle; }
-    const Platform& GetPlatform() const { return *platform_; }
+    const Platform& GetPlatform() const { return platform_; }
 
 protected:
-    const Platform* platform_;
+    Platform platform_;
     RecordStore* handheldStore;
     RecordStore* desktopStore;
     RecordStore* backupStore;
@@ -255,9 +257,9 @@ private:
     // Names in `marker` the desktop versions the run may write to the
     // handheld: those with a status, or `everyRecord`.
     int32_t JournalDesktopVersions(bool everyRecord, RunMarker& marker);
-    // An earlier run saved both sides but not the backup, and none has
-    // stopped half-way since: the handheld's modified flags are trusted
-    // rather than a comparison with the old backup.
+    // An earlier run saved both sides but not the backup, and no run since
+    // has stopped after clearing the handheld's modified flags: the flags
+    // are trusted rather than a comparison with the old backup.
     bool BackupBehind() const;
     // A recovering run's desktop record that the handheld lacks: a deletion
     // or a new record of the cut-off run settled (*settled true, the
@@ -267,8 +269,12 @@ private:
     // already brought back from the handheld: the handheld's id, taken from
     // recoveredAdds; 0 when there is none.
     uint32_t TakeRecoveredAdd(const SyncRecord& pc);
-    // `record` is in an archive file of the database already.
-    bool ArchivedBefore(const SyncRecord& record);
+    // A record bound for the handheld in a category index the handheld no
+    // longer names goes to category 0; true when it did.
+    bool FileInHandheldCategory(SyncRecord& record);
+    // *found: `record` is in an archive file of the database already; 0,
+    // or the failure to read an archive file that is there.
+    int32_t ArchivedBefore(const SyncRecord& record, bool* found);
     // One action of an action set.
     int32_t RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc);
 };

@@ -1,6 +1,7 @@
 // The record reconciliation rules in action: each record a pass visits and
 // its counterpart on the other side become a key (sync/sync_rules.h), the
 // key an action set, and the set's actions run in bit order.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -12,6 +13,7 @@
 #include "model/sync_record.h"
 #include "platform/files.h"
 #include "stores/archive_store.h"
+#include "stores/desktop_file_reader.h"
 #include "stores/record_store.h"
 #include "sync/database_description.h"
 #include "sync/archive_names.h"
@@ -27,10 +29,10 @@ namespace {
 constexpr uint32_t kLargestHandheldId = 0xFFFFFF;
 
 // What two records must share to be the same version: category, private
-// flag and bytes.
-std::string ContentKey(const SyncRecord& record) {
+// flag and bytes; `category` in place of the record's own, where given.
+std::string ContentKey(const SyncRecord& record, int32_t category = -1) {
     std::string key(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-    key += static_cast<char>(record.GetCategory());
+    key += static_cast<char>(category >= 0 ? category : record.GetCategory());
     key += record.IsPrivate() ? 'p' : '-';
     return key;
 }
@@ -42,9 +44,9 @@ std::string ArchiveKey(const SyncRecord& record) {
 }
 
 // A fingerprint of ContentKey (64-bit FNV-1a), for the run's journal.
-uint64_t ContentFingerprint(const SyncRecord& record) {
+uint64_t ContentFingerprint(const SyncRecord& record, int32_t category = -1) {
     uint64_t hash = 14695981039346656037ull;
-    for (const char c : ContentKey(record)) {
+    for (const char c : ContentKey(record, category)) {
         hash ^= static_cast<uint8_t>(c);
         hash *= 1099511628211ull;
     }
@@ -61,7 +63,7 @@ bool SameBytes(const SyncRecord& a, const SyncRecord& b) {
 int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
     // Deleted records go with the purge at the end, whatever the actions.
     if (hh.IsDeleted()) journal.removedIds.insert(hh.GetId());
-    SyncRecord pc(*platform_);
+    SyncRecord pc(platform_);
     const SyncRecord* counterpart = desktopStore->ReadRecordById(hh.GetId(), pc, 0) == 0 ? &pc : nullptr;
     uint32_t actions;
     if (settings.syncType == kSlowSync) {
@@ -79,22 +81,39 @@ int32_t RecordSyncer::ProcessHandheldRecord(SyncRecord& hh) {
             if (WrittenByCutRun(hh)) {
                 if (!hh.IsDeleted() && !hh.IsArchived()) hh.SetModified(0);
             } else if (!hh.IsModified() && !BackupBehind()) {
-                SyncRecord backup(*platform_);
+                SyncRecord backup(platform_);
                 const bool found = backupStore->ReadRecordById(hh.GetId(), backup, 1) == 0;
                 const int32_t category = backup.GetCategory();
                 if (found && category >= 0 && category < kCategoryCount) backup.SetCategory(handheldMoves[category]);
-                if (!found || RecordsDiffer(hh, backup) != 0) hh.SetModified(1);
+                if (!found || RecordsDiffer(hh, backup) != 0) {
+                    hh.SetModified(1);
+                    // Against a backup that lags behind, the difference may
+                    // be only what that run agreed on: the desktop's archive
+                    // request is carried out, and the handheld's version
+                    // kept beside it.
+                    if (recovering && journal.backupBehind && pc.IsArchived() && !hh.IsDeleted() && differ != 0) {
+                        const int32_t status = ArchiveRecord(pc);
+                        return status != 0 ? status : RunAction(ActionBit::ReplaceOnDesktop, hh, pc);
+                    }
+                }
             }
         }
         actions = SlowHandheldActions(SlowHandheldKey(hh, counterpart, differ));
     } else {
         actions = FastHandheldActions(FastHandheldKey(hh, counterpart));
+        // The handheld's change ends at the very version the desktop asks to
+        // archive (a category the handheld deleted moved the record, and the
+        // desktop's followed): it is archived once and goes from both sides,
+        // as in the slow pass.
+        if (actions == (ActionBit::ReplaceOnDesktop | ActionBit::LogModifyDelete) && counterpart && pc.IsArchived() &&
+            RecordsDiffer(hh, pc) == 0)
+            actions = ActionBit::ArchiveOnDesktop | ActionBit::DeleteOnHandheld;
     }
     return ExecuteActions(actions, hh, pc);
 }
 
 int32_t RecordSyncer::ProcessDesktopRecord(SyncRecord& pc) {
-    SyncRecord hh(*platform_);
+    SyncRecord hh(platform_);
     const int32_t read = handheldStore->ReadRecordById(pc.GetId(), hh, 0);
     if (read == kSyncErrNotFound) {
         if (recovering) {
@@ -129,7 +148,7 @@ int32_t RecordSyncer::RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool*
         return 0;
     }
     if (!pc.IsDeleted() && !pc.IsArchived()) return ExecuteActions(ActionBit::DeleteOnDesktop, hh, pc);
-    SyncRecord copy(*platform_);
+    SyncRecord copy(platform_);
     if (desktopStore->ReadRecordById(id, copy, 0) == 0) {
         const int32_t removed = desktopStore->DeleteRecord(copy);
         if (removed != 0) return removed;
@@ -142,8 +161,8 @@ int32_t RecordSyncer::RecoverMissingRecord(SyncRecord& pc, SyncRecord& hh, bool*
 
 int32_t RecordSyncer::TakeCutRunCopies() {
     for (const auto& [pairId, copy] : cutRun.copies) {
-        SyncRecord pc(*platform_);
-        SyncRecord held(*platform_);
+        SyncRecord pc(platform_);
+        SyncRecord held(platform_);
         // Only while the desktop still holds the pair's record under the
         // pair's id and nothing yet under the new one, and the handheld both.
         if (desktopStore->ReadRecordById(pairId, pc, 0) != 0 || desktopStore->ReadRecordById(copy.handheldId, held, 0) == 0)
@@ -169,9 +188,17 @@ int32_t RecordSyncer::TakeCutRunCopies() {
 
 uint32_t RecordSyncer::TakeRecoveredAdd(const SyncRecord& pc) {
     if (recoveredAdds.empty()) return 0;
-    SyncRecord backup(*platform_);
+    SyncRecord backup(platform_);
     if (pc.GetId() != 0 && backupStore->ReadRecordById(pc.GetId(), backup, 0) == 0) return 0;
     auto found = recoveredAdds.find(ContentKey(pc));
+    // A deletion or archive request made since goes to the record whatever
+    // its category and private flag became on the desktop meanwhile.
+    if (found == recoveredAdds.end() && (pc.IsDeleted() || pc.IsArchived())) {
+        const std::string bytes(reinterpret_cast<const char*>(pc.DataPointer()), pc.DataSize());
+        found = std::find_if(recoveredAdds.begin(), recoveredAdds.end(), [&](const auto& entry) {
+            return entry.first.size() == bytes.size() + 2 && entry.first.compare(0, bytes.size(), bytes) == 0;
+        });
+    }
     if (found == recoveredAdds.end()) return 0;
     const uint32_t id = found->second;
     recoveredAdds.erase(found);
@@ -182,26 +209,48 @@ int32_t RecordSyncer::JournalDesktopVersions(bool everyRecord, RunMarker& marker
     // A run cut off in its record pass has written some of these to the
     // handheld already, before it could name them.
     const size_t before = journal.written.size();
-    SyncRecord record(*platform_);
+    SyncRecord record(platform_);
     for (int32_t read = desktopStore->ReadFirstRecord(record); read == 0; read = desktopStore->ReadNextRecord(record)) {
         if (everyRecord || record.HasStatus()) journal.written.insert(ContentFingerprint(record));
     }
     return journal.written.size() != before ? MarkRun(marker) : 0;
 }
 
-bool RecordSyncer::BackupBehind() const { return journal.backupBehind && !recovering; }
+bool RecordSyncer::BackupBehind() const {
+    return journal.backupBehind && !(recovering && cutRun.handheldFinishing);
+}
 
 bool RecordSyncer::WrittenByCutRun(const SyncRecord& hh) const {
-    return cutRun.written.count(ContentFingerprint(hh)) != 0;
+    if (cutRun.written.empty()) return false;
+    if (cutRun.written.count(ContentFingerprint(hh)) != 0) return true;
+    // This run's category reconciliation may have moved the record since
+    // the cut-off run wrote it.
+    const int32_t category = hh.GetCategory();
+    for (int32_t from = 0; from < kCategoryCount; ++from) {
+        if (from != category && handheldMoves[from] == category && cutRun.written.count(ContentFingerprint(hh, from)))
+            return true;
+    }
+    return false;
 }
 
 bool RecordSyncer::HandheldHolds(uint32_t id) {
-    SyncRecord held(*platform_);
+    SyncRecord held(platform_);
     return handheldStore->ReadRecordById(id, held, 0) == 0;
 }
 
+bool RecordSyncer::FileInHandheldCategory(SyncRecord& record) {
+    // An archive request keeps the category the desktop deleted meanwhile;
+    // a copy of it that stays live goes to Unfiled with the category's
+    // other records.
+    CategoryTable* table = handheldStore->GetCategories();
+    const int32_t category = record.GetCategory();
+    if (!table || category <= 0 || category >= kCategoryCount || table->EntryAt(category)) return false;
+    record.SetCategory(0);
+    return true;
+}
+
 bool RecordSyncer::MatchesBackup(const SyncRecord& record) {
-    SyncRecord backup(*platform_);
+    SyncRecord backup(platform_);
     return backupStore->ReadRecordById(record.GetId(), backup, 0) == 0 && RecordsDiffer(record, backup) == 0;
 }
 
@@ -240,14 +289,16 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
             // record is added as new and the desktop copy takes the id the
             // handheld gives it.
             if (id > kLargestHandheldId || (id != 0 && HandheldHolds(id))) pc.SetId(0);
+            const bool refiled = FileInHandheldCategory(pc);
             status = handheldStore->AddCleanRecord(pc);
             if (status != 0) {
                 log->ReportAddFailed(status, &pc, 1);
                 return status;
             }
             journal.written.insert(ContentFingerprint(pc));
-            // The handheld gave it a new id: the desktop copy takes it.
-            return pc.GetId() != id ? desktopStore->ReplaceRecordAt(index, pc) : 0;
+            // The handheld gave it a new id (or category): the desktop copy
+            // takes it.
+            return pc.GetId() != id || refiled ? desktopStore->ReplaceRecordAt(index, pc) : 0;
         }
         case ActionBit::AddToDesktop:
             if (recovering) recoveredAdds.emplace(ContentKey(hh), hh.GetId());
@@ -285,40 +336,45 @@ int32_t RecordSyncer::RunAction(uint32_t action, SyncRecord& hh, SyncRecord& pc)
     }
 }
 
-bool RecordSyncer::ArchivedBefore(const SyncRecord& record) {
+int32_t RecordSyncer::ArchivedBefore(const SyncRecord& record, bool* found) {
     if (!archivedBeforeLoaded) {
-        archivedBeforeLoaded = true;
-        // The archives of today's categories, and those the cut-off run
-        // saved, whose category may have gone since.
-        std::set<std::string> names = cutRun.archiveNames;
-        CategoryTable* table = handheldStore ? handheldStore->GetCategories() : nullptr;
-        if ((options & kOptionArchivePerCategory) && table) {
-            for (int32_t category = 0; category < kCategoryCount; ++category) {
-                std::string name;
-                if (table->EntryAt(category) && CategoryArchiveName(*table, category, &name) == 0)
-                    names.insert(name);
-            }
-        } else {
-            names.insert(settings.localName);
+        // Every archive file of the database in the folder: those of today's
+        // categories, and those of categories gone since, which a stopped
+        // run may have saved.
+        std::vector<std::string> files;
+        if (!platform_.files->ListFolder(settings.userFolder, &files)) return kStoreReadFailed;
+        std::set<std::string> names(cutRun.archiveNames.begin(), cutRun.archiveNames.end());
+        for (const std::string& file : files) {
+            if (file.size() > 4 && SameFileName(file.substr(file.size() - 4), ".ARC")) names.insert(file);
         }
         // The files are only read: a store of their own, never saved,
         // beside the run's archive stores.
         char dbName[kDatabaseNameSize];
         DatabaseDescription(remoteInfo).CopyName(dbName);
+        // One that is there but cannot be read now may hold the record: the
+        // run stops rather than archive it twice. A damaged one holds no
+        // copy that can be found again, and another database's none of ours.
         for (const std::string& name : names) {
-            ArchiveStore archive(*platform_, nullptr, options, dbName, name.c_str(), settings.userFolder);
-            if (!platform_->files->FileExists(archive.FilePath().c_str()) || archive.OpenForSync() != 0) continue;
-            SyncRecord held(*platform_);
+            ArchiveStore archive(platform_, nullptr, options, dbName, name.c_str(), settings.userFolder);
+            if (!platform_.files->FileExists(archive.FilePath().c_str())) continue;
+            const int32_t status = archive.OpenForSync();
+            if (status != 0 && IsDesktopLoadResult(status)) continue;
+            if (status != 0) return status;
+            if (archive.Header() && archive.Header()->DbName() != dbName) continue;
+            SyncRecord held(platform_);
             for (int32_t read = archive.ReadFirstRecord(held); read == 0; read = archive.ReadNextRecord(held))
                 archivedBefore.insert(ArchiveKey(held));
         }
+        archivedBeforeLoaded = true;
     }
-    return archivedBefore.count(ArchiveKey(record)) != 0;
+    *found = archivedBefore.count(ArchiveKey(record)) != 0;
+    return 0;
 }
 
 int32_t RecordSyncer::ArchiveRecord(SyncRecord& record) {
-    if (ArchivedBefore(record)) return 0;
-    int32_t status = 0;
+    bool archived = false;
+    int32_t status = ArchivedBefore(record, &archived);
+    if (status != 0 || archived) return status;
     RecordStore* archive = GetArchiveStore(record.GetCategory(), &status);
     if (status != 0) return status;
     if (!archive) return kResultNoMemory;
@@ -333,6 +389,16 @@ int32_t RecordSyncer::ArchiveRecord(SyncRecord& record) {
 }
 
 int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
+    // A version its side asked to archive that an archive holds already (a
+    // stopped run saved it) stays archived: the other side's version alone
+    // is kept.
+    for (const bool desktop : {true, false}) {
+        const SyncRecord& request = desktop ? pc : hh;
+        bool archived = false;
+        const int32_t status = request.IsArchived() ? ArchivedBefore(request, &archived) : 0;
+        if (status != 0) return status;
+        if (archived) return RunAction(desktop ? ActionBit::ReplaceOnDesktop : ActionBit::ReplaceOnHandheld, hh, pc);
+    }
     // The pair's id keeps the handheld version on the desktop...
     hh.SetIndex(pc.GetIndex());
     hh.ClearStatusAndMarks();
@@ -342,6 +408,7 @@ int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
     const uint32_t pairId = pc.GetId();
     const uint32_t desktopStatus = pc.GetStatus();
     pc.SetId(0);
+    FileInHandheldCategory(pc);
     status = handheldStore->AddCleanRecord(pc);
     if (status != 0) {
         log->ReportAddFailed(status, &pc, 1);
@@ -374,6 +441,12 @@ int32_t RecordSyncer::ResolveArchivedVersusModified(SyncRecord& hh, SyncRecord& 
         int32_t status = ArchiveRecord(pc);
         return status != 0 ? status : desktopStore->DeleteRecord(hh);
     }
+    // A handheld version that an archive holds already stays archived (as
+    // DuplicateRecord keeps it).
+    bool archived = false;
+    const int32_t status = ArchivedBefore(hh, &archived);
+    if (status != 0) return status;
+    if (archived) return RunAction(ActionBit::ReplaceOnHandheld, hh, pc);
     // The handheld version comes back without its archive and delete flags
     // before both versions are kept.
     hh.ClearStatusAndMarks();

@@ -133,7 +133,7 @@ int32_t RecordSyncer::MatchCategories() {
         } else {
             // Unknown to the desktop: a handheld category of exactly the same
             // name at a lower index takes its records.
-            const TextBuffer name(*platform_, h->NamePointer());
+            const TextBuffer name(platform_, h->NamePointer());
             for (int32_t index = 0; index < h->GetIndex(); ++index) {
                 CategoryEntry* e = handheld->EntryAt(index);
                 if (!e || name.CompareText(e->NamePointer()) != 0) continue;

@@ -11,7 +11,7 @@
 #include "model/categories.h"
 #include "model/conduit_log.h"
 #include "model/sync_record.h"
-#include "platform/sync_manager.h"
+#include "platform/no_handheld.h"
 #include "stores/handheld_store.h"
 #include "stores/record_store.h"
 #include "stores/run_marker.h"
@@ -34,7 +34,7 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 }  // namespace
 
 int32_t RecordSyncer::Perform() {
-    if (settings.syncType > 7) return kSyncTypeOutOfRange;
+    if (settings.syncType > kLastSyncType) return kSyncTypeOutOfRange;
     if (settings.syncType == kDoNothing) return 0;
     // The stores report through the log; without one nothing is opened.
     if (!log) return kResultNoMemory;
@@ -44,8 +44,7 @@ int32_t RecordSyncer::Perform() {
         if (!systemInfo.text) return kResultNoMemory;
     }
     systemInfo.textCapacity = kSystemInfoTextSize;
-    SyncManager* manager = platform_->syncManager;
-    int32_t status = manager ? manager->ReadSystemInfo(&systemInfo) : kSyncErrNotFound;
+    int32_t status = HandheldOf(platform_).ReadSystemInfo(&systemInfo);
     if (status != 0) return status;
     status = OpenSyncLink();
     if (status != 0) return status;
@@ -67,12 +66,12 @@ int32_t RecordSyncer::Perform() {
                 }
                 break;
             case kCopyToDesktop:
-            case 5:
+            case kBackup:
                 status = CopyHandheldToDesktop();
                 break;
             case kCopyToHandheld:
-            case 4:
-            case 7:
+            case kInstall:
+            case kProfileInstall:
                 status = CopyDesktopToHandheld();
                 break;
             case kDoNothing:
@@ -120,7 +119,7 @@ int32_t RecordSyncer::RunFastSync() {
     // An earlier run that stopped between its commits may have cleared the
     // handheld's modified flags of changes the desktop file never got: this
     // database is compared record by record against the backup instead.
-    const RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    const RunMarker marker(platform_, settings.localName, settings.userFolder);
     RunJournal found;
     // A mark that cannot be read asks for a recovery all the same (which
     // then fails rather than write over it).
@@ -142,7 +141,7 @@ int32_t RecordSyncer::RunSlowSync() { return RunTwoWaySync(true); }
 int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     int32_t status = OpenStores();
     if (status != 0) return status;
-    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    RunMarker marker(platform_, settings.localName, settings.userFolder);
     status = StartRun(marker);
     if (status != 0) return status;
     status = SyncAppInfo();
@@ -161,7 +160,7 @@ int32_t RecordSyncer::RunTwoWaySync(bool slow) {
     // Every handheld record (slow) or the changed ones (fast); then the
     // desktop records the handheld pass did not read (slow: those still
     // marked) or the changed ones (fast).
-    SyncRecord record(*platform_);
+    SyncRecord record(platform_);
     int32_t read = slow ? handheldStore->ReadFirstRecord(record) : handheldStore->ReadFirstModifiedRecord(record);
     while (read == 0) {
         status = ProcessHandheldRecord(record);
@@ -224,7 +223,10 @@ int32_t RecordSyncer::FinishStores(RunMarker& marker) {
     // next one tells its removals from records the handheld lost, and its
     // copies from new records.
     int32_t status = 0;
-    if (!journal.removedIds.empty() || !journal.copies.empty() || !journal.written.empty()) {
+    // Behind a backup that lags, the handheld's flags are all a recovery
+    // could go by, as long as this run has not cleared them.
+    if (journal.backupBehind) journal.handheldFinishing = true;
+    if (!journal.removedIds.empty() || !journal.copies.empty() || !journal.written.empty() || journal.handheldFinishing) {
         status = MarkRun(marker);
         if (status != 0) return status;
     }
@@ -267,7 +269,7 @@ int32_t RecordSyncer::FailCopy(int32_t status) {
 int32_t RecordSyncer::CopyHandheldToDesktop() {
     int32_t status = OpenStores();
     if (status != 0) return status;
-    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    RunMarker marker(platform_, settings.localName, settings.userFolder);
     status = StartRun(marker);
     if (status != 0) return status;
     const DatabaseDescription description(remoteInfo);
@@ -286,11 +288,11 @@ int32_t RecordSyncer::CopyHandheldToDesktop() {
     status = LoadHandheldCategories();
     if (status != 0) return status;
 
-    SyncRecord hh(*platform_);
+    SyncRecord hh(platform_);
     int32_t read = handheldStore->ReadFirstRecord(hh);
     while (read == 0) {
         if (hh.IsDeleted() && settings.syncType == kCopyToDesktop) journal.removedIds.insert(hh.GetId());
-        SyncRecord pc(*platform_);
+        SyncRecord pc(platform_);
         status = ExecuteActions(CopyToDesktopActions(CopyToDesktopKey(hh)), hh, pc);
         if (status != 0) return FailCopy(status);
         read = handheldStore->ReadNextRecord(hh);
@@ -319,7 +321,7 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     if (status != 0) return status;
     status = OpenBackupStore();
     if (status != 0) return status;
-    RunMarker marker(*platform_, settings.localName, settings.userFolder);
+    RunMarker marker(platform_, settings.localName, settings.userFolder);
     status = StartRun(marker);
     if (status != 0) return status;
     status = JournalDesktopVersions(true, marker);
@@ -333,10 +335,10 @@ int32_t RecordSyncer::CopyDesktopToHandheld() {
     status = LoadHandheldCategories();
     if (status != 0) return status;
 
-    SyncRecord pc(*platform_);
+    SyncRecord pc(platform_);
     int32_t read = desktopStore->ReadFirstRecord(pc);
     while (read == 0) {
-        SyncRecord hh(*platform_);
+        SyncRecord hh(platform_);
         status = ExecuteActions(CopyToHandheldActions(DesktopKey(pc)), hh, pc);
         if (status != 0) return FailCopy(status);
         read = desktopStore->ReadNextRecord(pc);
@@ -475,7 +477,7 @@ int32_t RecordSyncer::FinishDatabase() {
     desktopCount = std::min(desktopCount, room);
 
     // Records on one side only go to the other, with their status cleared.
-    SyncRecord record(*platform_);
+    SyncRecord record(platform_);
     for (uint32_t i = 0; i < handheldCount && status == 0; ++i) {
         if (TakeId(desktopIds.get(), desktopCount, handheldIds[i])) continue;
         status = handheldStore->ReadRecordById(handheldIds[i], record, 1);

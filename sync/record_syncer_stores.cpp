@@ -20,7 +20,7 @@ int32_t RecordSyncer::OpenHandheldStore() {
     char name[kDatabaseNameSize];
     description.CopyName(name);
     handheldStore = new (std::nothrow)
-        HandheldStore(*platform_, log, options, name, description.Creator(), description.Type(),
+        HandheldStore(platform_, log, options, name, description.Creator(), description.Type(),
                       description.Flags(), 0, description.CardNumber(), settings.syncType);
     if (!handheldStore) return kResultNoMemory;
     return handheldStore->OpenForSync();
@@ -31,7 +31,7 @@ int32_t RecordSyncer::OpenDesktopStore() {
     char name[kDatabaseNameSize];
     DatabaseDescription(remoteInfo).CopyName(name);
     desktopStore = new (std::nothrow)
-        DesktopStore(*platform_, log, options, name, settings.localName, settings.userFolder, settings.syncType);
+        DesktopStore(platform_, log, options, name, settings.localName, settings.userFolder, settings.syncType);
     if (!desktopStore) return kResultNoMemory;
     return desktopStore->OpenForSync();
 }
@@ -41,7 +41,7 @@ int32_t RecordSyncer::OpenBackupStore() {
     char name[kDatabaseNameSize];
     DatabaseDescription(remoteInfo).CopyName(name);
     backupStore = new (std::nothrow)
-        BackupStore(*platform_, log, options, name, settings.localName, settings.userFolder, settings.syncType);
+        BackupStore(platform_, log, options, name, settings.localName, settings.userFolder, settings.syncType);
     if (!backupStore) return kResultNoMemory;
     return backupStore->OpenForSync();
 }
@@ -49,7 +49,7 @@ int32_t RecordSyncer::OpenBackupStore() {
 RecordStore* RecordSyncer::CreateArchiveStore(const char* archiveName) {
     char name[kDatabaseNameSize];
     DatabaseDescription(remoteInfo).CopyName(name);
-    return new (std::nothrow) ArchiveStore(*platform_, log, options, name, archiveName, settings.userFolder);
+    return new (std::nothrow) ArchiveStore(platform_, log, options, name, archiveName, settings.userFolder);
 }
 
 }  // namespace zov

@@ -1,8 +1,8 @@
 // Result codes of the synchronization driver, beside those it shares with
-// the stores (stores/store_results.h: 4354 no memory, 4368 no categories,
-// 4370 a SyncType outside 0 to 7 inside the database loop, 4387 no desktop
-// file, 4388 no handheld database, -2004 a category above 15). 0 is
-// success.
+// the stores (stores/store_results.h: kResultNoMemory, kStoreNoCategories,
+// kStoreBadSyncType for a SyncType outside 0 to kLastSyncType inside the
+// database loop, kStoreFirstSync, kStoreNoHandheldDatabase,
+// kStoreBadCategory for a category above 15). 0 is success.
 #pragma once
 
 #include <cstdint>

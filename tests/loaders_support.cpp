@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 
 namespace zov::test {
 

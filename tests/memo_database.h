@@ -13,9 +13,11 @@
 
 #include "handheld/pdb_file.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/host_records.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_writer.h"
+#include "tests/test_support.h"
 
 namespace zov::test {
 
@@ -85,9 +87,7 @@ inline SyncSettings MemoMirrorSettings(SyncSettings settings, const char* localN
 }
 
 inline std::string TextOf(const std::vector<uint8_t>& data) { return std::string(data.begin(), data.end()); }
-inline std::string TextOf(const SyncRecord& record) {
-    return std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-}
+inline std::string TextOf(const SyncRecord& record) { return DataText(record); }
 
 // The image of `contents` with the status attributes of the records named
 // in `attributes` (by text) set, as a desktop application marks its

@@ -14,6 +14,7 @@
 #include "handheld/sim_handheld.h"
 #include "handheld/sim_log.h"
 #include "model/sync_record.h"
+#include "platform/byte_order.h"
 #include "platform/fault_files.h"
 #include "platform/files.h"
 #include "platform/host_records.h"
@@ -305,7 +306,7 @@ struct MirrorDatabase {
 class MirrorWorld {
 public:
     explicit MirrorWorld(int databases, std::string label)
-        : label_(std::move(label)), handheld_(kHandheldFolder, &cut_), platform_(DefaultPlatform()) {
+        : label_(std::move(label)), handheld_(cut_, kHandheldFolder), platform_(DefaultPlatform()) {
         handheld_.SetClock([] { return kClock; });
         memory_.CreateFolder(kHandheldFolder);
         platform_.files = &cut_;
@@ -679,8 +680,19 @@ public:
         return true;
     }
     void MovedToUnfiled(MirrorDatabase& db, MirrorSide side, const std::string& data) {
+        bool found = false;
         for (Logical& record : db.records)
             if (record.Side(side).Live() && record.Side(side).data == data) {
+                record.Side(side).category = 0;
+                record.Side(side).recategorized = true;
+                found = true;
+            }
+        if (found || !db.interrupted) return;
+        // A failed run may have left the side another version of the record
+        // than the one it last had from a successful run: the record's
+        // number names it.
+        for (Logical& record : db.records)
+            if (record.Side(side).Live() && data.rfind(db.prefix + "r" + std::to_string(record.number) + " v", 0) == 0) {
                 record.Side(side).category = 0;
                 record.Side(side).recategorized = true;
             }
@@ -1002,13 +1014,16 @@ public:
                 }
             }
             // A version a failed run may have agreed on already, changed
-            // since on the other side, may be superseded by that change.
+            // since on the other side, may be superseded by that change, and
+            // its archive request with it.
             for (MirrorSide side : {MirrorSide::kHandheld, MirrorSide::kDesktop}) {
                 const MirrorSide other = side == MirrorSide::kHandheld ? MirrorSide::kDesktop : MirrorSide::kHandheld;
                 const std::string& data = record.Side(side).data;
                 if (!db.mayBeAgreed.count(data) || !record.Changed(other, true)) continue;
-                for (Outcome& outcome : outcomes)
+                for (Outcome& outcome : outcomes) {
                     if (outcome.kept.erase(data)) outcome.either.insert(data);
+                    if (outcome.archived.erase(data)) outcome.either.insert(data);
+                }
             }
             // What every reading gives goes `into`; what only some give, to
             // either.

@@ -17,7 +17,7 @@ Diary& Diary::Raw(std::vector<uint8_t> bytes) {
 
 void Diary::WriteTo(const std::string& folder) const {
     std::string error;
-    ASSERT_TRUE(handheld::WriteDatabaseFile(folder, Image(), &error)) << error;
+    ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), folder, Image(), &error)) << error;
 }
 
 handheld::PdbFile Diary::Image() const {
@@ -171,6 +171,12 @@ std::string ReportOf(const HandheldTest& env) {
 
 bool ReportExists(const HandheldTest& env) {
     return std::filesystem::exists(env.desktopDir.path() / "ZOVDiet.csv");
+}
+
+std::string Figure(const std::string& page, const std::string& id) {
+    const size_t start = page.find("<figure id=\"" + id + "\">");
+    if (start == std::string::npos) return std::string();
+    return page.substr(start, page.find("</figure>", start) - start);
 }
 
 }  // namespace zov::test

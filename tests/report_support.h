@@ -55,4 +55,7 @@ WeightValues WeightOn(int month, int day, int hour, int minute, double kilograms
 std::string ReportOf(const HandheldTest& env);
 bool ReportExists(const HandheldTest& env);
 
+// The <figure> of chart `id` in a chart page, or "".
+std::string Figure(const std::string& page, const std::string& id);
+
 }  // namespace zov::test

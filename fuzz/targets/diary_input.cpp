@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "handheld/card_folder.h"
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 #include "report/diet_layouts.h"
 
 namespace zov {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fuzz/targets/fuzz_targets.h"
-#include "platform/big_endian.h"
+#include "platform/byte_order.h"
 #include "loaders/list_loader.h"
 #include "tests/test_support.h"
 

@@ -15,7 +15,7 @@
 namespace {
 
 // Not a function-local static: see cmake/unloadable_module.cmake.
-zov::handheld::SimHandheld gHandheld;
+zov::handheld::SimHandheld gHandheld(*zov::DefaultFileSystem());
 
 zov::handheld::SimHandheld& Handheld() { return gHandheld; }
 

@@ -17,6 +17,8 @@ namespace {
 
 class NativeBackend : public HostBackend {
 public:
+    explicit NativeBackend(const Platform& platform)
+        : platform_(platform), files_(platform.files), dialog_(stdin, stdout, platform.resources) {}
     ~NativeBackend() override {
         if (handheld_) SetCurrentSyncManager(nullptr);
         SetCurrentHotSyncLog(nullptr);
@@ -32,7 +34,7 @@ public:
     }
 
     bool AttachHandheld(const std::string& folder, std::string* error) override {
-        handheld_ = std::make_unique<handheld::SimHandheld>(folder, &files_);
+        handheld_ = std::make_unique<handheld::SimHandheld>(files_, folder);
         handheld_->SetRecordObserver(observer_);
         SetCurrentSyncManager(handheld_.get());
         // The log comes with the handheld, for mirror, which loads no
@@ -89,7 +91,7 @@ public:
     }
 
     Platform SystemPlatform() override {
-        Platform platform = DefaultPlatform();
+        Platform platform = platform_;
         platform.files = &files_;
         platform.syncManager = handheld_.get();
         platform.log = &log_;
@@ -99,18 +101,21 @@ public:
     std::vector<std::string> FilesWritten() override { return files_.FilesWritten(); }
 
 private:
-    // The disk, noting what the run writes; declared first, so that it
-    // outlives the handheld that writes through it.
-    WriteRecorder files_{DefaultFileSystem()};
+    Platform platform_;
+    // The host's files, noting what the run writes; declared before the
+    // handheld, so that it outlives the handheld that writes through it.
+    WriteRecorder files_;
     RecordObserver observer_;
     std::unique_ptr<handheld::SimHandheld> handheld_;
     handheld::SimLog log_;
-    TerminalDialog dialog_{stdin, stdout};  // configure asks in the terminal
+    TerminalDialog dialog_;  // configure asks in the terminal
 };
 
 }  // namespace
 
-std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<NativeBackend>(); }
+std::unique_ptr<HostBackend> MakeHostBackend(const Platform& platform) {
+    return std::make_unique<NativeBackend>(platform);
+}
 
 const char* ProgramName() { return "zovsync"; }
 

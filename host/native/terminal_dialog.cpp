@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "conduit/action_dialog_model.h"
-#include "platform/current_platform.h"
 #include "platform/resources.h"
 
 namespace zov::host {
@@ -65,7 +64,7 @@ void ShowDialog(std::FILE* out, const ActionDialogTexts& texts) {
 int32_t TerminalDialog::RunActionDialog(int templateId, ConduitConfig* config) {
     if (!config || (templateId != ZOV_DLG_ACTION_WITH_SETTINGS && templateId != ZOV_DLG_ACTION_PLAIN))
         return -1;
-    ActionDialogTexts texts = ActionDialogTextsFor(*CurrentResources(), *config);
+    ActionDialogTexts texts = ActionDialogTextsFor(*resources_, *config);
     // The template without the current settings never shows them.
     if (templateId == ZOV_DLG_ACTION_PLAIN) texts.showsSettings = false;
     ShowDialog(out_, texts);

@@ -9,19 +9,23 @@
 #include <cstdio>
 
 #include "platform/dialog_runner.h"
+#include "platform/resources.h"
 
 namespace zov::host {
 
 class TerminalDialog : public DialogRunner {
 public:
-    // Reads the answers from `in` and writes the dialog to `out`.
-    TerminalDialog(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+    // Reads the answers from `in` and writes the dialog to `out`, in the
+    // texts of `resources` (which must outlive it).
+    TerminalDialog(std::FILE* in, std::FILE* out, Resources* resources)
+        : in_(in), out_(out), resources_(resources) {}
 
     int32_t RunActionDialog(int templateId, ConduitConfig* config) override;
 
 private:
     std::FILE* in_;
     std::FILE* out_;
+    Resources* resources_;
 };
 
 }  // namespace zov::host

@@ -31,6 +31,7 @@ std::string ProgramFolder() {
 
 class DllBackend : public HostBackend {
 public:
+    explicit DllBackend(const Platform& platform) : platform_(platform) {}
     ~DllBackend() override {
         if (conduit_) FreeLibrary(conduit_);
     }
@@ -116,7 +117,7 @@ public:
     // the imports of SYNC20.dll and HSLOG20.dll, the modules the conduit's
     // imports loaded and the control interface attached.
     Platform SystemPlatform() override {
-        Platform platform = DefaultPlatform();
+        Platform platform = platform_;
         platform.syncManager = WindowsSyncManager();
         platform.log = WindowsHotSyncLog();
         return platform;
@@ -128,6 +129,7 @@ private:
         return controlLoaded_;
     }
 
+    Platform platform_;
     HMODULE conduit_ = nullptr;
     StandInControl control_;
     bool controlLoaded_ = false;
@@ -141,7 +143,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostBackend> MakeHostBackend() { return std::make_unique<DllBackend>(); }
+std::unique_ptr<HostBackend> MakeHostBackend(const Platform& platform) {
+    return std::make_unique<DllBackend>(platform);
+}
 
 const char* ProgramName() { return "zovhost"; }
 

@@ -8,21 +8,14 @@
 #include <string>
 
 #include "tests/native/command_runner.h"
+#include "tests/report_support.h"
 #include "tests/test_support.h"
 
 namespace zov {
 namespace {
 
-size_t Count(const std::string& text, const std::string& what) {
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
-    return count;
-}
-
-std::string Figure(const std::string& page, const std::string& id) {
-    const size_t start = page.find("<figure id=\"" + id + "\">");
-    return start == std::string::npos ? std::string() : page.substr(start, page.find("</figure>", start) - start);
-}
+using test::Count;
+using test::Figure;
 
 size_t Lines(const std::string& text) { return Count(text, "\n"); }
 

@@ -367,7 +367,7 @@ TEST_F(HostCli, LogTextIsEscapedAndItsPathsHaveOneSeparator) {
     handheld::PdbFile odd;
     odd.name = "Odd\x1b[2J";
     std::string error;
-    ASSERT_TRUE(handheld::WriteDatabaseFile(handheld.str(), odd, &error)) << error;
+    ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), handheld.str(), odd, &error)) << error;
     run = Zovsync(Folders() + "dump " + test::ShellQuote(odd.name));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.rfind("name:                Odd\\x1B[2J\n", 0), 0u) << run.output;

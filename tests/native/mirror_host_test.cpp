@@ -54,7 +54,7 @@ protected:
         file.name = name;
         file.creator = creator;
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(handheld.str(), file, &error)) << error;
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), handheld.str(), file, &error)) << error;
     }
 
     // Every file in both folders with its bytes, lock files left out (a run
@@ -181,7 +181,8 @@ TEST_F(MirrorHost, TwoDatabasesNeverMixTheirRecords) {
               "memo 0 - Pay rent\nmemo 0 - Water the plants\n");
     handheld::PdbFile file;
     std::string error;
-    ASSERT_TRUE(handheld::ReadDatabaseFile(handheld.str(), "To Do/List.", &file, &error)) << error;
+    ASSERT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                           handheld.str(), "To Do/List.", &file, &error)) << error;
     ASSERT_EQ(file.records.size(), 2u);
     EXPECT_EQ(test::TextOf(file.records[0].data) + ", " + test::TextOf(file.records[1].data),
               "Water the plants, Pay rent");

@@ -166,12 +166,13 @@ protected:
     handheld::PdbFile ReadHandheld() {
         handheld::PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(handheld.str(), test::kMemoDatabase, &file, &error)) << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                               handheld.str(), test::kMemoDatabase, &file, &error)) << error;
         return file;
     }
     void WriteHandheld(const handheld::PdbFile& file) {
         std::string error;
-        ASSERT_TRUE(handheld::WriteDatabaseFile(handheld.str(), file, &error)) << error;
+        ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(), handheld.str(), file, &error)) << error;
     }
     std::filesystem::path DesktopPath() const { return desktop.path() / "Memo.DAT"; }
     DesktopFileContents ReadDesktop() {

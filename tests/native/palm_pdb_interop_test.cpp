@@ -104,9 +104,9 @@ TEST_F(PalmPdbInterop, WhatSimHandheldWritesReadsBackInPalmPdb) {
     start.creator = FourCharCode("ZOV4");
     start.sortInfo = {0x00, 0x01, 0x02};
     std::string error;
-    ASSERT_TRUE(WriteDatabaseFile(card.str(), start, &error)) << error;
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), card.str(), start, &error)) << error;
 
-    SimHandheld sim(card.str());
+    SimHandheld sim(*DefaultFileSystem(), card.str());
     sim.SetClock([] { return 0xC1234567u; });
     uint8_t h = 0;
     ASSERT_EQ(sim.OpenDatabase("Interop", 0, &h, kOpenReadWrite), 0);
@@ -172,11 +172,11 @@ TEST_F(PalmPdbInterop, WhatPalmPdbWritesLoadsInSimHandheld) {
     // Our parser sees exactly what was asked for.
     PdbFile parsed;
     std::string error;
-    ASSERT_TRUE(ReadDatabaseFile(card.str(), "PerlMade", &parsed, &error)) << error;
+    ASSERT_TRUE(ReadDatabaseFile(*DefaultFileSystem(), card.str(), "PerlMade", &parsed, &error)) << error;
     EXPECT_EQ(ToolText(parsed), ToolText(wanted));
 
     // And SimHandheld serves it: ids, attributes, categories, data, block.
-    SimHandheld sim(card.str());
+    SimHandheld sim(*DefaultFileSystem(), card.str());
     uint8_t h = 0;
     ASSERT_EQ(sim.OpenDatabase("PerlMade", 0, &h, kOpenRead | kOpenShowSecret), 0);
     uint16_t count = 0;
@@ -217,7 +217,7 @@ TEST_F(PalmPdbInterop, ResourceDatabasesBothWays) {
     ours.resources = {{FourCharCode("tAIN"), 1000, {'Z', 'O', 'V', 0}},
                       {FourCharCode("code"), 1, {1, 2, 3}}};
     std::string error;
-    ASSERT_TRUE(WriteDatabaseFile(card.str(), ours, &error)) << error;
+    ASSERT_TRUE(WriteDatabaseFile(*DefaultFileSystem(), card.str(), ours, &error)) << error;
     EXPECT_EQ(Tool("dump " + Quoted((card.path() / "OurApp.prc").string())), ToolText(ours));
 
     PdbFile theirs = ours;
@@ -227,12 +227,12 @@ TEST_F(PalmPdbInterop, ResourceDatabasesBothWays) {
     test::WriteFile(layoutFile, ToolText(theirs));
     Tool("write " + Quoted(layoutFile) + " " + Quoted((card.path() / "TheirApp.prc").string()));
     PdbFile parsed;
-    ASSERT_TRUE(ReadDatabaseFile(card.str(), "TheirApp", &parsed, &error)) << error;
+    ASSERT_TRUE(ReadDatabaseFile(*DefaultFileSystem(), card.str(), "TheirApp", &parsed, &error)) << error;
     EXPECT_EQ(ToolText(parsed), ToolText(theirs));
 }
 
 TEST_F(PalmPdbInterop, ResourcesWrittenThroughTheSyncManagerReadInPalmPdb) {
-    SimHandheld sim(card.str());
+    SimHandheld sim(*DefaultFileSystem(), card.str());
     sim.SetClock([] { return 0xC2345678u; });
     CreateDescriptor create{};
     std::strcpy(create.name, "SimApp");

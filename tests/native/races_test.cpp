@@ -73,7 +73,7 @@ protected:
     size_t Records(const std::string& database) const {
         handheld::PdbFile file;
         std::string error;
-        EXPECT_TRUE(handheld::ReadDatabaseFile(handheld.str(), database, &file, &error)) << error;
+        EXPECT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(), handheld.str(), database, &file, &error)) << error;
         return file.records.size();
     }
 
@@ -182,7 +182,8 @@ TEST_F(Races, TwoHandheldsMirroredIntoOneDesktopFolderLoseNoMemo) {
     const test::TempDir* const handhelds[] = {&handheld, &second};
     const std::string tool = "perl " + test::ShellQuote(std::string(ZOV_SOURCE_DIR) + "/tests/native/memo_tool.pl");
     std::string error;
-    ASSERT_TRUE(handheld::WriteDatabaseFile(handheld.str(), test::MemoFile({test::Memo(1, 0, "First memo")}), &error))
+    ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(),
+                                            handheld.str(), test::MemoFile({test::Memo(1, 0, "First memo")}), &error))
         << error;
     ASSERT_EQ(test::RunCommand(Zovsync("mirror MemoDB")).status, 0);
     ASSERT_EQ(test::RunCommand(ZovsyncFrom(second, "mirror MemoDB")).status, 0) << "the second handheld's copy";
@@ -193,10 +194,12 @@ TEST_F(Races, TwoHandheldsMirroredIntoOneDesktopFolderLoseNoMemo) {
         std::vector<std::string> commands;
         for (size_t side = 0; side < 2; ++side) {
             handheld::PdbFile file;
-            ASSERT_TRUE(handheld::ReadDatabaseFile(handhelds[side]->str(), "MemoDB", &file, &error)) << error;
+            ASSERT_TRUE(handheld::ReadDatabaseFile(*DefaultFileSystem(),
+                                                   handhelds[side]->str(), "MemoDB", &file, &error)) << error;
             const std::string text = "Round " + std::to_string(round) + " on handheld " + std::to_string(side);
             file.records.push_back(test::Memo(static_cast<uint32_t>(1000 + 2 * round + side), test::kDirty, text));
-            ASSERT_TRUE(handheld::WriteDatabaseFile(handhelds[side]->str(), file, &error)) << error;
+            ASSERT_TRUE(handheld::WriteDatabaseFile(*DefaultFileSystem(),
+                                                    handhelds[side]->str(), file, &error)) << error;
             expected.push_back(text);
             commands.push_back(ZovsyncFrom(*handhelds[side], "mirror MemoDB"));
         }

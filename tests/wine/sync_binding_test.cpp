@@ -148,8 +148,8 @@ protected:
         parts.attributes = hh::kPdbResourceDatabase;
         parts.resources = {{FourCC("code"), 1, {1}}, {FourCC("tSTR"), 1000, {2, 2}}};
         std::string error;
-        ASSERT_TRUE(hh::WriteDatabaseFile(folder_.str(), cells, &error)) << error;
-        ASSERT_TRUE(hh::WriteDatabaseFile(folder_.str(), parts, &error)) << error;
+        ASSERT_TRUE(hh::WriteDatabaseFile(*zov::DefaultFileSystem(), folder_.str(), cells, &error)) << error;
+        ASSERT_TRUE(hh::WriteDatabaseFile(*zov::DefaultFileSystem(), folder_.str(), parts, &error)) << error;
     }
 
     uint8_t Open(const char* name, uint8_t mode = zov::kOpenReadWrite) {
@@ -162,7 +162,8 @@ protected:
     std::vector<std::pair<int, uint32_t>> CellRecords() {
         zov::handheld::PdbFile file;
         std::string error;
-        EXPECT_TRUE(zov::handheld::ReadDatabaseFile(folder_.str(), "Cells", &file, &error)) << error;
+        EXPECT_TRUE(zov::handheld::ReadDatabaseFile(*zov::DefaultFileSystem(),
+                                                    folder_.str(), "Cells", &file, &error)) << error;
         std::vector<std::pair<int, uint32_t>> records;
         for (const auto& r : file.records) records.emplace_back(r.attributes, r.uniqueId);
         return records;
@@ -282,7 +283,8 @@ TEST_F(SyncBindingCallsTest, ResourceCallsReachTheStandInThroughTheirImports) {
 
     zov::handheld::PdbFile file;
     std::string error;
-    ASSERT_TRUE(zov::handheld::ReadDatabaseFile(folder_.str(), "Parts", &file, &error)) << error;
+    ASSERT_TRUE(zov::handheld::ReadDatabaseFile(*zov::DefaultFileSystem(), folder_.str(), "Parts", &file, &error))
+        << error;
     ASSERT_EQ(file.resources.size(), 2u);
     EXPECT_EQ(file.resources[1].type, FourCC("MBAR"));
     EXPECT_EQ(file.resources[1].id, 0x8000);
