@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "host/file_changes.h"
 #include "host/sample.h"
 #include "platform/platform.h"
+#include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_reader.h"
 #include "stores/desktop_file_writer.h"
 
@@ -55,6 +57,27 @@ bool IsMirrorJob(Job job) { return !IsDiaryJob(job) && job != Job::kListLoad; }
 
 constexpr char kMemoDatabase[] = "MemoDB";
 constexpr char kMemoFile[] = "Memo.DAT";
+// What a desktop edit appends to a memo, and the memos it edits.
+constexpr char kDesktopEdit[] = " (edited)";
+bool IsDesktopEdit(uint32_t id) { return id % 100 == 51; }
+
+// Sets the modified attribute of the desktop edits' records in a desktop
+// file image (the file's writer leaves the status bits out, as the system
+// saves them; an application editing the file sets them).
+bool MarkDesktopEditsModified(std::vector<uint8_t>* image) {
+    uint8_t* bytes = image->data();
+    const size_t size = image->size();
+    if (size < kDesktopHeaderSize) return false;
+    size_t at = kDesktopHeaderSize + GetLittle32(bytes + 76) + GetLittle32(bytes + 80);
+    while (at + kDesktopRecordHeadSize <= size) {
+        const uint32_t recordSize = GetLittle32(bytes + at);
+        if (recordSize < kDesktopRecordHeadSize) return false;
+        if (IsDesktopEdit(GetLittle32(bytes + at + 16)))
+            PutLittle16(bytes + at + 24, static_cast<uint16_t>(GetLittle16(bytes + at + 24) | kDesktopModified));
+        at += recordSize;
+    }
+    return at == size;
+}
 
 bool ReadFile(const fs::path& path, std::string* bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -196,6 +219,7 @@ JobFixture::JobFixture(Job job, uint32_t size) : job_(job) {
         if (was == before.end() || was->second != stamp) outputs_.emplace_back(file, stamp.first);
     }
     if (outputs_.empty()) error_ = std::string("the ") + JobName(job_) + " wrote nothing";
+    if (error_.empty() && (job_ == Job::kMirrorFast || job_ == Job::kMirrorSlow)) CheckTwoWayRun();
     if (!Restore()) error_ = "cannot put the inputs back";
 }
 
@@ -257,8 +281,11 @@ bool JobFixture::PrepareMemos(uint32_t count) {
 }
 
 // One record in a hundred changed on the handheld (flagged modified, or
-// unflagged for a slow synchronisation) and, but for a slow one, another
-// one in a hundred on the desktop.
+// unflagged for a slow synchronisation) and another one in a hundred on the
+// desktop, flagged modified as a desktop application marks what it edits.
+// The backup holds the state both sides agreed on at the last run (what
+// the first copy left), which a slow synchronisation compares each side
+// with: every change is found on its own side, none conflicts.
 bool JobFixture::ChangeMemos(uint32_t count) {
     handheld::PdbFile file;
     std::string error;
@@ -278,36 +305,82 @@ bool JobFixture::ChangeMemos(uint32_t count) {
     fs::path desktopFile;
     for (const fs::path& candidate : StateFiles({desktop_}))
         if (candidate.filename() == kMemoFile) desktopFile = candidate;
-    std::string bytes;
-    if (desktopFile.empty() || !ReadFile(desktopFile, &bytes)) {
+    std::string agreed;
+    if (desktopFile.empty() || !ReadFile(desktopFile, &agreed)) {
         error_ = "no desktop file after the first copy";
         return false;
     }
+    const fs::path backupFile = fs::path(desktopFile).replace_extension(".BAK");
     inputs_.clear();
     if (job_ != Job::kMirrorCopyToHandheld) inputs_.push_back(handheld_ / "MemoDB.pdb");
     if (job_ != Job::kMirrorCopyToDesktop) inputs_.push_back(desktopFile);
-    if (job_ == Job::kMirrorSlow || job_ == Job::kMirrorFast) inputs_.push_back(fs::path(desktopFile).replace_extension(".BAK"));
-    // A slow synchronisation finds the handheld's unflagged changes; the
-    // desktop is left as the last run left it.
-    if (job_ == Job::kMirrorSlow) return true;
+    if (job_ == Job::kMirrorSlow || job_ == Job::kMirrorFast) {
+        inputs_.push_back(backupFile);
+        if (!WriteFile(backupFile, agreed)) {
+            error_ = "cannot write " + backupFile.string();
+            return false;
+        }
+    }
     const Platform platform = DefaultPlatform();
     DesktopFileContents contents;
-    if (ReadDesktopFile(platform, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents) != 0) {
+    if (ReadDesktopFile(platform, reinterpret_cast<const uint8_t*>(agreed.data()), agreed.size(), &contents) != 0) {
         error_ = "cannot read " + desktopFile.string();
         return false;
     }
     // Other records than the handheld's (ids i + 1 for i = 0, 100, ...),
     // so that no record changes on both sides.
     for (SyncRecord& record : contents.records) {
-        if (record.GetId() % 100 != 51) continue;
+        if (!IsDesktopEdit(record.GetId())) continue;
         std::string text(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-        text += " (edited)";
+        text += kDesktopEdit;
         record.SetData(static_cast<uint32_t>(text.size()), text.data());
     }
     std::vector<uint8_t> image;
-    if (WriteDesktopFile(contents, &image) != 0 ||
+    if (WriteDesktopFile(contents, &image) != 0 || !MarkDesktopEditsModified(&image) ||
         !WriteFile(desktopFile, std::string(image.begin(), image.end()))) {
         error_ = "cannot write " + desktopFile.string();
+        return false;
+    }
+    return true;
+}
+
+// A fast or slow run brings each side's changes to the other and makes no
+// conflict copies: both sides end with the same records, as many as
+// before, each side's edits on the other.
+bool JobFixture::CheckTwoWayRun() {
+    handheld::PdbFile file;
+    std::string error;
+    std::string bytes;
+    DesktopFileContents contents;
+    if (!handheld::ReadDatabaseFile(*DefaultFileSystem(), handheld_.string(), kMemoDatabase, &file, &error) ||
+        !ReadFile(desktop_ / kMemoFile, &bytes) ||
+        ReadDesktopFile(DefaultPlatform(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents) !=
+            0) {
+        error_ = "cannot read the files the " + std::string(JobName(job_)) + " wrote";
+        return false;
+    }
+    if (file.records.size() != records_ || contents.records.size() != records_) {
+        error_ = std::string("the ") + JobName(job_) + " left " + std::to_string(file.records.size()) +
+                 " records on the handheld and " + std::to_string(contents.records.size()) + " on the desktop, not " +
+                 std::to_string(records_);
+        return false;
+    }
+    const auto ends = [](const std::vector<uint8_t>& data, const std::string& end) {
+        return data.size() >= end.size() && std::equal(end.begin(), end.end(), data.end() - end.size());
+    };
+    size_t desktopEdits = 0;
+    for (const handheld::PdbRecord& record : file.records)
+        if (IsDesktopEdit(record.uniqueId) && ends(record.data, kDesktopEdit)) ++desktopEdits;
+    size_t handheldEdits = 0;
+    for (const SyncRecord& record : contents.records) {
+        const uint8_t* data = record.DataPointer();
+        if (record.GetId() % 100 == 1 && record.DataSize() > 0 && data[record.DataSize() - 1] == '!') ++handheldEdits;
+    }
+    // Ids i + 1 for i = 0, 100, ... on the handheld; 51, 151, ... on the
+    // desktop.
+    if (handheldEdits != (records_ + 99) / 100 || desktopEdits != (records_ + 49) / 100) {
+        error_ = std::string("the ") + JobName(job_) + " brought " + std::to_string(desktopEdits) +
+                 " desktop edits to the handheld and " + std::to_string(handheldEdits) + " handheld edits to the desktop";
         return false;
     }
     return true;

@@ -24,7 +24,7 @@ enum class Job {
     kChart,                 // chart of a diary of N days
     kListLoad,              // sync --type 3 of food and exercise lists of N items together
     kMirrorFast,            // mirror of N memos, 1 % changed on each side
-    kMirrorSlow,            // a slow synchronisation of N memos, 1 % changed on the handheld unflagged
+    kMirrorSlow,            // a slow synchronisation of the same, the handheld's changes unflagged
     kMirrorCopyToDesktop,   // mirror --type 2 of the same state
     kMirrorCopyToHandheld,  // mirror --type 3 of the same state
 };
@@ -71,6 +71,7 @@ private:
     bool Prepare(uint32_t size);
     bool PrepareMemos(uint32_t count);
     bool ChangeMemos(uint32_t count);
+    bool CheckTwoWayRun();
     std::vector<std::string> Arguments() const;
 
     Job job_;

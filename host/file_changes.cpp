@@ -11,7 +11,6 @@
 #include "handheld/pdb_file.h"
 #include "host/desktop_files.h"
 #include "platform/files.h"
-#include "platform/platform.h"
 #include "stores/desktop_file_reader.h"
 
 namespace zov::host {
@@ -62,10 +61,11 @@ std::string Measure(const std::string& name, const std::string& path) {
         return "(" + Count(bytes.size(), "byte") + ")";
     }
     if (IsDesktopDatabaseFile(name)) {
-        const Platform platform = DefaultPlatform();
-        DesktopFileContents contents;
-        if (ReadDesktopFile(platform, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &contents) == 0)
-            return "(" + Count(contents.records.size(), "record") + ")";
+        // Counted, not loaded: the records of a large file would cost more
+        // to make than the rest of the line.
+        size_t records = 0;
+        if (CountDesktopFileRecords(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &records) == 0)
+            return "(" + Count(records, "record") + ")";
         return "(" + Count(bytes.size(), "byte") + ")";
     }
     size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));

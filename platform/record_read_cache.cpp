@@ -21,7 +21,7 @@ void RecordReadCache::DropHandle(uint8_t handle) {
     std::unique_ptr<HandleEntries>& entries = handles_[handle];
     if (!entries) return;
     for (const Entry& entry : entries->byIndex)
-        if (entry.present) bytesHeld_ -= entry.bytes.size() + kEntryCharge;
+        if (entry.present) bytesHeld_ -= entry.size + kEntryCharge;
     entries.reset();
     cachedHandles_.erase(std::find(cachedHandles_.begin(), cachedHandles_.end(), handle));
 }
@@ -117,8 +117,20 @@ int32_t RecordReadCache::WriteAppInfoBlock(uint8_t handle, BlockDescriptor* bloc
 
 bool RecordReadCache::Serves(const Entry& entry, uint16_t capacity) {
     if (capacity == entry.requestedCapacity) return true;
-    const bool complete = entry.descriptor.dataSize == entry.bytes.size();
-    return complete && entry.bytes.size() <= capacity;
+    const bool complete = entry.descriptor.dataSize == entry.size;
+    return complete && entry.size <= capacity;
+}
+
+uint8_t* RecordReadCache::Place(HandleEntries& entries, size_t size) {
+    if (entries.blocks.empty() || kBlockSize - entries.blockUsed < size) {
+        std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBlockSize]);
+        if (!block) return nullptr;
+        entries.blocks.push_back(std::move(block));  // may throw; the caller catches it
+        entries.blockUsed = 0;
+    }
+    uint8_t* at = entries.blocks.back().get() + entries.blockUsed;
+    entries.blockUsed += size;
+    return at;
 }
 
 void RecordReadCache::Remember(HandleEntries& entries, uint16_t index, uint16_t capacity,
@@ -128,8 +140,12 @@ void RecordReadCache::Remember(HandleEntries& entries, uint16_t index, uint16_t 
     if (charge > byteLimit_ - bytesHeld_) return;  // full: keep what we have, evict nothing
     try {
         if (entries.byIndex.size() <= index) entries.byIndex.resize(static_cast<size_t>(index) + 1);
+        uint8_t* bytes = size > 0 ? Place(entries, size) : nullptr;
+        if (size > 0 && !bytes) return;
+        if (size > 0) std::memcpy(bytes, read.data, size);
         Entry& entry = entries.byIndex[index];
-        entry.bytes.assign(read.data, read.data + size);
+        entry.bytes = bytes;
+        entry.size = static_cast<uint16_t>(size);
         entry.descriptor = read;
         entry.descriptor.data = nullptr;
         entry.requestedCapacity = capacity;
@@ -152,9 +168,9 @@ int32_t RecordReadCache::ReadRecordByIndex(RecordDescriptor* record) {
     HandleEntries& entries = *cachedHandle;
     const Entry* cached = index < entries.byIndex.size() && entries.byIndex[index].present ? &entries.byIndex[index]
                                                                                          : nullptr;
-    if (cached && Serves(*cached, capacity) && (data || cached->bytes.empty())) {
+    if (cached && Serves(*cached, capacity) && (data || cached->size == 0)) {
         const Entry& entry = *cached;
-        if (!entry.bytes.empty()) std::memcpy(data, entry.bytes.data(), entry.bytes.size());
+        if (entry.size > 0) std::memcpy(data, entry.bytes, entry.size);
         *record = entry.descriptor;
         record->data = data;
         if (entry.descriptor.bufferCapacity == entry.requestedCapacity) record->bufferCapacity = capacity;

@@ -74,13 +74,22 @@ private:
         bool present = false;
         RecordDescriptor descriptor;  // as the handheld left it; data unset
         uint16_t requestedCapacity = 0;
-        std::vector<uint8_t> bytes;
+        uint16_t size = 0;              // the bytes kept
+        const uint8_t* bytes = nullptr;  // in one of the handle's blocks
     };
-    // By record index; grown as records are read.
+    // By record index; grown as records are read. The records' bytes are
+    // kept one after the other in blocks of kBlockSize bytes, so that
+    // caching a record costs no allocation of its own.
     struct HandleEntries {
         std::vector<Entry> byIndex;
         size_t count = 0;
+        std::vector<std::unique_ptr<uint8_t[]>> blocks;
+        size_t blockUsed = 0;  // of the last block
     };
+    static constexpr size_t kBlockSize = 256u * 1024u;  // above the largest record
+    // Room for `size` bytes in the handle's blocks; null when no block can
+    // be had.
+    static uint8_t* Place(HandleEntries& entries, size_t size);
 
     void DropHandle(uint8_t handle);
     void DropAll();

@@ -12,6 +12,7 @@
 
 #include "platform/fault_files.h"
 #include "platform/memory_files.h"
+#include "report/report_text.h"
 #include "report/report_writer.h"
 #include "tests/param_names.h"
 #include "tests/report_support.h"
@@ -26,9 +27,9 @@ const char kPreviousReport[] = "the previous report\r\n";
 class ReportWriteFailures : public ::testing::Test {
 protected:
     ReportWriteFailures() {
-        // A diary whose report takes several writes of the text buffer.
+        // A diary whose report takes several writes of the gathered text.
         test::Diary diary = test::ExampleDiary();
-        for (int i = 0; i < 120; ++i)
+        for (int i = 0; i < 2000; ++i)
             diary.Food(test::FoodOn(8, 1 + i % 28, 8 + i % 12, i % 60, "Food " + std::to_string(i)));
         diary.WriteTo(env.handheldDir.str());
         folder = env.desktopDir.hostFolder();
@@ -87,7 +88,7 @@ class ReportFileFaults : public ReportWriteFailures, public ::testing::WithParam
 TEST_P(ReportFileFaults, LeaveThePreviousReportOrTheWholeNewOne) {
     const FaultCase& c = GetParam();
     const std::string expected = Expected();
-    ASSERT_GT(expected.size(), 3 * 4096u) << "the report takes several writes";
+    ASSERT_GT(expected.size(), 3 * kReportPiece) << "the report takes several writes";
     int n = 1;
     for (;; ++n) {
         SCOPED_TRACE("fault at call " + std::to_string(n));
@@ -103,7 +104,10 @@ TEST_P(ReportFileFaults, LeaveThePreviousReportOrTheWholeNewOne) {
         ASSERT_LT(n, 100);
     }
     if (c.operation == FileOperation::kWrite) {
+        // The run without a fault made n - 1 writes.
         EXPECT_GT(n, 3) << "the loop met every write";
+        EXPECT_LE(static_cast<size_t>(n - 1), expected.size() / kReportPiece + 1)
+            << "the report goes out in pieces of " << kReportPiece << " bytes or more";
     }
 }
 
@@ -122,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportWriteFailures, AFullDiskAtAnySizeLeavesThePreviousReport) {
     const std::string expected = Expected();
-    for (size_t room : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, expected.size() / 2,
-                        expected.size() - 1}) {
+    for (size_t room : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kReportPiece - 1, kReportPiece,
+                        kReportPiece + 1, expected.size() / 2, expected.size() - 1}) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         const Outcome outcome = Run([&](FaultFileSystem& files) { files.FailWritesAfter(room); });
         EXPECT_EQ(outcome.report, kPreviousReport);

@@ -23,6 +23,8 @@
 
 namespace zov {
 
+class TextFile;
+
 class ReportWriter {
 public:
     // The platform's Sync Manager reads the diary (a run hands in its read
@@ -40,6 +42,11 @@ public:
     int32_t CopyReportToDesktop(const SyncSettings& settings);
 
 private:
+    // The profile blocks and the record sections into `report`, from the
+    // open diary. False when the report is not whole (memory ran out for
+    // the sections, or the file refused a write): it must not replace the
+    // previous one.
+    bool WriteReport(SyncManager& manager, uint8_t handle, TextFile& report);
     // "ZOVDiet: Cannot write file '%s'." (string 8010) for `path`.
     void LogCannotWrite(const char* path);
 

@@ -17,14 +17,23 @@ constexpr uint8_t kLongStringMarker = 255;
 DesktopFileReader::DesktopFileReader(const uint8_t* image, size_t size)
     : image_(image), size_(image ? size : 0), position_(0) {}
 
-int32_t DesktopFileReader::ReadExact(void* buffer, uint32_t count) {
+int32_t DesktopFileReader::Advance(uint32_t count, const uint8_t** at, size_t* taken) {
+    *at = image_ + position_;
+    *taken = 0;
     if (count == 0) return 0;
     const size_t available = Remaining();
     if (available == 0) return kStoreReadAtEnd;
-    const size_t taken = available < count ? available : count;
-    std::memcpy(buffer, image_ + position_, taken);
-    position_ += taken;
-    return taken == count ? 0 : kStoreReadShort;
+    *taken = available < count ? available : count;
+    position_ += *taken;
+    return *taken == count ? 0 : kStoreReadShort;
+}
+
+int32_t DesktopFileReader::ReadExact(void* buffer, uint32_t count) {
+    const uint8_t* at = nullptr;
+    size_t taken = 0;
+    const int32_t result = Advance(count, &at, &taken);
+    if (taken > 0) std::memcpy(buffer, at, taken);
+    return result;
 }
 
 int32_t DesktopFileReader::ReadCounted(void* buffer, uint32_t* count) { return ReadExact(buffer, *count); }
@@ -108,20 +117,79 @@ int32_t DesktopFileReader::ReadBlock(uint32_t size, int32_t failure, std::unique
     return result;
 }
 
-int32_t DesktopFileReader::ReadRecord(uint8_t* recordBuffer) {
-    uint8_t head[kDesktopRecordHeadSize];
+int32_t DesktopFileReader::SkipBlock(uint32_t size, int32_t failure) {
+    if (Remaining() < size || !CheckBlockBytes(image_ + position_, size)) return failure;
+    position_ += size;
+    return 0;
+}
+
+int32_t DesktopFileReader::ReadRecordHead(uint8_t* head, uint32_t* dataLength) {
     if (ReadExact(head, kDesktopRecordHeadSize) != 0) return kStoreBadRecordHeader;
     const uint32_t recordSize = GetLittle32(head + 0);
     if (recordSize < kDesktopRecordHeadSize || recordSize > kDesktopRecordLimit ||
         GetLittle32(head + 8) != kDesktopRecordHeadSize)
         return kStoreBadRecordHeader;
-    std::memcpy(recordBuffer, head, kDesktopRecordHeadSize);
-    uint32_t dataLength = recordSize - kDesktopRecordHeadSize;
+    *dataLength = recordSize - kDesktopRecordHeadSize;
+    return 0;
+}
+
+int32_t DesktopFileReader::ReadRecord(uint8_t* recordBuffer) {
+    uint32_t dataLength = 0;
+    const int32_t headed = ReadRecordHead(recordBuffer, &dataLength);
+    if (headed != 0) return headed;
     const int32_t result = ReadCounted(recordBuffer + kDesktopRecordHeadSize, &dataLength);
     if (result != 0) return result;
     PutLittle32(recordBuffer + 36, dataLength);
     return 0;
 }
+
+int32_t DesktopFileReader::SkipRecord() {
+    uint8_t head[kDesktopRecordHeadSize];
+    uint32_t dataLength = 0;
+    const int32_t headed = ReadRecordHead(head, &dataLength);
+    if (headed != 0) return headed;
+    const uint8_t* at = nullptr;
+    size_t taken = 0;
+    return Advance(dataLength, &at, &taken);
+}
+
+namespace {
+
+// The header, the blocks and the record count, the part of a file before
+// its records, with the checks of ReadDesktopFile. The blocks are kept
+// where `appInfo` and `sortInfo` are given and only checked where they are
+// null. *count is the header's record count, checked against the rest of
+// the image; an empty image gives 0 with an empty *header.
+int32_t ReadFront(DesktopFileReader& reader, DesktopFileHeader* header, std::unique_ptr<DesktopInfoBlock>* appInfo,
+                  std::unique_ptr<DesktopInfoBlock>* sortInfo, int32_t* count) {
+    *count = 0;
+    const int32_t headed = reader.ReadHeader(header);
+    if (headed == kStoreReadAtEnd) return 0;  // an empty file: an empty database
+    if (headed != 0) return kStoreBadHeader;
+
+    const auto block = [&reader](int32_t size, int32_t failure, std::unique_ptr<DesktopInfoBlock>* kept) {
+        if (size <= 0) return 0;
+        return kept ? reader.ReadBlock(static_cast<uint32_t>(size), failure, kept)
+                    : reader.SkipBlock(static_cast<uint32_t>(size), failure);
+    };
+    int32_t result = block(header->AppInfoSize(), kStoreBadAppInfo, appInfo);
+    if (result == 0) result = block(header->SortInfoSize(), kStoreBadSortInfo, sortInfo);
+    if (result != 0) return result;
+
+    // Every record takes at least its head, so a count the rest of the file
+    // cannot hold is refused before anything is set aside for it.
+    const int32_t announced = header->RecordCount();
+    if (announced < 0 || static_cast<size_t>(announced) > reader.Remaining() / kDesktopRecordHeadSize)
+        return kStoreBadHeader;
+    *count = announced;
+    return 0;
+}
+
+// Bytes after the last announced record mean the count is wrong: a file
+// loaded without them would lose them at its next save.
+int32_t CheckEndOfRecords(const DesktopFileReader& reader) { return reader.Remaining() == 0 ? 0 : kStoreBadHeader; }
+
+}  // namespace
 
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents) {
     contents->header = DesktopFileHeader();
@@ -130,28 +198,10 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
     contents->records.clear();
 
     DesktopFileReader reader(image, size);
-    DesktopFileHeader header;
-    const int32_t headed = reader.ReadHeader(&header);
-    if (headed == kStoreReadAtEnd) return 0;  // an empty file: an empty database
-    if (headed != 0) return kStoreBadHeader;
-    contents->header = header;
+    int32_t count = 0;
+    const int32_t front = ReadFront(reader, &contents->header, &contents->appInfo, &contents->sortInfo, &count);
+    if (front != 0 || reader.Position() == 0) return front;
 
-    if (header.AppInfoSize() > 0) {
-        const int32_t result =
-            reader.ReadBlock(static_cast<uint32_t>(header.AppInfoSize()), kStoreBadAppInfo, &contents->appInfo);
-        if (result != 0) return result;
-    }
-    if (header.SortInfoSize() > 0) {
-        const int32_t result =
-            reader.ReadBlock(static_cast<uint32_t>(header.SortInfoSize()), kStoreBadSortInfo, &contents->sortInfo);
-        if (result != 0) return result;
-    }
-
-    // Every record takes at least its head, so a count the rest of the file
-    // cannot hold is refused before anything is set aside for it.
-    const int32_t count = header.RecordCount();
-    if (count < 0 || static_cast<size_t>(count) > reader.Remaining() / kDesktopRecordHeadSize)
-        return kStoreBadHeader;
     std::vector<uint8_t> recordBuffer;
     try {
         contents->records.reserve(static_cast<size_t>(count));
@@ -169,9 +219,23 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
             return result;
         }
     }
-    // Bytes after the last announced record mean the count is wrong: a
-    // file loaded without them would lose them at its next save.
-    return reader.Remaining() == 0 ? 0 : kStoreBadHeader;
+    return CheckEndOfRecords(reader);
+}
+
+int32_t CountDesktopFileRecords(const uint8_t* image, size_t size, size_t* count) {
+    *count = 0;
+    DesktopFileReader reader(image, size);
+    DesktopFileHeader header;
+    int32_t announced = 0;
+    const int32_t front = ReadFront(reader, &header, nullptr, nullptr, &announced);
+    if (front != 0) return front;
+    for (int32_t i = 0; i < announced; ++i) {
+        const int32_t result = reader.SkipRecord();
+        if (result != 0) return result;
+    }
+    const int32_t end = CheckEndOfRecords(reader);
+    if (end == 0) *count = static_cast<size_t>(announced);
+    return end;
 }
 
 bool IsDesktopLoadResult(int32_t result) {

@@ -61,8 +61,19 @@ public:
     // recordSize below 40 or above 65520 or a dataOffset other than 40;
     // kStoreReadAtEnd or kStoreReadShort when the image ends in its data.
     int32_t ReadRecord(uint8_t* recordBuffer);
+    // Past a block, or a record, with the checks and results of ReadBlock or
+    // ReadRecord (but for 4354: nothing is allocated).
+    int32_t SkipBlock(uint32_t size, int32_t failure);
+    int32_t SkipRecord();
 
 private:
+    // Moves past up to `count` bytes, with ReadExact's results: *at the
+    // first of them, *taken how many there were.
+    int32_t Advance(uint32_t count, const uint8_t** at, size_t* taken);
+    // A record's 40-byte head into `head`, checked as ReadRecord does, and
+    // the length of the data after it.
+    int32_t ReadRecordHead(uint8_t* head, uint32_t* dataLength);
+
     const uint8_t* image_;
     size_t size_;
     size_t position_;
@@ -80,6 +91,12 @@ private:
 // nothing else (0). Records come in file order, each with index -1, made on
 // `platform`.
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents);
+
+// The number of records of a whole file image, with every check of
+// ReadDesktopFile and nothing allocated: 0 with *count set when
+// ReadDesktopFile reads the image without a failure (memory aside), else
+// the code ReadDesktopFile ends with, and *count 0.
+int32_t CountDesktopFileRecords(const uint8_t* image, size_t size, size_t* count);
 
 // True for every result ReadDesktopFile may end with, whatever the bytes:
 // 0 or one of its clean load failures.

@@ -1,6 +1,7 @@
 // The desktop database file: exact bytes of what is written, what loads
 // from hand-made files, the refusal of malformed ones (every single-byte
-// change and truncation of a valid file loads with a clean result), the
+// change and truncation of a valid file loads with a clean result, and
+// counting the records without loading them agrees with every load), the
 // value operations and the line-end conversions.
 #include <gtest/gtest.h>
 
@@ -39,8 +40,14 @@ Image SmallFile() {
     return image;
 }
 
+// Reads the image, and checks that counting its records without reading
+// them agrees: the same result, and as many records when it loads.
 int32_t Load(const std::vector<uint8_t>& bytes, DesktopFileContents* contents) {
-    return ReadDesktopFile(StorePlatform(), bytes.data(), bytes.size(), contents);
+    const int32_t result = ReadDesktopFile(StorePlatform(), bytes.data(), bytes.size(), contents);
+    size_t counted = 12345;
+    EXPECT_EQ(CountDesktopFileRecords(bytes.data(), bytes.size(), &counted), result) << "the count's result";
+    EXPECT_EQ(counted, result == 0 ? contents->records.size() : 0u) << "the count";
+    return result;
 }
 
 SyncRecord Record(uint32_t id, int32_t category, const std::string& data) {
@@ -168,6 +175,9 @@ TEST(DesktopFileRead, AnEmptyFileIsAnEmptyDatabase) {
     EXPECT_EQ(contents.header.HeaderSize(), 84u);
     EXPECT_EQ(contents.header.HeaderVersion(), 0);
     EXPECT_EQ(Hex(contents.header.Bytes() + 4, 80), std::string(160, '0'));
+    size_t counted = 1;
+    EXPECT_EQ(CountDesktopFileRecords(nullptr, 0, &counted), 0);
+    EXPECT_EQ(counted, 0u);
 }
 
 TEST(DesktopFileRead, AFiftyByteFileHasNoHeader) {

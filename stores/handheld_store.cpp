@@ -526,20 +526,28 @@ int32_t HandheldStore::LoadAllRecords() {
 }
 
 int32_t HandheldStore::PrepareTransfer() {
-    std::memset(&transfer, 0, sizeof transfer);
+    // A new buffer is zeroed whole; one in use only where the last transfer
+    // filled it (clearing all of it before every record cost more than the
+    // record).
     if (!transferBuffer) {
         transferBuffer = new (std::nothrow) uint8_t[kTransferBufferSize];
-        if (!transferBuffer) return kResultNoMemory;
+        if (!transferBuffer) {
+            std::memset(&transfer, 0, sizeof transfer);
+            return kResultNoMemory;
+        }
+        std::memset(transferBuffer, 0, kTransferBufferSize);
+    } else {
+        ClearTransferData();
     }
-    std::memset(transferBuffer, 0, kTransferBufferSize);
+    std::memset(&transfer, 0, sizeof transfer);
     transfer.data = transferBuffer;
     transfer.bufferCapacity = static_cast<uint16_t>(kTransferBufferSize);
     transfer.handle = dbHandle;
     return 0;
 }
 
-// The buffer is all zeros before every read of a load, as after
-// PrepareTransfer; only the bytes the last read may have filled need it.
+// The buffer is all zeros before every transfer; only the bytes the last
+// one may have filled (a read's, or a write's record data) need it.
 void HandheldStore::ClearTransferData() {
     const uint32_t filled = transfer.dataSize;  // a copy: the descriptor is packed
     const uint32_t used = filled < kTransferBufferSize ? filled : kTransferBufferSize;

@@ -199,7 +199,7 @@ private:
     // Where the application's part starts in the block: 276 with
     // categories, else 0.
     uint32_t AppDataOffset();
-    // Zeroes the transfer buffer's bytes the last read may have filled.
+    // Zeroes the transfer buffer's bytes the last transfer may have filled.
     void ClearTransferData();
     void ReportReadFailure(int32_t error, const SyncRecord& record);
 

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace zov {
@@ -34,14 +33,30 @@ public:
     bool Reserve(size_t count);
 
 private:
-    // The slots of one id: the lowest inline (the common case of a unique
-    // id needs no second allocation), any further ones ascending.
-    struct Slots {
-        uint32_t first;
+    // One id and its slots: the lowest inline (the common case of a unique
+    // id needs no allocation at all), any further ones ascending.
+    struct Entry {
+        bool used = false;
+        uint32_t id = 0;
+        uint32_t first = 0;
         std::vector<uint32_t> more;
     };
 
-    std::unordered_map<uint32_t, Slots> slotsById_;
+    // An open-addressing table with linear probing, kept at most half full,
+    // its size a power of two: no allocation per id, as a node-based map
+    // would make for every record of a store.
+    size_t Home(uint32_t id) const;
+    // The entry of `id`, or null.
+    const Entry* Find(uint32_t id) const;
+    Entry* Find(uint32_t id);
+    // A table of `size` entries (a power of two) holding every id.
+    bool Rehash(size_t size);
+    // Empties the entry at `at` and moves later entries of its probe run
+    // back, so that every id stays reachable from its home.
+    void Erase(size_t at);
+
+    std::vector<Entry> table_;
+    size_t used_ = 0;
 };
 
 }  // namespace zov

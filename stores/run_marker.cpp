@@ -67,6 +67,17 @@ bool ReadNumbers(const std::string& value, std::vector<uint64_t>* numbers) {
 
 constexpr uint64_t kLargest32 = 0xFFFFFFFFu;
 
+// The decimal digits of `number` appended to `text`.
+void AppendNumber(std::string* text, uint64_t number) {
+    char digits[20];
+    size_t first = sizeof digits;
+    do {
+        digits[--first] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    text->append(digits + first, sizeof digits - first);
+}
+
 }  // namespace
 
 void RunJournal::Add(const RunJournal& other) {
@@ -86,17 +97,38 @@ bool RunMarker::IsSet() const { return !path_.empty() && platform_->files->FileE
 
 int32_t RunMarker::Set(const RunJournal& journal) {
     if (path_.empty()) return kStoreWriteFailed;
+    // One line per record a run touches: appended in place, with room set
+    // aside once, rather than a few strings made and freed for every line.
     std::string text = kMarkerText;
-    for (const uint32_t id : journal.removedIds) text += kRemovedPrefix + std::to_string(id) + "\r\n";
+    text.reserve(text.size() + journal.removedIds.size() * (sizeof kRemovedPrefix + 12) +
+                 journal.copies.size() * (sizeof kCopyPrefix + 36) +
+                 journal.written.size() * (sizeof kWrittenPrefix + 22) + 64);
+    for (const uint32_t id : journal.removedIds) {
+        text += kRemovedPrefix;
+        AppendNumber(&text, id);
+        text += "\r\n";
+    }
     for (const std::string& name : journal.archiveNames) {
         // A name that would break its line cannot name a file either.
-        if (name.find_first_of("\r\n") == std::string::npos) text += kArchivePrefix + name + "\r\n";
+        if (name.find_first_of("\r\n") != std::string::npos) continue;
+        text += kArchivePrefix;
+        text += name;
+        text += "\r\n";
     }
     for (const auto& [id, copy] : journal.copies) {
-        text += kCopyPrefix + std::to_string(id) + ' ' + std::to_string(copy.handheldId) + ' ' +
-                std::to_string(copy.status) + "\r\n";
+        text += kCopyPrefix;
+        AppendNumber(&text, id);
+        text += ' ';
+        AppendNumber(&text, copy.handheldId);
+        text += ' ';
+        AppendNumber(&text, copy.status);
+        text += "\r\n";
     }
-    for (const uint64_t fingerprint : journal.written) text += kWrittenPrefix + std::to_string(fingerprint) + "\r\n";
+    for (const uint64_t fingerprint : journal.written) {
+        text += kWrittenPrefix;
+        AppendNumber(&text, fingerprint);
+        text += "\r\n";
+    }
     if (journal.handheldFinishing) text += std::string(kHandheldFinishingLine) + "\r\n";
     if (journal.desktopSaved) text += std::string(kDesktopSavedLine) + "\r\n";
     if (journal.backupBehind) text += std::string(kBackupBehindLine) + "\r\n";

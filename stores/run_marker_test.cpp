@@ -25,20 +25,33 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     journal.removedIds = {7, 0xFFFFFF};
     journal.archiveNames = {"Unfiled", "Work Home", "bad\r\nname"};
     journal.copies[5001] = {5009, 0x05};
+    journal.copies[5002] = {0, 0};
     journal.written = {0xFEDCBA9876543210ull, 7};
     journal.handheldFinishing = true;
     journal.desktopSaved = true;
     journal.backupBehind = true;
     ASSERT_EQ(marker.Set(journal), 0);
     ASSERT_TRUE(marker.IsSet());
-    EXPECT_EQ(files.Read("Memo.RUN").rfind("A synchronisation of this desktop file did not finish.\r\n", 0), 0u);
+    EXPECT_EQ(files.Read("Memo.RUN"),
+              "A synchronisation of this desktop file did not finish.\r\n"
+              "removed from the handheld: 7\r\n"
+              "removed from the handheld: 16777215\r\n"
+              "archive: Unfiled\r\n"
+              "archive: Work Home\r\n"
+              "copied to the handheld: 5001 5009 5\r\n"
+              "copied to the handheld: 5002 0 0\r\n"
+              "written to the handheld: 7\r\n"
+              "written to the handheld: 18364758544493064720\r\n"
+              "handheld finishing\r\n"
+              "desktop file saved\r\n"
+              "backup behind the desktop file\r\n");
 
     RunJournal read;
     ASSERT_EQ(marker.Read(&read), 0);
     EXPECT_EQ(read.removedIds, journal.removedIds);
     // A name that would break its line is not written.
     EXPECT_EQ(read.archiveNames, (std::set<std::string>{"Unfiled", "Work Home"}));
-    ASSERT_EQ(read.copies.size(), 1u);
+    ASSERT_EQ(read.copies.size(), 2u);
     EXPECT_EQ(read.copies.at(5001).handheldId, 5009u);
     EXPECT_EQ(read.copies.at(5001).status, 0x05u);
     EXPECT_EQ(read.written, journal.written);
