@@ -24,6 +24,7 @@
 #include "host/commands.h"
 #include "host/file_changes.h"
 #include "host/sample.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "stores/desktop_file_layout.h"
 #include "stores/desktop_file_reader.h"
@@ -231,7 +232,7 @@ JobFixture::~JobFixture() {
 bool JobFixture::Prepare(uint32_t size) {
     std::string error;
     if (IsDiaryJob(job_)) {
-        if (!host::WriteSampleDiary(handheld_.string(), static_cast<int>(size), &records_, &error)) {
+        if (!host::WriteSampleDiary(*DefaultFileSystem(), handheld_.string(), static_cast<int>(size), &records_, &error)) {
             error_ = error;
             return false;
         }

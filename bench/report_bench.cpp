@@ -35,6 +35,7 @@
 #include "handheld/sim_log.h"
 #include "host/sample.h"
 #include "platform/current_platform.h"
+#include "platform/files.h"
 #include "report/chart_writer.h"
 
 namespace {
@@ -52,7 +53,7 @@ public:
         std::filesystem::create_directories(root_ / "handheld");
         std::filesystem::create_directories(root_ / "desktop");
         std::string error;
-        ok_ = host::WriteSampleDiary((root_ / "handheld").string(), days, &records_, &error);
+        ok_ = host::WriteSampleDiary(*DefaultFileSystem(), (root_ / "handheld").string(), days, &records_, &error);
         handheld_ = std::make_unique<handheld::SimHandheld>(*DefaultFileSystem(), (root_ / "handheld").string());
         SetCurrentSyncManager(handheld_.get());
         SetCurrentHotSyncLog(&log_);

@@ -17,6 +17,7 @@
 #include "host/suggestions.h"
 #include "loaders/list_loader.h"
 #include "report/chart_writer.h"
+#include "report/report_writer.h"
 
 namespace zov::host {
 
@@ -109,7 +110,7 @@ std::string FolderListing(FileSystem& files, const std::string& handheldFolder, 
     const std::filesystem::path desktop(userFolder);
     const std::string lists = std::string(kListFolderName) + "/";
     const std::pair<std::string, const char*> known[] = {
-        {"ZOVDiet.csv", "the diary report"},
+        {kReportFileName, "the diary report"},
         {kChartFileName, "the chart page of the diary"},
         {kActionsFileName, "each user's stored actions"},
         {kHotSyncLogName, "the log of every run"},

@@ -206,11 +206,4 @@ bool WriteSampleDiary(FileSystem& files, const std::string& handheldFolder, int 
     return handheld::WriteDatabaseFile(files, handheldFolder, file, error);
 }
 
-bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error) {
-    handheld::PdbFile file;
-    if (!SampleDiaryFile(days, &file, error)) return false;
-    *recordCount = file.records.size();
-    return handheld::WriteDatabaseFile(*DefaultFileSystem(), handheldFolder, file, error);
-}
-
 }  // namespace zov::host

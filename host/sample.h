@@ -42,8 +42,5 @@ std::string ExistingSampleDiary(FileSystem& files, const std::string& handheldFo
 // records. False with a reason.
 bool WriteSampleDiary(FileSystem& files, const std::string& handheldFolder, int days, size_t* recordCount,
                       std::string* error);
-// The same on the disk, for the benchmarks and tests that make a sample
-// handheld folder.
-bool WriteSampleDiary(const std::string& handheldFolder, int days, size_t* recordCount, std::string* error);
 
 }  // namespace zov::host

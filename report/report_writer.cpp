@@ -24,7 +24,6 @@ namespace zov {
 
 namespace {
 
-constexpr const char kReportFileName[] = "ZOVDiet.csv";
 constexpr size_t kReportPathSize = 256;
 
 constexpr const char kCannotOpenFile[] = "ZOVDiet: Cannot open file '%s'.";

@@ -23,6 +23,9 @@
 
 namespace zov {
 
+// The report's file in the user's folder.
+constexpr const char kReportFileName[] = "ZOVDiet.csv";
+
 class TextFile;
 
 class ReportWriter {

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "host/sample.h"
+#include "platform/files.h"
 #include "tests/test_support.h"
 #include "tests/wine/host_process/loaded_conduit.h"
 
@@ -32,7 +33,7 @@ const DiaryCase kDiaries[] = {
      [](const test::TempDir& scratch) {
          size_t records = 0;
          std::string error;
-         return host::WriteSampleDiary(scratch.str(), 365, &records, &error) ? scratch.str() : std::string();
+         return host::WriteSampleDiary(*DefaultFileSystem(), scratch.str(), 365, &records, &error) ? scratch.str() : std::string();
      }},
 };
 
