@@ -86,6 +86,10 @@ enum class TextMode {
     kWrite,  // created, or emptied when it exists
 };
 
+// What a text file open for writing gathers before it hands its bytes to
+// the file: a report or a page costs one write per piece, not per line.
+constexpr size_t kTextWritePiece = 64 * 1024;
+
 // A text file open for reading or for writing, over a binary file whose
 // bytes it translates (text mode, above) and buffers.
 class TextFile {

@@ -14,7 +14,7 @@
 
 namespace zov {
 namespace {
-constexpr size_t kBufferSize = 4096;
+constexpr size_t kReadBuffer = 4096;
 constexpr int kCtrlZ = 0x1A;
 
 // How many of the `length` bytes at `bytes` come before the first one that
@@ -35,7 +35,7 @@ TextFile::~TextFile() { TextFile::Close(); }
 int TextFile::ReadByte() {
     if (readAt_ == buffer_.size()) {
         if (atEnd_ || closed_ || writing_) return EOF;
-        buffer_.resize(kBufferSize);
+        buffer_.resize(kReadBuffer);
         size_t got = 0;
         if (!file_->Read(&buffer_[0], buffer_.size(), &got)) {
             failed_ = true;
@@ -94,6 +94,7 @@ void TextFile::WriteBytes(const char* text, size_t length) {
         failed_ = true;
         return;
     }
+    if (!writing_) buffer_.reserve(kTextWritePiece + 4096);
     writing_ = true;
     // Runs between line feeds at once; each LF becomes CR LF.
     for (const char* end = text + length; text < end;) {
@@ -104,7 +105,7 @@ void TextFile::WriteBytes(const char* text, size_t length) {
         buffer_ += "\r\n";
         text = runEnd + 1;
     }
-    if (buffer_.size() >= kBufferSize) Flush();
+    if (buffer_.size() >= kTextWritePiece) Flush();
 }
 
 int TextFile::Puts(const char* text) {
@@ -124,10 +125,17 @@ int TextFile::Printf(const char* format, ...) {
         va_end(args);
         return -1;
     }
-    std::string text(static_cast<size_t>(needed) + 1, '\0');
-    FormatCArgs(&text[0], text.size(), format, args);
+    // A line's worth is formatted on the stack; a longer text on the heap.
+    char line[512];
+    std::string text;
+    char* out = line;
+    if (static_cast<size_t>(needed) >= sizeof line) {
+        text.resize(static_cast<size_t>(needed) + 1);
+        out = &text[0];
+    }
+    FormatCArgs(out, static_cast<size_t>(needed) + 1, format, args);
     va_end(args);
-    WriteBytes(text.data(), static_cast<size_t>(needed));
+    WriteBytes(out, static_cast<size_t>(needed));
     return failed_ ? -1 : needed;
 }
 

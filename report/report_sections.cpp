@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "report/diary_entries.h"
 #include "report/diary_reader.h"
 #include "report/line_builder.h"
-#include "report/report_text.h"
 
 namespace zov {
 
@@ -63,7 +63,7 @@ private:
 };
 
 // "\n<title>,%02d/%02d/%04d\n" with the day's month, day and year.
-void WriteDatedTitle(ReportText& report, const char* title, const DiaryDate& day) {
+void WriteDatedTitle(TextFile& report, const char* title, const DiaryDate& day) {
     char text[64];
     LineBuilder line(text, sizeof text);
     line.Char('\n').Text(title).Char(',').Number(day.month, 2, true).Char('/').Number(day.day, 2, true);
@@ -73,19 +73,19 @@ void WriteDatedTitle(ReportText& report, const char* title, const DiaryDate& day
 
 }  // namespace
 
-void WriteDietHeading(ReportText& report, const DiaryDate& day) {
+void WriteDietHeading(TextFile& report, const DiaryDate& day) {
     WriteDatedTitle(report, "Diet:", day);
     report.Puts(
         "Time,Meal,Name,Type,Serving size,Serving units,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,"
         "Protein\n");
 }
 
-void WriteExerciseHeading(ReportText& report, const DiaryDate& day) {
+void WriteExerciseHeading(TextFile& report, const DiaryDate& day) {
     WriteDatedTitle(report, "Exercises:", day);
     report.Puts("Time,Name,Type,Exers. time,Calories burned\n");
 }
 
-void WriteWeightHeading(ReportText& report) {
+void WriteWeightHeading(TextFile& report) {
     report.Puts("\nWeight:\n");
     report.Puts(
         "Date,Time,Weight(kg),Weight(lb),Weight(st'lb),Chest(cm/in),Waist(cm/in),Hips(cm/in),Bicep(cm/in),"
@@ -96,7 +96,7 @@ void LogUnreadableRecord(HotSyncLog* log) {
     if (log) log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
 }
 
-bool WriteRecordSections(const DiarySource& diary, HotSyncLog* log, ReportText& report) {
+bool WriteRecordSections(const DiarySource& diary, HotSyncLog* log, TextFile& report) {
     std::unique_ptr<LineSink> lines(new (std::nothrow) LineSink(*diary.manager, diary.profileArea));
     if (!lines) return false;
     DiarySections sections;

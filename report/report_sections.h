@@ -15,7 +15,7 @@ constexpr const char kCannotReadRecord[] = "ZOVDiet: Cannot read record.";
 
 class HotSyncLog;
 class SyncManager;
-class ReportText;
+class TextFile;
 
 // The open diary the sections are written from.
 struct DiarySource {
@@ -33,17 +33,17 @@ struct DiarySource {
 // that ends the diet sections, one each for the exercises and the weights).
 // False, with nothing written, when there was no memory to file the
 // records.
-using RecordSectionsWriter = bool (*)(const DiarySource& diary, HotSyncLog* log, ReportText& report);
+using RecordSectionsWriter = bool (*)(const DiarySource& diary, HotSyncLog* log, TextFile& report);
 
 // The writer the report uses: every record read once and filed by section
 // as it comes (report/diary_reader.h), then the sections written from the
 // groups; memory grows with the diary.
-bool WriteRecordSections(const DiarySource& diary, HotSyncLog* log, ReportText& report);
+bool WriteRecordSections(const DiarySource& diary, HotSyncLog* log, TextFile& report);
 
 // The headings, as the report writes them.
-void WriteDietHeading(ReportText& report, const DiaryDate& day);
-void WriteExerciseHeading(ReportText& report, const DiaryDate& day);
-void WriteWeightHeading(ReportText& report);
+void WriteDietHeading(TextFile& report, const DiaryDate& day);
+void WriteExerciseHeading(TextFile& report, const DiaryDate& day);
+void WriteWeightHeading(TextFile& report);
 // "ZOVDiet: Cannot read record." with activity 22 (nothing without a log).
 void LogUnreadableRecord(HotSyncLog* log);
 

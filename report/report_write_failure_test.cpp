@@ -12,7 +12,6 @@
 
 #include "platform/fault_files.h"
 #include "platform/memory_files.h"
-#include "report/report_text.h"
 #include "report/report_writer.h"
 #include "tests/param_names.h"
 #include "tests/report_support.h"
@@ -88,7 +87,7 @@ class ReportFileFaults : public ReportWriteFailures, public ::testing::WithParam
 TEST_P(ReportFileFaults, LeaveThePreviousReportOrTheWholeNewOne) {
     const FaultCase& c = GetParam();
     const std::string expected = Expected();
-    ASSERT_GT(expected.size(), 3 * kReportPiece) << "the report takes several writes";
+    ASSERT_GT(expected.size(), 3 * kTextWritePiece) << "the report takes several writes";
     int n = 1;
     for (;; ++n) {
         SCOPED_TRACE("fault at call " + std::to_string(n));
@@ -106,8 +105,8 @@ TEST_P(ReportFileFaults, LeaveThePreviousReportOrTheWholeNewOne) {
     if (c.operation == FileOperation::kWrite) {
         // The run without a fault made n - 1 writes.
         EXPECT_GT(n, 3) << "the loop met every write";
-        EXPECT_LE(static_cast<size_t>(n - 1), expected.size() / kReportPiece + 1)
-            << "the report goes out in pieces of " << kReportPiece << " bytes or more";
+        EXPECT_LE(static_cast<size_t>(n - 1), expected.size() / kTextWritePiece + 1)
+            << "the report goes out in pieces of " << kTextWritePiece << " bytes or more";
     }
 }
 
@@ -126,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReportWriteFailures, AFullDiskAtAnySizeLeavesThePreviousReport) {
     const std::string expected = Expected();
-    for (size_t room : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kReportPiece - 1, kReportPiece,
-                        kReportPiece + 1, expected.size() / 2, expected.size() - 1}) {
+    for (size_t room : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, kTextWritePiece - 1, kTextWritePiece,
+                        kTextWritePiece + 1, expected.size() / 2, expected.size() - 1}) {
         SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
         const Outcome outcome = Run([&](FaultFileSystem& files) { files.FailWritesAfter(room); });
         EXPECT_EQ(outcome.report, kPreviousReport);

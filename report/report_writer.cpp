@@ -17,7 +17,6 @@
 #include "report/diary_numbers.h"
 #include "report/diet_layouts.h"
 #include "report/name_tables.h"
-#include "report/report_text.h"
 #include "resources/string_ids.h"
 
 namespace zov {
@@ -44,7 +43,7 @@ bool BuildReportPath(const char (&userFolder)[256], char (&path)[kReportPathSize
 
 // The profile: user, gender, birth, height, weight, activity level and
 // notes.
-void WriteProfileLines(SyncManager& manager, const uint8_t* profileArea, ReportText& report) {
+void WriteProfileLines(SyncManager& manager, const uint8_t* profileArea, TextFile& report) {
     using namespace profile_layout;
     const auto userName = ReadQuotedDiaryText<kUserNameWidth>(profileArea, kUserName);
     const auto notes = ReadQuotedDiaryText<kNotesWidth>(profileArea, kNotes);
@@ -62,7 +61,7 @@ void WriteProfileLines(SyncManager& manager, const uint8_t* profileArea, ReportT
         pounds % 14, ActivityLevelName(ReadDiaryDWord(manager, profileArea, kActivityLevel)), notes.text);
 }
 
-void WriteGoalWeight(SyncManager& manager, const uint8_t* profileArea, ReportText& report) {
+void WriteGoalWeight(SyncManager& manager, const uint8_t* profileArea, TextFile& report) {
     const double goal = FixedToReal(ReadDiaryDWord(manager, profileArea, profile_layout::kGoalWeight));
     const int goalPounds = static_cast<int>(TruncateToLong(goal * KgToPounds));
     report.Printf("\nGoal weight:,%d,kg\n,%d,lb\n,%d,st,%d,lb\n", static_cast<int>(TruncateToLong(goal)), goalPounds,
@@ -70,7 +69,7 @@ void WriteGoalWeight(SyncManager& manager, const uint8_t* profileArea, ReportTex
 }
 
 // The target daily nutrients, in the columns of the diet lines' nutrients.
-void WriteTargetNutrients(SyncManager& manager, const uint8_t* profileArea, ReportText& report) {
+void WriteTargetNutrients(SyncManager& manager, const uint8_t* profileArea, TextFile& report) {
     report.Puts("\nTarget Daily Nutrients:,,,,,,Calories,Total Fat,Cholesterol,Sodium,Carbs,Fiber,Sugar,Protein\n");
     double targets[kNutrientCount];
     for (size_t i = 0; i < kNutrientCount; ++i)
@@ -128,20 +127,18 @@ int32_t ReportWriter::CopyReportToDesktop(const SyncSettings& runSettings) {
 
 bool ReportWriter::WriteReport(SyncManager& manager, uint8_t handle, TextFile& report) {
     HotSyncLog* log = platform_.log;
-    ReportText text(report);
 
     // The profile: what the block's read delivered, zeros behind it; a read
     // that failed without filling the area is logged, and the report goes on.
     if (!ReadDiaryProfile(manager, handle, profileArea) && log)
         log->AddFormattedEntry(kActivityFailure, kCannotReadRecord);
-    WriteProfileLines(manager, profileArea, text);
-    WriteGoalWeight(manager, profileArea, text);
-    WriteTargetNutrients(manager, profileArea, text);
+    WriteProfileLines(manager, profileArea, report);
+    WriteGoalWeight(manager, profileArea, report);
+    WriteTargetNutrients(manager, profileArea, report);
 
     // What a record that cannot be read leaves is a report all the same.
     const DiarySource diary{&manager, handle, DiaryRecordCount(manager, handle, log), profileArea, recordArea};
-    const bool filed = sections_(diary, log, text);
-    return text.Finish() && filed;
+    return sections_(diary, log, report);
 }
 
 void ReportWriter::LogCannotWrite(const char* path) {

@@ -46,9 +46,9 @@ public:
 
 private:
     // The profile blocks and the record sections into `report`, from the
-    // open diary. False when the report is not whole (memory ran out for
-    // the sections, or the file refused a write): it must not replace the
-    // previous one.
+    // open diary. False when memory ran out for the sections; a write the
+    // file refused fails its commit. Either way the report must not replace
+    // the previous one.
     bool WriteReport(SyncManager& manager, uint8_t handle, TextFile& report);
     // "ZOVDiet: Cannot write file '%s'." (string 8010) for `path`.
     void LogCannotWrite(const char* path);

@@ -6,12 +6,11 @@
 #include "platform/record_read_cache.h"
 #include "report/diary_entries.h"
 #include "report/diary_reader.h"
-#include "report/report_text.h"
 #include "report/report_writer.h"
 
 namespace zov::test {
 
-bool WriteDayByDaySections(const DiarySource& diary, HotSyncLog* log, ReportText& report) {
+bool WriteDayByDaySections(const DiarySource& diary, HotSyncLog* log, TextFile& report) {
     SyncManager& manager = *diary.manager;
     char line[kLineBufferSize];
     char weightLine[kLineBufferSize];

@@ -21,7 +21,7 @@
 namespace zov::test {
 
 // A RecordSectionsWriter (report/report_sections.h); always true.
-bool WriteDayByDaySections(const DiarySource& diary, HotSyncLog* log, ReportText& report);
+bool WriteDayByDaySections(const DiarySource& diary, HotSyncLog* log, TextFile& report);
 
 // Every read of the record at one index fails with 0x4005 (a record the
 // handheld cannot deliver); everything else goes to the target.
