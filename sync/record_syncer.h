@@ -272,6 +272,10 @@ private:
     // A record bound for the handheld in a category index the handheld no
     // longer names goes to category 0; true when it did.
     bool FileInHandheldCategory(SyncRecord& record);
+    // Of two versions that would both be kept: one its side asked to
+    // archive that an archive holds already (a stopped run saved it) stays
+    // archived, and the other side's version alone is kept (*settled).
+    int32_t KeepArchivedVersion(SyncRecord& hh, SyncRecord& pc, bool* settled);
     // *found: `record` is in an archive file of the database already; 0,
     // or the failure to read an archive file that is there.
     int32_t ArchivedBefore(const SyncRecord& record, bool* found);

@@ -388,21 +388,26 @@ int32_t RecordSyncer::ArchiveRecord(SyncRecord& record) {
     return status;
 }
 
-int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
-    // A version its side asked to archive that an archive holds already (a
-    // stopped run saved it) stays archived: the other side's version alone
-    // is kept.
+int32_t RecordSyncer::KeepArchivedVersion(SyncRecord& hh, SyncRecord& pc, bool* settled) {
+    *settled = false;
     for (const bool desktop : {true, false}) {
         const SyncRecord& request = desktop ? pc : hh;
-        bool archived = false;
-        const int32_t status = request.IsArchived() ? ArchivedBefore(request, &archived) : 0;
+        if (!request.IsArchived()) continue;
+        const int32_t status = ArchivedBefore(request, settled);
         if (status != 0) return status;
-        if (archived) return RunAction(desktop ? ActionBit::ReplaceOnDesktop : ActionBit::ReplaceOnHandheld, hh, pc);
+        if (*settled) return RunAction(desktop ? ActionBit::ReplaceOnDesktop : ActionBit::ReplaceOnHandheld, hh, pc);
     }
+    return 0;
+}
+
+int32_t RecordSyncer::DuplicateRecord(SyncRecord& hh, SyncRecord& pc) {
+    bool settled = false;
+    int32_t status = KeepArchivedVersion(hh, pc, &settled);
+    if (status != 0 || settled) return status;
     // The pair's id keeps the handheld version on the desktop...
     hh.SetIndex(pc.GetIndex());
     hh.ClearStatusAndMarks();
-    int32_t status = desktopStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), hh);
+    status = desktopStore->ReplaceRecordAt(static_cast<int32_t>(hh.GetIndex()), hh);
     if (status != 0) return status;
     // ...and the desktop version becomes a new record on both sides.
     const uint32_t pairId = pc.GetId();
@@ -441,12 +446,9 @@ int32_t RecordSyncer::ResolveArchivedVersusModified(SyncRecord& hh, SyncRecord& 
         int32_t status = ArchiveRecord(pc);
         return status != 0 ? status : desktopStore->DeleteRecord(hh);
     }
-    // A handheld version that an archive holds already stays archived (as
-    // DuplicateRecord keeps it).
-    bool archived = false;
-    const int32_t status = ArchivedBefore(hh, &archived);
-    if (status != 0) return status;
-    if (archived) return RunAction(ActionBit::ReplaceOnHandheld, hh, pc);
+    bool settled = false;
+    const int32_t status = KeepArchivedVersion(hh, pc, &settled);
+    if (status != 0 || settled) return status;
     // The handheld version comes back without its archive and delete flags
     // before both versions are kept.
     hh.ClearStatusAndMarks();
