@@ -112,12 +112,17 @@ TEST(DietSyncerPerform, FastAndSlowSyncWriteTheReportReadingEachRecordOnce) {
     EXPECT_EQ(env.handheld->OpenDatabaseCount(), 0);
 }
 
-TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
-    test::HandheldTest env;
+// A food list and an exercise list of one item each in the desktop's ToHH.
+void WriteOneItemLists(const test::HandheldTest& env) {
     test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVFoodDb.csv",
                     "Categories\n0,Unfiled\n\nCategory\n1,Apple,Fruit,1,3,52,0.2,0,1,14,2.4,10,0.3,0.5\n");
     test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVExerDb.csv",
                     "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
+}
+
+TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
+    test::HandheldTest env;
+    WriteOneItemLists(env);
     SyncSettings settings = env.Settings(kCopyToHandheld);
     DietSyncer syncer(env.platform, &settings, 3);
     EXPECT_EQ(syncer.Perform(), 0);
@@ -134,10 +139,7 @@ TEST(DietSyncerPerform, CopyToHandheldRunsFoodsThenExercises) {
 // its databases, and says nothing: not even a load whose files are there.
 TEST(DietSyncerPerform, WithoutAHandheldNoActionWritesOrLogs) {
     test::HandheldTest env;
-    test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVFoodDb.csv",
-                    "Categories\n0,Unfiled\n\nCategory\n1,Apple,Fruit,1,3,52,0.2,0,1,14,2.4,10,0.3,0.5\n");
-    test::WriteFile(env.desktopDir.path() / "ToHH" / "ZOVExerDb.csv",
-                    "Categories\n1,Cardio\n\nCategory\n2,Running,Cardio,8.5\n");
+    WriteOneItemLists(env);
     const std::vector<std::string> desktopBefore = test::ListFiles(env.desktopDir.path());
     Platform none = env.platform;
     none.syncManager = nullptr;

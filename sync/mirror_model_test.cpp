@@ -437,62 +437,74 @@ TEST_P(MirrorCase, KeepsEveryRule) {
 INSTANTIATE_TEST_SUITE_P(Histories, MirrorCase, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A history cut off at point N of one run, for N = 1, 2, ... until the run
+// completes: `before` leads up to the run of `type`, which `kind` cuts off
+// at N, and `after` follows it; the model's rules hold after each.
+void EveryCutOf(const std::string& label, int32_t type, MirrorFault::Kind kind,
+                const std::function<void(MirrorHistory&)>& before, const std::function<void(MirrorHistory&)>& after) {
+    for (int n = 1; n < 1000; ++n) {
+        MirrorHistory history(1, label + ", cut off at " + std::to_string(n));
+        before(history);
+        const long succeeded = history.Totals().successfulRuns;
+        history.Sync(0, type, Fault(kind, n));
+        const bool completed = history.Totals().successfulRuns > succeeded;
+        after(history);
+        EXPECT_FALSE(history.Failed()) << history.Report();
+        if (completed || history.Failed()) return;
+    }
+    ADD_FAILURE() << label << ": the run never completed";
+}
+
 // A run fails from its Wth file write on (for some W it saves the desktop
 // file but not its backup); the desktop then edits a record that run
-// brought to the handheld, a fast run is cut off at handheld call N (N = 1,
-// 2, ... until it completes), the desktop asks to archive the record, and
-// a slow run follows. Whether or not the cut-off run cleared the
-// handheld's flags, an old backup must not make the handheld's copy look
-// like an edit that undoes the archive request.
+// brought to the handheld, a fast run is cut off at each handheld call,
+// the desktop asks to archive the record, and a slow run follows. Whether
+// or not the cut-off run cleared the handheld's flags, an old backup must
+// not make the handheld's copy look like an edit that undoes the archive
+// request.
 TEST(MirrorModel, EveryCutAfterAFailedBackupKeepsTheDesktopsArchiveRequest) {
     for (int w = 1; w <= 12; ++w) {
-        for (int n = 1; n < 1000; ++n) {
-            MirrorHistory history(1, "writes fail from " + std::to_string(w) + ", cut off at handheld call " +
-                                         std::to_string(n));
-            history.Start(0, 2);
-            history.Sync(0, kFastSync);
-            history.Add(0, kDesktop);
-            MirrorFault writes = Fault(MirrorFault::kFileCall, w);
-            writes.fromThenOn = true;
-            history.Sync(0, kFastSync, writes);
-            history.Edit(0, kDesktop, 3);
-            const long succeeded = history.Totals().successfulRuns;
-            history.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtHandheldCall, n));
-            const bool completed = history.Totals().successfulRuns > succeeded;
-            history.Archive(0, kDesktop, 3);
-            history.Sync(0, kSlowSync);
-            EXPECT_FALSE(history.Failed()) << history.Report();
-            if (completed || history.Failed()) break;
-        }
+        EveryCutOf(
+            "writes fail from " + std::to_string(w), kFastSync, MirrorFault::kCutOffAtHandheldCall,
+            [w](MirrorHistory& history) {
+                history.Start(0, 2);
+                history.Sync(0, kFastSync);
+                history.Add(0, kDesktop);
+                MirrorFault writes = Fault(MirrorFault::kFileCall, w);
+                writes.fromThenOn = true;
+                history.Sync(0, kFastSync, writes);
+                history.Edit(0, kDesktop, 3);
+            },
+            [](MirrorHistory& history) {
+                history.Archive(0, kDesktop, 3);
+                history.Sync(0, kSlowSync);
+            });
     }
 }
 
 // A run that gives the handheld a new private desktop record (its id too
-// wide for the handheld) is cut off
-// after file operation N (N = 1, 2, ... until it completes); the desktop
+// wide for the handheld) is cut off after each file operation; the desktop
 // then makes the record public and asks to archive it. The request reaches
 // the record the stopped run left on the handheld, whose private flag is
 // the old one, and takes it from both sides.
 TEST(MirrorModel, EveryCutOfANewRecordsRunKeepsALaterArchiveRequest) {
-    for (int n = 1; n < 1000; ++n) {
-        MirrorHistory history(1, "cut off at file operation " + std::to_string(n));
-        history.Start(0, 1);
-        history.Sync(0, kFastSync);
-        history.Add(0, kDesktop, true);  // with an id the handheld cannot keep
-        history.TogglePrivate(0, kDesktop, 2);
-        const long succeeded = history.Totals().successfulRuns;
-        history.Sync(0, kFastSync, Fault(MirrorFault::kCutOffAtFileCall, n));
-        const bool completed = history.Totals().successfulRuns > succeeded;
-        history.TogglePrivate(0, kDesktop, 2);
-        history.Archive(0, kDesktop, 2);
-        history.Sync(0, kSlowSync);
-        // Had the request missed it, the record would still be live, and
-        // archived a second time now.
-        history.Archive(0, kHandheld, 2);
-        history.Sync(0, kFastSync);
-        EXPECT_FALSE(history.Failed()) << history.Report();
-        if (completed || history.Failed()) break;
-    }
+    EveryCutOf(
+        "a new private record", kFastSync, MirrorFault::kCutOffAtFileCall,
+        [](MirrorHistory& history) {
+            history.Start(0, 1);
+            history.Sync(0, kFastSync);
+            history.Add(0, kDesktop, true);  // with an id the handheld cannot keep
+            history.TogglePrivate(0, kDesktop, 2);
+        },
+        [](MirrorHistory& history) {
+            history.TogglePrivate(0, kDesktop, 2);
+            history.Archive(0, kDesktop, 2);
+            history.Sync(0, kSlowSync);
+            // Had the request missed it, the record would still be live,
+            // and archived a second time now.
+            history.Archive(0, kHandheld, 2);
+            history.Sync(0, kFastSync);
+        });
 }
 
 // The power cut after every file operation of a run of each type: changes

@@ -197,6 +197,20 @@ protected:
         return env.log.Entries().empty() ? 0 : env.log.Entries().back().activity;
     }
 
+    // Both sides and the backup as they are, to go back to.
+    struct Sides {
+        PdbFile handheld;
+        std::string desktop, backup;
+    };
+    Sides KeepSides() {
+        return {Handheld(), test::ReadFile(DesktopPath()), test::ReadFile(DesktopPath("Memo.BAK"))};
+    }
+    void RestoreSides(const Sides& sides) {
+        WriteHandheldFile(sides.handheld);
+        test::WriteFile(DesktopPath(), sides.desktop);
+        test::WriteFile(DesktopPath("Memo.BAK"), sides.backup);
+    }
+
     // The usual start: three memos on the handheld, mirrored once.
     void StartMirrored() {
         WriteHandheld({Memo(1, kDirty | 0, "Shopping list"), Memo(2, kDirty | 1, "Call the bank"),
@@ -1190,12 +1204,9 @@ TEST_F(MirrorTest, DesktopFilesThatCannotBeWrittenStayWhole) {
 // archive alone, never in Business's beside it.
 TEST_F(MirrorTest, ARecordInAnyArchiveIsNotArchivedTwice) {
     StartMirrored();
-    const PdbFile mirrored = Handheld();
-    const std::string desktop = test::ReadFile(DesktopPath()), backup = test::ReadFile(DesktopPath("Memo.BAK"));
+    const Sides mirrored = KeepSides();
     const auto askToArchive = [&] {
-        WriteHandheldFile(mirrored);
-        test::WriteFile(DesktopPath(), desktop);
-        test::WriteFile(DesktopPath("Memo.BAK"), backup);
+        RestoreSides(mirrored);
         EditDesktop([](DesktopFileContents&) {}, {{"Call the bank", kDesktopArchived}});
     };
     askToArchive();
@@ -1233,8 +1244,7 @@ TEST_F(MirrorTest, ARecordInAnyArchiveIsNotArchivedTwice) {
 // archived.
 TEST_F(MirrorTest, AVersionArchivedByAStoppedRunIsNotKeptLiveBesideTheOthersEdit) {
     StartMirrored();
-    const PdbFile mirrored = Handheld();
-    const std::string desktopFile = test::ReadFile(DesktopPath()), backup = test::ReadFile(DesktopPath("Memo.BAK"));
+    const Sides mirrored = KeepSides();
     struct Case {
         const char* name;
         int32_t syncType;
@@ -1251,9 +1261,7 @@ TEST_F(MirrorTest, AVersionArchivedByAStoppedRunIsNotKeptLiveBesideTheOthersEdit
         SCOPED_TRACE(c.name);
         // Each side's edit, the archiving side's with its archive request.
         const auto edit = [&](bool handheld, bool desktop) {
-            WriteHandheldFile(mirrored);
-            test::WriteFile(DesktopPath(), desktopFile);
-            test::WriteFile(DesktopPath("Memo.BAK"), backup);
+            RestoreSides(mirrored);
             std::filesystem::remove(DesktopPath("Business.ARC"));
             if (handheld) {
                 EditHandheld([&](PdbFile& f) {
