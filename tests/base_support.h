@@ -69,18 +69,12 @@ struct DecimalCommaLocale {
 const std::vector<DecimalCommaLocale>& DecimalCommaLocales();
 inline void PrintTo(const DecimalCommaLocale& locale, std::ostream* out) { *out << locale.label; }
 
-// In a test body: a locale that could not be set skips the test where a
-// machine may lack it (POSIX, where locales are generated) and fails it on
-// Windows, where every installation has these.
-#ifdef _WIN32
+// In a test body: a locale that could not be set fails the test. The test
+// command generates de_DE.UTF-8 and fr_FR.UTF-8 where they are missing, and
+// every Windows installation has them.
 #define ZOV_REQUIRE_LOCALE(locale, label) \
-    if (!(locale).active()) FAIL() << "the C runtime does not know a " << (label) << " locale"
-#else
-#define ZOV_REQUIRE_LOCALE(locale, label)                                                               \
-    if (!(locale).active())                                                                             \
-    GTEST_SKIP() << "no " << (label) << " locale on this machine (scripts/test generates de_DE.UTF-8 " \
-                 << "and fr_FR.UTF-8 when it can)"
-#endif
+    if (!(locale).active())               \
+    FAIL() << "no " << (label) << " locale here (scripts/test generates de_DE.UTF-8 and fr_FR.UTF-8)"
 
 // The C runtime's own "%.2f" of 1.5: "1,50" once a decimal-comma locale is
 // set, so that a test can show that the locale really took effect.
