@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -49,28 +50,38 @@ std::string Count(size_t count, const char* unit) {
     return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
 }
 
+// The newlines in a file and whether it ends in one; false when it cannot
+// be read. Read a block at a time: a large report need not be held whole.
+bool CountLines(const std::string& path, size_t* lines) {
+    size_t count = 0;
+    char last = '\n';
+    const bool read = ReadFileSharedInPieces(path, [&](const char* bytes, size_t size) {
+        const char* end = bytes + size;
+        for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))); ++at) ++count;
+        last = end[-1];
+    });
+    *lines = count + (last != '\n' ? 1 : 0);
+    return read;
+}
+
 // "(30 records)" for a handheld or desktop database file, "(304 lines)"
 // otherwise; the size in bytes for a database file that does not parse.
 std::string Measure(const std::string& name, const std::string& path) {
+    const bool handheldDatabase = IsDatabaseFile(name);
+    if (!handheldDatabase && !IsDesktopDatabaseFile(name)) {
+        size_t lines = 0;
+        if (!CountLines(path, &lines)) return "(unreadable)";
+        return "(" + Count(lines, "line") + ")";
+    }
     std::string bytes;
     if (!ReadFileShared(path, &bytes)) return "(unreadable)";
-    if (IsDatabaseFile(name)) {
-        size_t entries = 0;
-        if (handheld::CountPdbEntries(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &entries, nullptr))
-            return "(" + Count(entries, "record") + ")";
-        return "(" + Count(bytes.size(), "byte") + ")";
-    }
-    if (IsDesktopDatabaseFile(name)) {
-        // Counted, not loaded: the records of a large file would cost more
-        // to make than the rest of the line.
-        size_t records = 0;
-        if (CountDesktopFileRecords(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &records) == 0)
-            return "(" + Count(records, "record") + ")";
-        return "(" + Count(bytes.size(), "byte") + ")";
-    }
-    size_t lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    if (!bytes.empty() && bytes.back() != '\n') ++lines;
-    return "(" + Count(lines, "line") + ")";
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t records = 0;
+    // A desktop file is counted, not loaded: the records of a large file
+    // would cost more to make than the rest of the line.
+    const bool parsed = handheldDatabase ? handheld::CountPdbEntries(data, bytes.size(), &records, nullptr)
+                                         : CountDesktopFileRecords(data, bytes.size(), &records) == 0;
+    return "(" + (parsed ? Count(records, "record") : Count(bytes.size(), "byte")) + ")";
 }
 
 }  // namespace
@@ -108,6 +119,13 @@ FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places, const s
         }
     }
     return snapshot;
+}
+
+bool ReadFileShared(const std::string& path, std::string* bytes) {
+    bytes->clear();
+    FileMetadata metadata;
+    if (ReadFileMetadata(path, &metadata)) bytes->reserve(static_cast<size_t>(metadata.size));
+    return ReadFileSharedInPieces(path, [bytes](const char* piece, size_t size) { bytes->append(piece, size); });
 }
 
 std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,

@@ -1,9 +1,11 @@
 // zovsync's file metadata: one stat, with the modification time to the
 // nanosecond and the device and inode as the file's identity; and its reads
-// of whole files, which on POSIX never stand in a rename's way.
+// of files, which on POSIX never stand in a rename's way.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 
 #include "host/file_changes.h"
 
@@ -19,20 +21,21 @@ bool ReadFileMetadata(const std::string& path, FileMetadata* metadata) {
     return true;
 }
 
-bool ReadFileShared(const std::string& path, std::string* bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    // One read of the size the file has; a file that grew meanwhile is
-    // read on to its end.
-    struct stat status;
-    bytes->clear();
-    if (::fstat(fileno(file), &status) == 0 && status.st_size > 0) bytes->resize(static_cast<size_t>(status.st_size));
-    size_t got = std::fread(&(*bytes)[0], 1, bytes->size(), file);
-    bytes->resize(got);
-    char chunk[65536];
-    while (!std::ferror(file) && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
+bool ReadFileSharedInPieces(const std::string& path, const std::function<void(const char*, size_t)>& piece) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        piece(buffer, static_cast<size_t>(got));
+    }
+    ::close(file);
     return ok;
 }
 

@@ -129,6 +129,29 @@ TEST_F(ChangedLineTest, NamesWrittenReplacedAndRemovedFiles) {
               "changed: desktop/ZOVDiet.csv (3 lines), handheld/broken.pdb (removed)");
 }
 
+// Lines are counted a block of the file at a time: a line that ends on a
+// block's edge, or runs over it, counts once.
+TEST_F(ChangedLineTest, LinesAcrossTheReadsBlocksCountOnce) {
+    const struct {
+        std::string text;
+        const char* measure;
+    } cases[] = {
+        {"", "(0 lines)"},
+        {std::string(65535, 'x') + "\ny", "(2 lines)"},
+        {std::string(65536, 'x') + "\n", "(1 line)"},
+        {std::string(200000, 'x'), "(1 line)"},
+        {std::string(70000, '\n'), "(70000 lines)"},
+    };
+    for (const auto& c : cases) {
+        const FileSnapshot before = FileSnapshot::Take(Places());
+        test::WriteFile(desktop.path() / "ZOVDiet.csv", c.text);
+        EXPECT_EQ(ChangedLine(before, FileSnapshot::Take(Places())),
+                  std::string("changed: desktop/ZOVDiet.csv ") + c.measure)
+            << c.text.size() << " bytes";
+        std::filesystem::remove(desktop.path() / "ZOVDiet.csv");
+    }
+}
+
 // Changes the metadata alone would miss: a file rewritten in place with its
 // size and time as they were counts when the run's file layer wrote it; a
 // file replaced by another of the same size and time counts by its identity.
