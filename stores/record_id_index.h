@@ -34,13 +34,17 @@ public:
 
 private:
     // One id and its slots: the lowest inline (the common case of a unique
-    // id needs no allocation at all), any further ones ascending.
+    // id needs no allocation at all), any further ones ascending in a list
+    // of their own. Twelve bytes, so that a table for every record of a
+    // large store stays small enough for the caches.
     struct Entry {
-        bool used = false;
         uint32_t id = 0;
-        uint32_t first = 0;
-        std::vector<uint32_t> more;
+        uint32_t first = kUnused;
+        uint32_t more = kNoMore;  // the list of further slots, or kNoMore
+        bool used() const { return first != kUnused; }
     };
+    static constexpr uint32_t kUnused = UINT32_MAX;
+    static constexpr uint32_t kNoMore = UINT32_MAX;
 
     // An open-addressing table with linear probing, kept at most half full,
     // its size a power of two: no allocation per id, as a node-based map
@@ -54,9 +58,17 @@ private:
     // Empties the entry at `at` and moves later entries of its probe run
     // back, so that every id stays reachable from its home.
     void Erase(size_t at);
+    // The further slots of `entry`, made when it has none yet; null when
+    // memory ran out.
+    std::vector<uint32_t>* MoreOf(Entry& entry);
+    // Gives the entry's list back for reuse.
+    void DropMore(Entry& entry);
 
     std::vector<Entry> table_;
     size_t used_ = 0;
+    // The lists of further slots, by Entry::more; emptied ones are reused.
+    std::vector<std::vector<uint32_t>> more_;
+    std::vector<uint32_t> freeMore_;
 };
 
 }  // namespace zov
