@@ -13,13 +13,6 @@ namespace {
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 constexpr uint32_t kMarkBit = 0x01;
 
-// A zero-filled copy of `size` bytes of `source` (fewer when `available`
-// is smaller), or null when it cannot be allocated.
-uint8_t* CopyBytes(const uint8_t* source, uint32_t size, uint32_t available) {
-    uint8_t* bytes = new (std::nothrow) uint8_t[size]();
-    if (bytes && source) std::memcpy(bytes, source, available < size ? available : size);
-    return bytes;
-}
 }  // namespace
 
 SyncRecord::SyncRecord(const Platform& platform)
@@ -30,6 +23,7 @@ SyncRecord::SyncRecord(const Platform& platform)
       status(0),
       data(nullptr),
       dataSize(0),
+      dataCapacity(0),
       dbHandle(0),
       isPrivate(0),
       marks(0),
@@ -52,6 +46,31 @@ void SyncRecord::ReleaseData() {
     delete[] data;
     data = nullptr;
     dataSize = 0;
+    dataCapacity = 0;
+}
+
+bool SyncRecord::HoldData(const uint8_t* source, uint32_t size, uint32_t available) {
+    if (size == 0) {
+        ReleaseData();
+        return true;
+    }
+    // A record read into again and again (a pass's scratch record) keeps
+    // its buffer while the bytes fit.
+    if (size > dataCapacity) {
+        uint8_t* bytes = new (std::nothrow) uint8_t[size];
+        if (!bytes) {
+            ReleaseData();
+            return false;
+        }
+        delete[] data;
+        data = bytes;
+        dataCapacity = size;
+    }
+    const uint32_t copied = source ? (available < size ? available : size) : 0;
+    if (copied != 0) std::memmove(data, source, copied);
+    if (copied < size) std::memset(data + copied, 0, size - copied);
+    dataSize = size;
+    return true;
 }
 
 void SyncRecord::Reset() {
@@ -75,14 +94,11 @@ int32_t SyncRecord::Compare(const SyncRecord& other) const {
 }
 
 int32_t SyncRecord::SetData(uint32_t length, const void* source) {
-    ReleaseData();
-    if (length == 0) return 0;
-    if (!source) return kResultNoDestination;
-    data = new (std::nothrow) uint8_t[length];
-    if (!data) return kResultNoMemory;
-    std::memcpy(data, source, length);
-    dataSize = length;
-    return 0;
+    if (length != 0 && !source) {
+        ReleaseData();
+        return kResultNoDestination;
+    }
+    return HoldData(static_cast<const uint8_t*>(source), length, length) ? 0 : kResultNoMemory;
 }
 
 uint8_t* SyncRecord::DataPointer() const { return data; }
@@ -150,11 +166,8 @@ int32_t SyncRecord::Assign(const SyncRecord& other) {
     recordIndex = other.recordIndex;
     category = other.category;
     status = other.status;
-    ReleaseData();
-    if (other.data && other.dataSize != 0) {
-        data = CopyBytes(other.data, other.dataSize, other.dataSize);
-        if (data) dataSize = other.dataSize;
-    }
+    // Out of memory, the record holds no data.
+    HoldData(other.data, other.data ? other.dataSize : 0, other.dataSize);
     dbHandle = other.dbHandle;
     marks = other.marks;
     isPrivate = other.isPrivate;
@@ -176,12 +189,9 @@ int32_t SyncRecord::FromRaw(const RecordDescriptor& raw) {
     recordIndex = raw.recordIndex;  // zero-extended: 0xFFFF stays 65535
     category = raw.category;        // sign-extended
     status = 0;
-    ReleaseData();
-    if (raw.dataSize != 0) {
-        // Never read past the buffer the descriptor describes.
-        data = CopyBytes(raw.data, raw.dataSize, raw.bufferCapacity);
-        if (data) dataSize = raw.dataSize;
-    }
+    // Never read past the buffer the descriptor describes; out of memory,
+    // the record holds no data.
+    HoldData(raw.data, raw.dataSize, raw.bufferCapacity);
     dbHandle = raw.handle;
     marks = 0;
     const uint8_t attributes = raw.attributes;

@@ -113,6 +113,10 @@ public:
 
 private:
     void ReleaseData();
+    // Holds `size` bytes: the first `available` of `source` (none when it
+    // is null), zeros after them. Size 0 releases the buffer. False when
+    // memory ran out: the record then holds no data.
+    bool HoldData(const uint8_t* source, uint32_t size, uint32_t available);
     // The record index a descriptor gets: the override when set.
     uint16_t RawIndex() const;
     void SetFlag(uint32_t bit, int32_t flag);
@@ -124,6 +128,7 @@ private:
     uint32_t status;
     uint8_t* data;
     uint32_t dataSize;
+    uint32_t dataCapacity;  // of the buffer `data` points to
     uint8_t dbHandle;
     int32_t isPrivate;
     uint32_t marks;
