@@ -35,6 +35,24 @@ SyncRecord::SyncRecord(const Platform& platform, const RecordDescriptor& raw) : 
 
 SyncRecord::SyncRecord(const SyncRecord& other) : SyncRecord(*other.platform_) { SyncRecord::Assign(other); }
 
+SyncRecord::SyncRecord(SyncRecord&& other) noexcept
+    : platform_(other.platform_),
+      recordId(other.recordId),
+      recordIndex(other.recordIndex),
+      category(other.category),
+      status(other.status),
+      data(other.data),
+      dataSize(other.dataSize),
+      dataCapacity(other.dataCapacity),
+      dbHandle(other.dbHandle),
+      isPrivate(other.isPrivate),
+      marks(other.marks),
+      positionOverride(other.positionOverride) {
+    other.data = nullptr;
+    other.dataSize = 0;
+    other.dataCapacity = 0;
+}
+
 SyncRecord& SyncRecord::operator=(const SyncRecord& other) {
     Assign(other);
     return *this;

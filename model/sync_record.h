@@ -36,6 +36,8 @@ public:
     // the new record has no bytes. The copy describes itself through the
     // same platform.
     SyncRecord(const SyncRecord& other);
+    // Takes `other`'s data, which is left with none.
+    SyncRecord(SyncRecord&& other) noexcept;
     SyncRecord& operator=(const SyncRecord& other);
     virtual ~SyncRecord();
 

@@ -378,7 +378,10 @@ int32_t DesktopStore::AddLoadedRecord(SyncRecord& record) {
     // id 0 is, and takes the id the handheld gives it.
     if (record.IsAdded()) record.SetId(0);
     if (syncType == kSlowSync) record.SetMarked(1);
-    return AddRecord(record);
+    // As AddRecord, with the bytes moved rather than copied.
+    const int32_t result = AdoptRecord(record);
+    dirty = 1;
+    return result;
 }
 
 int32_t DesktopStore::IsDirty() { return dirty; }

@@ -230,7 +230,8 @@ private:
     // ChangeCategory and FollowCategoryMove.
     int32_t MoveCategory(int32_t from, int32_t to, bool markModified);
     // A record read from the file into the store (marked in a slow
-    // synchronisation).
+    // synchronisation); its bytes move into the store, leaving `record`
+    // without data.
     int32_t AddLoadedRecord(SyncRecord& record);
     // Removes the record in `slot` as a delete does.
     void RemoveAt(uint32_t slot);

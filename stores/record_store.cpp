@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "model/categories.h"
@@ -133,7 +134,8 @@ int32_t RecordStore::AddCleanRecord(SyncRecord& record) {
     return AddRecord(record);
 }
 
-int32_t RecordStore::AddRecord(SyncRecord& record) {
+template <typename Make>
+int32_t RecordStore::PlaceNewRecord(SyncRecord& record, Make make) {
     int32_t slot = records.FirstFreeSlot();
     if (slot < 0) {
         const uint32_t oldCapacity = records.Capacity();
@@ -141,7 +143,7 @@ int32_t RecordStore::AddRecord(SyncRecord& record) {
         if (grown != 0) return grown;
         slot = static_cast<int32_t>(oldCapacity);
     }
-    SyncRecord* copy = NewRecordCopy(record);
+    SyncRecord* copy = make();
     if (!copy) return kResultNoMemory;
     const uint32_t place = static_cast<uint32_t>(slot);
     copy->SetIndex(place);
@@ -153,6 +155,14 @@ int32_t RecordStore::AddRecord(SyncRecord& record) {
     }
     ++recordCount;
     return 0;
+}
+
+int32_t RecordStore::AddRecord(SyncRecord& record) {
+    return PlaceNewRecord(record, [&] { return NewRecordCopy(record); });
+}
+
+int32_t RecordStore::AdoptRecord(SyncRecord& record) {
+    return PlaceNewRecord(record, [&] { return new (std::nothrow) SyncRecord(std::move(record)); });
 }
 
 SyncRecord* RecordStore::NewRecordCopy(const SyncRecord& record) { return new (std::nothrow) SyncRecord(record); }

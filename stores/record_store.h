@@ -232,6 +232,11 @@ protected:
     };
     int32_t WalkRecords(Walk walk, SyncRecord& out);
 
+    // AddRecord for a record the caller gives up: its bytes move into the
+    // store rather than being copied (a file's records as it is loaded).
+    // `record` is left without data, with the slot as recordIndex.
+    int32_t AdoptRecord(SyncRecord& record);
+
     // The array. Concrete stores read and change records through At();
     // records are placed, removed and given new ids only through the
     // array's own operations, which keep the lookups by id right.
@@ -255,6 +260,10 @@ private:
     int32_t StartIteration(uint32_t mode, SyncRecord& out);
     // GetRecordCount reports records (the sorts run only then).
     bool HasRecordsToSort();
+    // AddRecord's placing: the first free slot, the array grown when there
+    // is none, then `make`'s new record put there.
+    template <typename Make>
+    int32_t PlaceNewRecord(SyncRecord& record, Make make);
 };
 
 }  // namespace zov
