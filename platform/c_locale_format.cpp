@@ -332,15 +332,32 @@ inline bool ScaledAndRounded(uint64_t mantissa, int exponent, int precision, uin
 // digits behind a point, and a sign.
 constexpr size_t kFixedTextSize = 32;
 
+// "00" to "99": two digits a division.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+template <typename Integer>
+inline char* DigitPair(char* at, Integer value) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * static_cast<size_t>(value), 2);
+    return at;
+}
+
 template <typename Integer>
 char* FixedPointDigits(char* end, Integer value, int precision, bool point) {
     char* at = end;
-    for (int i = 0; i < precision; ++i, value /= 10) *--at = static_cast<char>('0' + value % 10);
-    if (precision > 0 || point) *--at = '.';
-    do {
+    int i = 0;
+    for (; i + 2 <= precision; i += 2, value /= 100) at = DigitPair(at, value % 100);
+    if (i < precision) {
         *--at = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value > 0);
+    }
+    if (precision > 0 || point) *--at = '.';
+    for (; value >= 100; value /= 100) at = DigitPair(at, value % 100);
+    if (value >= 10) return DigitPair(at, value);
+    *--at = static_cast<char>('0' + value);
     return at;
 }
 
@@ -752,8 +769,13 @@ int FormatFixedPoint(char* out, size_t size, double value, int width, int precis
     if (std::signbit(value)) *--start = '-';
     const size_t length = static_cast<size_t>(end - start);
     const size_t total = static_cast<size_t>(width) > length ? static_cast<size_t>(width) : length;
-    if (size > 0) {
-        const size_t kept = total < size ? total : size - 1;
+    if (size > total) {
+        // The usual case: room for all of it.
+        std::memset(out, ' ', total - length);
+        std::memcpy(out + (total - length), start, length);
+        out[total] = '\0';
+    } else if (size > 0) {
+        const size_t kept = size - 1;
         size_t at = 0;
         for (; at + length < total && at < kept; ++at) out[at] = ' ';
         for (; at < kept; ++at) out[at] = *start++;
