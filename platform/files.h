@@ -107,6 +107,8 @@ public:
     // Writes the text; its length, or EOF when the write failed (Close then
     // reports the failure too).
     int Puts(const char* text);
+    // The same for `length` characters of `text`, which need no terminator.
+    int Write(const char* text, size_t length);
     // printf-style; the number of characters formatted, or -1 on failure.
     int Printf(const char* format, ...) ZOV_PRINTF(2, 3);
     // Writes what is buffered to the file; false when that or an earlier

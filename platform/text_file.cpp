@@ -108,8 +108,9 @@ void TextFile::WriteBytes(const char* text, size_t length) {
     if (buffer_.size() >= kTextWritePiece) Flush();
 }
 
-int TextFile::Puts(const char* text) {
-    const size_t length = std::strlen(text);
+int TextFile::Puts(const char* text) { return Write(text, std::strlen(text)); }
+
+int TextFile::Write(const char* text, size_t length) {
     WriteBytes(text, length);
     return failed_ ? EOF : static_cast<int>(length);
 }

@@ -23,10 +23,23 @@ namespace zov {
 
 namespace {
 
-// Every shown record's line, NUL-terminated, one after the other in one
-// string, found by kind and number.
+// Every shown record's line, kept by kind in the order the pass handed
+// them over, one line after the other in one string.
 class LineSink : public DiaryRecordSink {
 public:
+    struct Lines {
+        std::string text;
+        std::vector<size_t> ends;  // where each line ends in `text`
+
+        // Lines first to first + count - 1, at once: they lie one after
+        // the other.
+        void Write(TextFile& report, uint32_t first, uint32_t count) const {
+            if (count == 0) return;
+            const size_t begin = first == 0 ? 0 : ends[first - 1];
+            report.Write(text.data() + begin, ends[first + count - 1] - begin);
+        }
+    };
+
     LineSink(SyncManager& manager, const uint8_t* profile) : manager_(manager), profile_(profile) {}
 
     void Food(const uint8_t* record, const DiaryDate&) override {
@@ -45,21 +58,17 @@ public:
         Keep(weight);
     }
 
-    const char* Line(const std::vector<size_t>& kind, uint32_t number) const { return text_.c_str() + kind[number]; }
-
-    std::vector<size_t> food, exercise, weight;
+    Lines food, exercise, weight;
 
 private:
-    void Keep(std::vector<size_t>& kind) {
-        kind.push_back(text_.size());
-        text_.append(line_);
-        text_.push_back('\0');
+    void Keep(Lines& kind) {
+        kind.text.append(line_);
+        kind.ends.push_back(kind.text.size());
     }
 
     SyncManager& manager_;
     const uint8_t* profile_;
     char line_[kLineBufferSize];
-    std::string text_;
 };
 
 // "\n<title>,%02d/%02d/%04d\n" with the day's month, day and year.
@@ -116,21 +125,27 @@ bool WriteRecordSections(const DiarySource& diary, HotSyncLog* log, TextFile& re
     for (const DiarySections::DietDay& day : sections.dietDays) {
         PassEnded();  // the search that found the day
         WriteDietHeading(report, day.day);
-        for (uint32_t i = day.first; i < day.first + day.count; ++i)
-            report.Puts(lines->Line(lines->food, sections.dietFoods[i]));
+        // The day's foods, each run of them that the diary holds one after
+        // another written at once.
+        for (uint32_t i = day.first, end = day.first + day.count; i < end;) {
+            uint32_t run = 1;
+            while (i + run < end && sections.dietFoods[i + run] == sections.dietFoods[i] + run) ++run;
+            lines->food.Write(report, sections.dietFoods[i], run);
+            i += run;
+        }
         PassEnded();  // the day's entries
     }
     PassEnded();  // the search that found no further day
 
     for (const DiarySections::ExerciseRun& run : sections.exerciseRuns) {
         if (run.headed) WriteExerciseHeading(report, run.day);
-        for (uint32_t i = run.first; i < run.first + run.count; ++i) report.Puts(lines->Line(lines->exercise, i));
+        lines->exercise.Write(report, run.first, run.count);
     }
     PassEnded();
 
     for (uint32_t i = 0; i < sections.weights; ++i) {
         WriteWeightHeading(report);
-        report.Puts(lines->Line(lines->weight, i));
+        lines->weight.Write(report, i, 1);
     }
     PassEnded();
     return true;
