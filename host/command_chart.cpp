@@ -47,7 +47,8 @@ int RunChart(HostRun& run, const ParsedOptions& args) {
         if (const int status = run.CheckUserFolder()) return status;
         out = backend.HostPath(options.userFolder) + kSeparator + kChartFileName;
     }
-    if (!run.LoadBackend()) return 1;
+    // The chart is written by the system linked into this program: the
+    // conduit itself is not loaded, as for mirror.
     if (!run.AttachHandheld()) return 1;
     if (!run.BeginHandheldSession(true, true)) return 1;
     run.RemoveLeftoversIn("handheld", options.handheld, options.handheld);
