@@ -315,9 +315,12 @@ bool WideScaledAndRounded(const Uint128& scaled, int shift, uint64_t* rounded) {
 // to take.
 inline bool ScaledAndRounded(uint64_t mantissa, int exponent, int precision, uint64_t* rounded) {
     if (precision < 0 || precision > kMaxFixedPrecision) return false;
-    // Below 2^64 × 2^63: the product's top bit is clear.
-    const Uint128 scaled = Multiply(mantissa, kPowersOfFive[precision]);
     const int shift = exponent + precision;
+    // A mantissa (below 2^53) times 5^4 or less stays below 2^63: one
+    // word's product, without the wide multiplication a 32-bit build pays
+    // dearly for. Otherwise below 2^64 × 2^63: the top bit is clear.
+    const Uint128 scaled = precision <= 4 ? Uint128{0, mantissa * kPowersOfFive[precision]}
+                                          : Multiply(mantissa, kPowersOfFive[precision]);
     if (shift >= 0 || shift <= -64 || scaled.high != 0) return WideScaledAndRounded(scaled, shift, rounded);
     // The common case: a fraction of one word dropped.
     const int drop = -shift;
@@ -763,16 +766,20 @@ int FormatFixedPoint(char* out, size_t size, double value, int width, int precis
     if (std::isfinite(value) && width >= 0) SplitDouble(value, &mantissa, &exponent);
     if (!std::isfinite(value) || width < 0 || !ScaledAndRounded(mantissa, exponent, precision, &rounded))
         return FormatC(out, size, "%*.*f", width, precision, value);
+    // The field is built right-aligned among blanks: a constant-size fill
+    // the compiler writes inline, and one plain copy. A field is a few
+    // characters, and calls to the C library for them cost more than the
+    // rest (under Wine above all).
     char text[kFixedTextSize];
+    std::memset(text, ' ', sizeof text);
     char* const end = text + sizeof text;
     char* start = FixedPointText(end, rounded, precision, false);
     if (std::signbit(value)) *--start = '-';
     const size_t length = static_cast<size_t>(end - start);
     const size_t total = static_cast<size_t>(width) > length ? static_cast<size_t>(width) : length;
-    if (size > total) {
-        // The usual case: room for all of it.
-        std::memset(out, ' ', total - length);
-        std::memcpy(out + (total - length), start, length);
+    if (size > total && total <= sizeof text) {
+        const char* field = end - total;
+        for (size_t i = 0; i < total; ++i) out[i] = field[i];
         out[total] = '\0';
     } else if (size > 0) {
         const size_t kept = size - 1;
