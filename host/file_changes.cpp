@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
 #include "host/desktop_files.h"
+#include "platform/byte_scan.h"
 #include "platform/files.h"
 #include "stores/desktop_file_reader.h"
 
@@ -56,9 +56,8 @@ bool CountLines(const std::string& path, size_t* lines) {
     size_t count = 0;
     char last = '\n';
     const bool read = ReadFileSharedInPieces(path, [&](const char* bytes, size_t size) {
-        const char* end = bytes + size;
-        for (const char* at = bytes; (at = static_cast<const char*>(std::memchr(at, '\n', end - at))); ++at) ++count;
-        last = end[-1];
+        count += CountLineFeeds(bytes, size);
+        last = bytes[size - 1];
     });
     *lines = count + (last != '\n' ? 1 : 0);
     return read;

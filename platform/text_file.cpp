@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/byte_scan.h"
 #include "platform/c_locale_format.h"
 #include "platform/files.h"
 
@@ -98,10 +99,9 @@ void TextFile::WriteBytes(const char* text, size_t length) {
     writing_ = true;
     // Runs between line feeds at once; each LF becomes CR LF.
     for (const char* end = text + length; text < end;) {
-        const void* feed = std::memchr(text, '\n', static_cast<size_t>(end - text));
-        const char* runEnd = feed ? static_cast<const char*>(feed) : end;
+        const char* runEnd = FindLineFeed(text, end);
         buffer_.append(text, static_cast<size_t>(runEnd - text));
-        if (!feed) break;
+        if (runEnd == end) break;
         buffer_ += "\r\n";
         text = runEnd + 1;
     }

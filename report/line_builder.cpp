@@ -1,28 +1,33 @@
 #include "report/line_builder.h"
 
-#include <cstring>
-
 #include "platform/c_locale_format.h"
 
 namespace zov {
 
 LineBuilder::LineBuilder(char* out, size_t size) : out_(out), size_(size) { out_[0] = '\0'; }
 
+// The pieces are a few characters each: plain loops, where calls to the C
+// library's strlen and memcpy would cost more than the copying (under Wine
+// above all).
 void LineBuilder::Put(const char* text, size_t length) {
     const size_t room = size_ - 1 - length_;
     const size_t kept = length < room ? length : room;
-    std::memcpy(out_ + length_, text, kept);
+    char* at = out_ + length_;
+    for (size_t i = 0; i < kept; ++i) at[i] = text[i];
     length_ += kept;
     out_[length_] = '\0';
 }
 
 LineBuilder& LineBuilder::Text(const char* text) {
-    Put(text, std::strlen(text));
+    const size_t last = size_ - 1;
+    while (length_ < last && *text) out_[length_++] = *text++;
+    out_[length_] = '\0';
     return *this;
 }
 
 LineBuilder& LineBuilder::Char(char c) {
-    Put(&c, 1);
+    if (length_ < size_ - 1) out_[length_++] = c;
+    out_[length_] = '\0';
     return *this;
 }
 
