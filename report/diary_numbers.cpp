@@ -3,9 +3,12 @@
 namespace zov {
 
 double FixedToReal(uint32_t value) {
+    // The value exactly, from a 32-bit conversion: a 32-bit build would
+    // otherwise convert through the x87 unit, at twice the cost of the rest.
+    double real = static_cast<double>(static_cast<int32_t>(value));
+    if (static_cast<int32_t>(value) < 0) real += 4294967296.0;
     // Four separate products, each rounded to double (the build keeps
     // floating point strict, so they are never folded into one).
-    double real = static_cast<double>(static_cast<int64_t>(value));
     real = real * kDecimalStep;
     real = real * kDecimalStep;
     real = real * kDecimalStep;

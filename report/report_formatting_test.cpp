@@ -116,8 +116,12 @@ TEST(DiaryNumbersTest, FixedToRealMultipliesFourTimes) {
     EXPECT_EQ(FixedToReal(68100), 6.810000000000001);
     EXPECT_NE(FixedToReal(68100), 68100 / 10000.0);
     EXPECT_EQ(FixedToReal(0), 0.0);
-    EXPECT_GT(FixedToReal(4294967295u), 429496.0) << "values from 2^31 stay positive";
-    EXPECT_GT(FixedToReal(2147483648u), 214748.0);
+    // Every value exactly, those from 2^31 (negative as 32-bit integers) too.
+    for (const uint32_t value : {1u, 2147483647u, 2147483648u, 2147483649u, 4294967295u}) {
+        volatile double real = static_cast<double>(value);
+        for (int i = 0; i < 4; ++i) real = real * kDecimalStep;
+        EXPECT_EQ(FixedToReal(value), real) << value;
+    }
 }
 
 TEST(DiaryNumbersTest, FixedToNearestWordRoundsAboveFive) {
