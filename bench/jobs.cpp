@@ -419,7 +419,22 @@ bool JobFixture::Restore() {
 
 bool JobFixture::Run() { return RunHostSilently(Arguments()) == 0; }
 
-bool JobFixture::Floor() {
+namespace {
+
+// Makes what was written to `file` reach the disk, as the job's own writes
+// do before they take a file's place.
+bool WriteThrough(std::FILE* file) {
+    if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fdatasync(fileno(file)) == 0;
+#endif
+}
+
+}  // namespace
+
+bool JobFixture::Floor(bool durable) {
     char chunk[65536];
     bool ok = true;
     for (const fs::path& input : inputs_) {
@@ -435,7 +450,8 @@ bool JobFixture::Floor() {
         const fs::path path = root_ / "floor" / std::to_string(i);
         std::FILE* out = std::fopen(path.string().c_str(), "wb");
         if (!out) return false;
-        const bool written = std::fwrite(buffer_.data(), 1, static_cast<size_t>(size), out) == size;
+        const bool written = std::fwrite(buffer_.data(), 1, static_cast<size_t>(size), out) == size &&
+                             (!durable || WriteThrough(out));
         ok = std::fclose(out) == 0 && written && ok;
     }
     return ok;
@@ -445,8 +461,9 @@ bool JobFixture::Floor() {
 
 namespace zov::bench {
 
-bool JobFixture::ShellFloor() {
+bool JobFixture::ShellFloor(bool durable) {
 #ifdef _WIN32
+    (void)durable;
     return false;
 #else
     const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
@@ -456,6 +473,10 @@ bool JobFixture::ShellFloor() {
     for (size_t i = 0; i < outputs_.size(); ++i)
         command += " && head -c " + std::to_string(outputs_[i].second) + " /dev/zero > " +
                    quoted(root_ / "floor" / std::to_string(i));
+    if (durable && !outputs_.empty()) {
+        command += " && sync --data";
+        for (size_t i = 0; i < outputs_.size(); ++i) command += " " + quoted(root_ / "floor" / std::to_string(i));
+    }
     return std::system(command.c_str()) == 0;
 #endif
 }

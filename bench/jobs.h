@@ -8,6 +8,8 @@
 // program doing the job must do: read the job's input files whole and write
 // files of the sizes of the files the job writes (found by a first run),
 // with the C library's buffered files; or the same as one shell command.
+// Its durable floor also makes each written file reach the disk, as the
+// job must for its files to survive a power cut.
 #pragma once
 
 #include <cstddef>
@@ -60,12 +62,14 @@ public:
     bool Restore();
     // Runs the job; false unless it ended with exit status 0.
     bool Run();
-    // The floor: false when a read or a write failed.
-    bool Floor();
-    // The same work as one shell command (cat and head), its programs'
-    // start-ups included: the floor of a script doing the job. POSIX only
-    // (false elsewhere).
-    bool ShellFloor();
+    // The floor: false when a read or a write failed. Durable: each file
+    // written is also made to reach the disk before it is closed, as the
+    // job's own files are (so that a power cut leaves them whole).
+    bool Floor(bool durable = false);
+    // The same work as one shell command (cat and head, and sync for a
+    // durable floor), its programs' start-ups included: the floor of a
+    // script doing the job. POSIX only (false elsewhere).
+    bool ShellFloor(bool durable = false);
 
 private:
     bool Prepare(uint32_t size);

@@ -7,7 +7,9 @@
 // Counters:
 //   records        what a run handles (diary records, memos, list items)
 //   floor_ratio    the job's time over its floor's, summed over the pairs
+//   durable_ratio  the same over the floor that makes its files durable
 //   shell_ratio    the same over the floor as one shell command
+//   shell_durable_ratio  and over that one with its files made durable
 //   us_per_record  the job's time per record; flat from the smallest size
 //                  to the largest when nothing in a run grows faster than
 //                  its records
@@ -52,7 +54,9 @@ void RunJob(benchmark::State& state, Job job, bool againstPerl) {
     }
     double jobSeconds = 0;
     double floorSeconds = 0;
+    double durableSeconds = 0;
     double shellSeconds = 0;
+    double shellDurableSeconds = 0;
     double perlSeconds = 0;
     for (auto _ : state) {
         if (!fixture.Restore()) {
@@ -68,18 +72,20 @@ void RunJob(benchmark::State& state, Job job, bool againstPerl) {
         }
         state.SetIterationTime(seconds);
         jobSeconds += seconds;
-        start = Clock::now();
-        if (!fixture.Floor()) {
-            state.SkipWithError("the floor's file operations failed");
-            return;
+        for (const bool durable : {false, true}) {
+            start = Clock::now();
+            if (!fixture.Floor(durable)) {
+                state.SkipWithError("the floor's file operations failed");
+                return;
+            }
+            (durable ? durableSeconds : floorSeconds) += SecondsSince(start);
+            start = Clock::now();
+            if (!fixture.ShellFloor(durable)) {
+                state.SkipWithError("the shell's floor failed");
+                return;
+            }
+            (durable ? shellDurableSeconds : shellSeconds) += SecondsSince(start);
         }
-        floorSeconds += SecondsSince(start);
-        start = Clock::now();
-        if (!fixture.ShellFloor()) {
-            state.SkipWithError("the shell's floor failed");
-            return;
-        }
-        shellSeconds += SecondsSince(start);
         if (againstPerl) {
             const double perl = PerlLoadSeconds((fixture.Handheld() / "ZOVDietDb.pdb").string());
             if (perl <= 0) {
@@ -93,7 +99,9 @@ void RunJob(benchmark::State& state, Job job, bool againstPerl) {
     const double records = static_cast<double>(fixture.records());
     state.counters["records"] = records;
     state.counters["floor_ratio"] = floorSeconds > 0 ? jobSeconds / floorSeconds : 0;
+    state.counters["durable_ratio"] = durableSeconds > 0 ? jobSeconds / durableSeconds : 0;
     state.counters["shell_ratio"] = shellSeconds > 0 ? jobSeconds / shellSeconds : 0;
+    state.counters["shell_durable_ratio"] = shellDurableSeconds > 0 ? jobSeconds / shellDurableSeconds : 0;
     state.counters["us_per_record"] = runs > 0 && records > 0 ? jobSeconds / runs / records * 1e6 : 0;
     if (againstPerl) state.counters["perl_ratio"] = perlSeconds > 0 ? jobSeconds / perlSeconds : 0;
 }

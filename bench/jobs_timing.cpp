@@ -1,7 +1,7 @@
 // The timing program of both builds: every job of the host at each size,
-// paired runs of the job and its I/O floors in this one process (jobs.h),
-// printed as a table with medians, and how flat the time per record stays
-// from the smallest size to the largest. The windows build's runs under
+// paired runs of the job and its I/O floors, plain and durable, in this one
+// process (jobs.h), printed as a table with medians, and how flat the time
+// per record stays from the smallest size to the largest. The windows build's runs under
 // Wine the same way zovhost.exe does, from the folder of the stand-in DLLs.
 //
 //   zov_jobs_timing [--runs N] [--job NAME] [--largest]
@@ -56,9 +56,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The shell's floor where there is a shell (not in the windows build).
-    std::printf("%-24s %8s %-7s %8s %10s %10s %7s %10s %7s %9s\n", "job", "size", "", "records", "job ms", "floor ms",
-                "ratio", "shell ms", "ratio", "us/record");
+    // Each floor beside the job: in this process, in this process with the
+    // files made durable, and the shell's two where there is a shell (not
+    // in the windows build).
+    std::printf("%-24s %8s %-7s %8s %9s %9s %7s %9s %7s %9s %7s %9s %7s %9s\n", "job", "size", "", "records",
+                "job ms", "floor ms", "ratio", "durable", "ratio", "shell ms", "ratio", "+sync", "ratio", "us/record");
     bool anyFailed = false;
     for (Job job : kJobs) {
         bool failed = false;
@@ -73,27 +75,28 @@ int main(int argc, char** argv) {
                 anyFailed = true;
                 continue;
             }
+            // Per floor: its times and the job's time over each.
+            enum { kFloor, kDurable, kShell, kShellDurable, kFloors };
             std::vector<double> jobTimes;
-            std::vector<double> floorTimes;
-            std::vector<double> ratios;
-            std::vector<double> shellTimes;
-            std::vector<double> shellRatios;
+            std::vector<double> floorTimes[kFloors];
+            std::vector<double> ratios[kFloors];
             for (int run = 0; run < runs && !failed; ++run) {
                 if (!fixture.Restore()) failed = true;
                 Clock::time_point start = Clock::now();
                 if (!fixture.Run()) failed = true;
                 const double jobSeconds = SecondsSince(start);
-                start = Clock::now();
-                if (!fixture.Floor()) failed = true;
-                const double floorSeconds = SecondsSince(start);
                 jobTimes.push_back(jobSeconds);
-                floorTimes.push_back(floorSeconds);
-                ratios.push_back(floorSeconds > 0 ? jobSeconds / floorSeconds : 0);
-                start = Clock::now();
-                if (fixture.ShellFloor()) {
-                    const double shellSeconds = SecondsSince(start);
-                    shellTimes.push_back(shellSeconds);
-                    shellRatios.push_back(jobSeconds / shellSeconds);
+                for (int floor = 0; floor < kFloors; ++floor) {
+                    const bool durable = floor == kDurable || floor == kShellDurable;
+                    start = Clock::now();
+                    const bool done = floor < kShell ? fixture.Floor(durable) : fixture.ShellFloor(durable);
+                    const double seconds = SecondsSince(start);
+                    if (!done) {
+                        if (floor < kShell) failed = true;
+                        continue;
+                    }
+                    floorTimes[floor].push_back(seconds);
+                    ratios[floor].push_back(seconds > 0 ? jobSeconds / seconds : 0);
                 }
             }
             if (failed) {
@@ -103,12 +106,13 @@ int main(int argc, char** argv) {
             }
             const double jobMedian = Median(jobTimes);
             perRecord.push_back(jobMedian / static_cast<double>(fixture.records()) * 1e6);
-            char shell[32] = "         -       -";
-            if (!shellTimes.empty())
-                std::snprintf(shell, sizeof shell, "%10.2f %6.2fx", Median(shellTimes) * 1e3, Median(shellRatios));
-            std::printf("%-24s %8u %-7s %8zu %10.2f %10.2f %6.2fx %s %9.3f\n", JobName(job), size, SizeUnit(job),
-                        fixture.records(), jobMedian * 1e3, Median(floorTimes) * 1e3, Median(ratios), shell,
-                        perRecord.back());
+            std::printf("%-24s %8u %-7s %8zu %9.2f", JobName(job), size, SizeUnit(job), fixture.records(),
+                        jobMedian * 1e3);
+            for (int floor = 0; floor < kFloors; ++floor) {
+                if (floorTimes[floor].empty()) std::printf(" %9s %7s", "-", "-");
+                else std::printf(" %9.2f %6.2fx", Median(floorTimes[floor]) * 1e3, Median(ratios[floor]));
+            }
+            std::printf(" %9.3f\n", perRecord.back());
             std::fflush(stdout);
         }
         if (perRecord.size() > 1)
