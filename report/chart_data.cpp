@@ -26,24 +26,38 @@ ChartDay DayOf(const DiaryDate& date, uint32_t time) {
     return day;
 }
 
-// The entry for the day of `time` in `days`, added in order when new.
+// Per-day entries by midnight, kept in day order. A diary holds a day's
+// records one after another, so the last day found is remembered: most
+// records need no search of the map.
 template <typename Day>
-Day& EntryFor(std::map<uint32_t, Day>& days, const DiaryDate& date, uint32_t time) {
-    const uint32_t midnight = time - time % kSecondsPerDay;
-    auto found = days.find(midnight);
-    if (found != days.end()) return found->second;
-    Day& day = days[midnight];
-    day.day = DayOf(date, time);
-    return day;
-}
+class DayIndex {
+public:
+    // The entry for the day of `time`, added when new.
+    Day& EntryFor(const DiaryDate& date, uint32_t time) {
+        const uint32_t midnight = time - time % kSecondsPerDay;
+        if (last_ && lastMidnight_ == midnight) return *last_;
+        auto found = days_.find(midnight);
+        if (found == days_.end()) {
+            found = days_.emplace(midnight, Day()).first;
+            found->second.day = DayOf(date, time);
+        }
+        lastMidnight_ = midnight;
+        last_ = &found->second;  // a map's entries stay where they are
+        return *last_;
+    }
 
-template <typename Day>
-std::vector<Day> InDayOrder(const std::map<uint32_t, Day>& days) {
-    std::vector<Day> ordered;
-    ordered.reserve(days.size());
-    for (const auto& entry : days) ordered.push_back(entry.second);
-    return ordered;
-}
+    std::vector<Day> InDayOrder() const {
+        std::vector<Day> ordered;
+        ordered.reserve(days_.size());
+        for (const auto& entry : days_) ordered.push_back(entry.second);
+        return ordered;
+    }
+
+private:
+    std::map<uint32_t, Day> days_;
+    uint32_t lastMidnight_ = 0;
+    Day* last_ = nullptr;
+};
 
 // Sums what the report's one pass hands over (report/diary_reader.h) by
 // day, and keeps every weight reading. The pass gives food only on the days
@@ -54,14 +68,14 @@ public:
         : manager_(manager), profileWeight_(ReadDiaryDWord(manager, profile, profile_layout::kWeight)), data_(data) {}
 
     void Food(const uint8_t* record, const DiaryDate& date) override {
-        ChartFoodDay& day = EntryFor(foodDays, date, ReadDiaryDWord(manager_, record, food_layout::kTime));
+        ChartFoodDay& day = foodDays.EntryFor(date, ReadDiaryDWord(manager_, record, food_layout::kTime));
         for (size_t i = 0; i < kNutrientCount; ++i)
             day.nutrients[i] += FixedToReal(ReadDiaryDWord(manager_, record, food_layout::kNutrients + 4 * i));
         ++day.entries;
     }
     void Exercise(const uint8_t* record, const DiaryDate& date) override {
         const uint16_t duration = ReadDiaryWord(manager_, record, exercise_layout::kDuration);
-        ChartExerciseDay& day = EntryFor(exerciseDays, date, ReadDiaryDWord(manager_, record, exercise_layout::kTime));
+        ChartExerciseDay& day = exerciseDays.EntryFor(date, ReadDiaryDWord(manager_, record, exercise_layout::kTime));
         day.minutes += duration;
         day.caloriesBurned +=
             ExerciseCalories(ReadDiaryDWord(manager_, record, exercise_layout::kIntensity), profileWeight_, duration);
@@ -75,8 +89,8 @@ public:
         data_->weights.push_back(weight);
     }
 
-    std::map<uint32_t, ChartFoodDay> foodDays;
-    std::map<uint32_t, ChartExerciseDay> exerciseDays;
+    DayIndex<ChartFoodDay> foodDays;
+    DayIndex<ChartExerciseDay> exerciseDays;
 
 private:
     SyncManager& manager_;
@@ -117,8 +131,8 @@ ChartReadResult ReadChartData(SyncManager& manager, ChartData* data) {
     }
     std::stable_sort(data->weights.begin(), data->weights.end(),
                      [](const ChartWeight& a, const ChartWeight& b) { return a.time < b.time; });
-    data->foodDays = InDayOrder(sink.foodDays);
-    data->exerciseDays = InDayOrder(sink.exerciseDays);
+    data->foodDays = sink.foodDays.InDayOrder();
+    data->exerciseDays = sink.exerciseDays.InDayOrder();
     return ChartReadResult::kRead;
 }
 
