@@ -42,13 +42,13 @@ void RecordArray::Free() {
     capacity_ = 0;
     usedLength_ = 0;
     ids_.Clear();
-    emptySlots_.clear();
+    emptySlots_.Clear();
     indexed_ = true;
 }
 
 int32_t RecordArray::FirstFreeSlot() const {
     if (indexed_) {
-        if (!emptySlots_.empty()) return static_cast<int32_t>(*emptySlots_.begin());
+        if (!emptySlots_.Empty()) return static_cast<int32_t>(emptySlots_.Lowest());
         return usedLength_ < capacity_ ? static_cast<int32_t>(usedLength_) : -1;
     }
     for (uint32_t i = 0; i < capacity_; ++i)
@@ -172,7 +172,7 @@ int32_t RecordArray::Rearrange(const int32_t* sources, uint32_t count) {
 
 void RecordArray::NoteFilled(uint32_t slot) {
     if (!indexed_) return;
-    emptySlots_.erase(slot);
+    emptySlots_.Erase(slot);
     if (!ids_.Add(slots_[slot]->GetId(), slot)) DropIndexes();
 }
 
@@ -184,22 +184,18 @@ void RecordArray::NoteEmptied(uint32_t slot, uint32_t id) {
 
 void RecordArray::NoteEmpty(uint32_t slot) {
     if (!indexed_) return;
-    try {
-        emptySlots_.insert(slot);
-    } catch (const std::bad_alloc&) {
-        DropIndexes();
-    }
+    if (!emptySlots_.Insert(slot)) DropIndexes();
 }
 
 void RecordArray::DropIndexes() {
     indexed_ = false;
     ids_.Clear();
-    emptySlots_.clear();
+    emptySlots_.Clear();
 }
 
 void RecordArray::RebuildIndexes() {
     ids_.Clear();
-    emptySlots_.clear();
+    emptySlots_.Clear();
     indexed_ = true;
     if (!ids_.Reserve(usedLength_)) {
         DropIndexes();

@@ -19,8 +19,8 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 
+#include "stores/empty_slots.h"
 #include "stores/record_id_index.h"
 
 namespace zov {
@@ -107,7 +107,7 @@ private:
     bool indexed_;
     RecordIdIndex ids_;
     // Exactly the empty slots below usedLength while indexed_.
-    std::set<uint32_t> emptySlots_;
+    EmptySlots emptySlots_;
 };
 
 }  // namespace zov
