@@ -48,6 +48,11 @@ SyncRecord::SyncRecord(SyncRecord&& other) noexcept
       isPrivate(other.isPrivate),
       marks(other.marks),
       positionOverride(other.positionOverride) {
+    // Inline bytes are copied; a buffer of its own changes hands.
+    if (other.data == other.inlineData) {
+        std::memcpy(inlineData, other.inlineData, other.dataSize);
+        data = inlineData;
+    }
     other.data = nullptr;
     other.dataSize = 0;
     other.dataCapacity = 0;
@@ -61,7 +66,7 @@ SyncRecord& SyncRecord::operator=(const SyncRecord& other) {
 SyncRecord::~SyncRecord() { ReleaseData(); }
 
 void SyncRecord::ReleaseData() {
-    delete[] data;
+    if (data != inlineData) delete[] data;
     data = nullptr;
     dataSize = 0;
     dataCapacity = 0;
@@ -75,14 +80,20 @@ bool SyncRecord::HoldData(const uint8_t* source, uint32_t size, uint32_t availab
     // A record read into again and again (a pass's scratch record) keeps
     // its buffer while the bytes fit.
     if (size > dataCapacity) {
-        uint8_t* bytes = new (std::nothrow) uint8_t[size];
-        if (!bytes) {
-            ReleaseData();
-            return false;
+        // Only an empty record has less room than the inline bytes.
+        if (size <= kInlineCapacity) {
+            data = inlineData;
+            dataCapacity = kInlineCapacity;
+        } else {
+            uint8_t* bytes = new (std::nothrow) uint8_t[size];
+            if (!bytes) {
+                ReleaseData();
+                return false;
+            }
+            if (data != inlineData) delete[] data;
+            data = bytes;
+            dataCapacity = size;
         }
-        delete[] data;
-        data = bytes;
-        dataCapacity = size;
     }
     const uint32_t copied = source ? (available < size ? available : size) : 0;
     if (copied != 0) std::memmove(data, source, copied);

@@ -1,7 +1,10 @@
 // SyncRecord: the one record type of the generic synchronizer. Every record
 // read from the handheld, the desktop file, the backup file or an archive
 // file is held as a SyncRecord while it is compared and moved. It owns a
-// copy of the record's bytes; copies are deep.
+// copy of the record's bytes; copies are deep. Bytes of a short record (a
+// memo's line, a list item) live inside the record itself, so that a store
+// of them makes no allocation per record for its bytes; DataPointer then
+// points into the record, and is valid while the record is.
 #pragma once
 
 #include <cstdint>
@@ -128,13 +131,17 @@ private:
     uint32_t recordIndex;
     int32_t category;
     uint32_t status;
-    uint8_t* data;
+    // Records this short or shorter keep their bytes in `inlineData`.
+    static constexpr uint32_t kInlineCapacity = 64;
+
+    uint8_t* data;          // null, inlineData or a buffer of its own
     uint32_t dataSize;
     uint32_t dataCapacity;  // of the buffer `data` points to
     uint8_t dbHandle;
     int32_t isPrivate;
     uint32_t marks;
     int32_t positionOverride;
+    uint8_t inlineData[kInlineCapacity];
 };
 
 }  // namespace zov
