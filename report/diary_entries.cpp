@@ -19,11 +19,15 @@ void DiaryFoodEntry::GetDate(DiaryDate& date) const {
     SecondsToDate(ReadDiaryDWord(manager, record, food_layout::kTime), date);
 }
 
-// "%02d:%02d,%s,\"%s\",\"%s\",%6.3f,%s,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n"
 void DiaryFoodEntry::FormatLine(char* out, size_t size) const {
-    using namespace food_layout;
     DiaryDate date;
     GetDate(date);
+    FormatLine(out, size, date);
+}
+
+// "%02d:%02d,%s,\"%s\",\"%s\",%6.3f,%s,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n"
+void DiaryFoodEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
+    using namespace food_layout;
     const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
     const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
     LineBuilder line(out, size);
@@ -39,11 +43,15 @@ void DiaryExerciseEntry::GetDate(DiaryDate& date) const {
     SecondsToDate(ReadDiaryDWord(manager, record, exercise_layout::kTime), date);
 }
 
-// "%02d:%02d,\"%s\",\"%s\",%02d:%02d,%ld\n"
 void DiaryExerciseEntry::FormatLine(char* out, size_t size) const {
-    using namespace exercise_layout;
     DiaryDate date;
     GetDate(date);
+    FormatLine(out, size, date);
+}
+
+// "%02d:%02d,\"%s\",\"%s\",%02d:%02d,%ld\n"
+void DiaryExerciseEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
+    using namespace exercise_layout;
     const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
     const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
     const uint16_t duration = ReadDiaryWord(manager, record, kDuration);
@@ -59,11 +67,15 @@ void WeightEntry::GetDate(DiaryDate& date) const {
     SecondsToDate(ReadDiaryDWord(manager, record, weight_layout::kTime), date);
 }
 
-// "%02d/%02d/%04d,%02d:%02d,%ld,%ld,%ld'%02ld," seven "%6.2f/%6.2f," and "%d\n"
 void WeightEntry::FormatLine(char* out, size_t size) const {
-    using namespace weight_layout;
     DiaryDate date;
     GetDate(date);
+    FormatLine(out, size, date);
+}
+
+// "%02d/%02d/%04d,%02d:%02d,%ld,%ld,%ld'%02ld," seven "%6.2f/%6.2f," and "%d\n"
+void WeightEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
+    using namespace weight_layout;
     const double kilograms = FixedToReal(ReadDiaryDWord(manager, record, kWeight));
     const long pounds = TruncateToLong(kilograms * KgToPounds);
     LineBuilder line(out, size);

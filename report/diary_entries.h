@@ -36,6 +36,8 @@ public:
     void GetDate(DiaryDate& date) const;
     // The line, ending in "\n", into out (cut to `size`, always terminated).
     void FormatLine(char* out, size_t size) const;
+    // The same with the date GetDate gives, found already.
+    void FormatLine(char* out, size_t size, const DiaryDate& date) const;
 
 private:
     SyncManager& manager;
@@ -54,6 +56,7 @@ public:
 
     void GetDate(DiaryDate& date) const;
     void FormatLine(char* out, size_t size) const;
+    void FormatLine(char* out, size_t size, const DiaryDate& date) const;
 
 private:
     SyncManager& manager;
@@ -74,6 +77,7 @@ public:
 
     void GetDate(DiaryDate& date) const;
     void FormatLine(char* out, size_t size) const;
+    void FormatLine(char* out, size_t size, const DiaryDate& date) const;
 
 private:
     SyncManager& manager;

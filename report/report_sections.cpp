@@ -42,19 +42,19 @@ public:
 
     LineSink(SyncManager& manager, const uint8_t* profile) : manager_(manager), profile_(profile) {}
 
-    void Food(const uint8_t* record, const DiaryDate&) override {
+    void Food(const uint8_t* record, const DiaryDate& date) override {
         DiaryFoodEntry entry(manager_, profile_, record);
-        entry.FormatLine(line_, sizeof line_);
+        entry.FormatLine(line_, sizeof line_, date);
         Keep(food);
     }
-    void Exercise(const uint8_t* record, const DiaryDate&) override {
+    void Exercise(const uint8_t* record, const DiaryDate& date) override {
         DiaryExerciseEntry entry(manager_, profile_, record);
-        entry.FormatLine(line_, sizeof line_);
+        entry.FormatLine(line_, sizeof line_, date);
         Keep(exercise);
     }
-    void Weight(const uint8_t* record, const DiaryDate&) override {
+    void Weight(const uint8_t* record, const DiaryDate& date) override {
         WeightEntry entry(manager_, profile_, record);
-        entry.FormatLine(line_, sizeof line_);
+        entry.FormatLine(line_, sizeof line_, date);
         Keep(weight);
     }
 
