@@ -26,7 +26,7 @@ void DiaryFoodEntry::FormatLine(char* out, size_t size) const {
 }
 
 // "%02d:%02d,%s,\"%s\",\"%s\",%6.3f,%s,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f,%7.2f\n"
-void DiaryFoodEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
+size_t DiaryFoodEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
     using namespace food_layout;
     const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
     const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
@@ -37,6 +37,7 @@ void DiaryFoodEntry::FormatLine(char* out, size_t size, const DiaryDate& date) c
     line.Char(',').Text(ServingUnitName(ReadDiaryDWord(manager, record, kServingUnit)));
     for (size_t i = 0; i < kNutrientCount; ++i) line.Char(',').Decimal(Nutrient(manager, record, kNutrients, i), 7, 2);
     line.Char('\n');
+    return line.Length();
 }
 
 void DiaryExerciseEntry::GetDate(DiaryDate& date) const {
@@ -50,7 +51,7 @@ void DiaryExerciseEntry::FormatLine(char* out, size_t size) const {
 }
 
 // "%02d:%02d,\"%s\",\"%s\",%02d:%02d,%ld\n"
-void DiaryExerciseEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
+size_t DiaryExerciseEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
     using namespace exercise_layout;
     const auto name = ReadQuotedDiaryText<kTextWidth>(record, kName);
     const auto type = ReadQuotedDiaryText<kTextWidth>(record, kType);
@@ -61,6 +62,7 @@ void DiaryExerciseEntry::FormatLine(char* out, size_t size, const DiaryDate& dat
     line.Number(date.hour, 2, true).Char(':').Number(date.minute, 2, true).Text(",\"").Text(name.text);
     line.Text("\",\"").Text(type.text).Text("\",").Number(duration / 60, 2, true).Char(':');
     line.Number(duration % 60, 2, true).Char(',').Number(calories).Char('\n');
+    return line.Length();
 }
 
 void WeightEntry::GetDate(DiaryDate& date) const {
@@ -74,7 +76,7 @@ void WeightEntry::FormatLine(char* out, size_t size) const {
 }
 
 // "%02d/%02d/%04d,%02d:%02d,%ld,%ld,%ld'%02ld," seven "%6.2f/%6.2f," and "%d\n"
-void WeightEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
+size_t WeightEntry::FormatLine(char* out, size_t size, const DiaryDate& date) const {
     using namespace weight_layout;
     const double kilograms = FixedToReal(ReadDiaryDWord(manager, record, kWeight));
     const long pounds = TruncateToLong(kilograms * KgToPounds);
@@ -89,6 +91,7 @@ void WeightEntry::FormatLine(char* out, size_t size, const DiaryDate& date) cons
         line.Char(',').Decimal(cm, 6, 2).Char('/').Decimal(cm * CmToInches, 6, 2);
     }
     line.Char(',').Number(FixedToNearestWord(ReadDiaryDWord(manager, record, kBodyFat))).Char('\n');
+    return line.Length();
 }
 
 }  // namespace zov

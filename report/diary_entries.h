@@ -36,8 +36,9 @@ public:
     void GetDate(DiaryDate& date) const;
     // The line, ending in "\n", into out (cut to `size`, always terminated).
     void FormatLine(char* out, size_t size) const;
-    // The same with the date GetDate gives, found already.
-    void FormatLine(char* out, size_t size, const DiaryDate& date) const;
+    // The same with the date GetDate gives, found already; the line's
+    // length.
+    size_t FormatLine(char* out, size_t size, const DiaryDate& date) const;
 
 private:
     SyncManager& manager;
@@ -56,7 +57,7 @@ public:
 
     void GetDate(DiaryDate& date) const;
     void FormatLine(char* out, size_t size) const;
-    void FormatLine(char* out, size_t size, const DiaryDate& date) const;
+    size_t FormatLine(char* out, size_t size, const DiaryDate& date) const;
 
 private:
     SyncManager& manager;
@@ -77,7 +78,7 @@ public:
 
     void GetDate(DiaryDate& date) const;
     void FormatLine(char* out, size_t size) const;
-    void FormatLine(char* out, size_t size, const DiaryDate& date) const;
+    size_t FormatLine(char* out, size_t size, const DiaryDate& date) const;
 
 private:
     SyncManager& manager;

@@ -23,6 +23,9 @@ public:
     // "%<width>.<decimals>f" (FormatFixedPoint, platform/c_locale_format.h).
     LineBuilder& Decimal(double value, int width, int decimals);
 
+    // The characters put so far (the terminator not counted).
+    size_t Length() const { return length_; }
+
 private:
     void Put(const char* text, size_t length);
     // `count` characters of `fill`, a string of 16 of them.

@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -24,51 +23,69 @@ namespace zov {
 namespace {
 
 // Every shown record's line, kept by kind in the order the pass handed
-// them over, one line after the other in one string.
+// them over.
 class LineSink : public DiaryRecordSink {
 public:
-    struct Lines {
-        std::string text;
-        std::vector<size_t> ends;  // where each line ends in `text`
-
-        // Lines first to first + count - 1, at once: they lie one after
-        // the other.
-        void Write(TextFile& report, uint32_t first, uint32_t count) const {
-            if (count == 0) return;
-            const size_t begin = first == 0 ? 0 : ends[first - 1];
-            report.Write(text.data() + begin, ends[first + count - 1] - begin);
+    // One kind's lines, formatted straight into blocks of their own: a large
+    // diary's text is neither copied from a line buffer nor moved to grow.
+    class Lines {
+    public:
+        // Where the next line goes, with room for the longest one.
+        char* Room() {
+            if (room_ < kLineBufferSize) {
+                blocks_.emplace_back(new char[kBlockSize]);
+                free_ = blocks_.back().get();
+                room_ = kBlockSize;
+            }
+            return free_;
         }
+        // The line of `length` characters put at Room() is kept.
+        void Kept(size_t length) {
+            lines_.push_back(Line{free_, length});
+            free_ += length;
+            room_ -= length;
+        }
+        // Lines first to first + count - 1, those that lie one after the
+        // other at once.
+        void Write(TextFile& report, uint32_t first, uint32_t count) const {
+            for (uint32_t i = first, end = first + count; i < end;) {
+                const char* at = lines_[i].at;
+                size_t length = lines_[i].length;
+                for (++i; i < end && lines_[i].at == at + length; ++i) length += lines_[i].length;
+                report.Write(at, length);
+            }
+        }
+
+    private:
+        static constexpr size_t kBlockSize = size_t{1} << 20;
+        struct Line {
+            const char* at;
+            size_t length;
+        };
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        char* free_ = nullptr;
+        size_t room_ = 0;
+        std::vector<Line> lines_;
     };
 
     LineSink(SyncManager& manager, const uint8_t* profile) : manager_(manager), profile_(profile) {}
 
     void Food(const uint8_t* record, const DiaryDate& date) override {
-        DiaryFoodEntry entry(manager_, profile_, record);
-        entry.FormatLine(line_, sizeof line_, date);
-        Keep(food);
+        food.Kept(DiaryFoodEntry(manager_, profile_, record).FormatLine(food.Room(), kLineBufferSize, date));
     }
     void Exercise(const uint8_t* record, const DiaryDate& date) override {
-        DiaryExerciseEntry entry(manager_, profile_, record);
-        entry.FormatLine(line_, sizeof line_, date);
-        Keep(exercise);
+        exercise.Kept(
+            DiaryExerciseEntry(manager_, profile_, record).FormatLine(exercise.Room(), kLineBufferSize, date));
     }
     void Weight(const uint8_t* record, const DiaryDate& date) override {
-        WeightEntry entry(manager_, profile_, record);
-        entry.FormatLine(line_, sizeof line_, date);
-        Keep(weight);
+        weight.Kept(WeightEntry(manager_, profile_, record).FormatLine(weight.Room(), kLineBufferSize, date));
     }
 
     Lines food, exercise, weight;
 
 private:
-    void Keep(Lines& kind) {
-        kind.text.append(line_);
-        kind.ends.push_back(kind.text.size());
-    }
-
     SyncManager& manager_;
     const uint8_t* profile_;
-    char line_[kLineBufferSize];
 };
 
 // "\n<title>,%02d/%02d/%04d\n" with the day's month, day and year.
