@@ -249,6 +249,40 @@ TEST(SyncRecordCopy, CopiesAreDeepAndSelfAssignmentKeepsTheRecord) {
     EXPECT_EQ(copy.DataSize(), 4u) << "the copy keeps its own bytes";
 }
 
+// Bytes of every length, short ones held in the record and long ones in a
+// buffer of their own, survive being copied, moved, and replaced by a
+// longer or shorter record's.
+TEST(SyncRecordCopy, BytesOfAnyLengthSurviveCopiesMovesAndReplacement) {
+    const size_t lengths[] = {1, 63, 64, 65, 300};
+    const auto bytesOf = [](size_t length) {
+        std::string bytes(length, '\0');
+        for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+        return bytes;
+    };
+    const auto holds = [](const SyncRecord& record, const std::string& bytes) {
+        return record.DataSize() == bytes.size() && std::memcmp(record.DataPointer(), bytes.data(), bytes.size()) == 0;
+    };
+    for (const size_t length : lengths) {
+        const std::string bytes = bytesOf(length);
+        SyncRecord record = WithBytes(bytes.c_str());
+        SyncRecord copy(record);
+        EXPECT_TRUE(holds(copy, bytes)) << length;
+        SyncRecord moved(std::move(copy));
+        EXPECT_TRUE(holds(moved, bytes)) << length;
+        EXPECT_EQ(copy.DataSize(), 0u) << "a record moved from holds nothing";
+        EXPECT_EQ(copy.DataPointer(), nullptr);
+        for (const size_t other : lengths) {
+            const std::string otherBytes = bytesOf(other);
+            SyncRecord target = WithBytes(otherBytes.c_str());
+            target = record;
+            EXPECT_TRUE(holds(target, bytes)) << other << " replaced by " << length;
+            EXPECT_EQ(target.SetData(static_cast<uint32_t>(other), otherBytes.data()), 0);
+            EXPECT_TRUE(holds(target, otherBytes)) << length << " replaced by " << other;
+        }
+        EXPECT_TRUE(holds(record, bytes)) << "the source keeps its bytes";
+    }
+}
+
 TEST(SyncRecordFlags, SettersAndMarks) {
     SyncRecord record(platform);
     EXPECT_EQ(record.HasNoStatus(), 1);
