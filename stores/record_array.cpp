@@ -9,7 +9,7 @@
 
 namespace zov {
 
-RecordArray::RecordArray() : slots_(nullptr), capacity_(0), usedLength_(0), indexed_(true) {}
+RecordArray::RecordArray() : slots_(nullptr), capacity_(0), allocated_(0), usedLength_(0), indexed_(true) {}
 
 RecordArray::~RecordArray() { Free(); }
 
@@ -18,6 +18,7 @@ int32_t RecordArray::Allocate(uint32_t capacity) {
     slots_ = new (std::nothrow) SyncRecord*[capacity]();
     if (!slots_) return kResultNoMemory;
     capacity_ = capacity;
+    allocated_ = capacity;
     usedLength_ = 0;
     RebuildIndexes();
     return 0;
@@ -25,11 +26,21 @@ int32_t RecordArray::Allocate(uint32_t capacity) {
 
 int32_t RecordArray::Grow(uint32_t capacity) {
     if (slots_ && capacity <= capacity_) return 0;
-    SyncRecord** grown = new (std::nothrow) SyncRecord*[capacity]();
-    if (!grown) return kResultNoMemory;
-    for (uint32_t i = 0; i < capacity_; ++i) grown[i] = slots_[i];
-    delete[] slots_;
-    slots_ = grown;
+    // The slots grow in steps of 2000 as records are added one by one; the
+    // buffer behind them at least doubles, so that a store of N records is
+    // not copied N / 2000 times over. Where twice cannot be had, exactly
+    // what is asked.
+    if (!slots_ || capacity > allocated_) {
+        uint32_t room = capacity;
+        if (slots_ && allocated_ <= UINT32_MAX / 2 && 2 * allocated_ > capacity) room = 2 * allocated_;
+        SyncRecord** grown = new (std::nothrow) SyncRecord*[room]();
+        if (!grown && room > capacity) grown = new (std::nothrow) SyncRecord*[room = capacity]();
+        if (!grown) return kResultNoMemory;
+        for (uint32_t i = 0; i < capacity_; ++i) grown[i] = slots_[i];
+        delete[] slots_;
+        slots_ = grown;
+        allocated_ = room;
+    }
     capacity_ = capacity;
     if (!indexed_) RebuildIndexes();
     return 0;
@@ -40,6 +51,7 @@ void RecordArray::Free() {
     delete[] slots_;
     slots_ = nullptr;
     capacity_ = 0;
+    allocated_ = 0;
     usedLength_ = 0;
     ids_.Clear();
     emptySlots_.Clear();
@@ -164,6 +176,7 @@ int32_t RecordArray::Rearrange(const int32_t* sources, uint32_t count) {
     }
     delete[] slots_;
     slots_ = arranged;
+    allocated_ = capacity_;
     for (uint32_t i = 0; i < count; ++i)
         if (slots_[i]) slots_[i]->SetIndex(i);
     RebuildIndexes();

@@ -103,6 +103,7 @@ private:
 
     SyncRecord** slots_;
     uint32_t capacity_;
+    uint32_t allocated_;  // slots_ holds this many; those from capacity_ on are empty
     uint32_t usedLength_;
     bool indexed_;
     RecordIdIndex ids_;
