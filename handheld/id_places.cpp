@@ -31,9 +31,10 @@ void IdPlaces::Clear() {
 }
 
 size_t IdPlaces::Home(uint32_t id) const {
-    // Fibonacci hashing: the high bits of the product spread ids that
-    // follow one another (the usual case) over the whole table.
-    return static_cast<size_t>(static_cast<uint32_t>(id * 0x9E3779B9u) >> shift_);
+    // Ids mostly follow one another and are mostly looked up in that order:
+    // their low bits keep neighbours in neighbouring slots, in cache, and
+    // the high bits folded in part ids that differ only there.
+    return static_cast<size_t>(id ^ (id >> bits_)) & (slots_.size() - 1);
 }
 
 size_t IdPlaces::Probe(uint32_t id) const {
@@ -85,8 +86,8 @@ void IdPlaces::Remove(uint32_t id) {
 void IdPlaces::Rehash(size_t size) {
     std::vector<Slot> old(size);
     old.swap(slots_);
-    shift_ = 32;
-    for (size_t n = size; n > 1; n /= 2) --shift_;
+    bits_ = 0;
+    for (size_t n = size; n > 1; n /= 2) ++bits_;
     const size_t mask = size - 1;
     for (const Slot& slot : old) {
         if (slot.id == kFree) continue;

@@ -47,7 +47,7 @@ private:
     void Rehash(size_t size);
 
     std::vector<Slot> slots_;
-    unsigned shift_ = 32;  // 32 less the table size's power of two
+    unsigned bits_ = 0;  // the table size's power of two
     size_t used_ = 0;
 };
 

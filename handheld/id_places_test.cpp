@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "handheld/id_places.h"
 
@@ -10,39 +11,53 @@ namespace zov {
 namespace handheld {
 namespace {
 
-// Every id of `expected` has its place in `places`, and no other id of the
-// range has one.
-void ExpectSame(IdPlaces& places, const std::map<uint32_t, uint32_t>& expected, uint32_t range, int step) {
-    ASSERT_EQ(places.Size(), expected.size()) << "step " << step;
-    for (uint32_t id = 0; id < range; ++id) {
+// Every id of `pool` has the place `expected` gives it, or none.
+void ExpectSame(IdPlaces& places, const std::map<uint32_t, uint32_t>& expected, const std::vector<uint32_t>& pool,
+                const char* what, int step) {
+    ASSERT_EQ(places.Size(), expected.size()) << what << ", step " << step;
+    for (uint32_t id : pool) {
         const auto want = expected.find(id);
         const uint32_t* got = places.Find(id);
         if (want == expected.end()) {
-            EXPECT_EQ(got, nullptr) << "id " << id << ", step " << step;
+            EXPECT_EQ(got, nullptr) << what << ": id " << id << ", step " << step;
         } else {
-            ASSERT_NE(got, nullptr) << "id " << id << ", step " << step;
-            EXPECT_EQ(*got, want->second) << "id " << id << ", step " << step;
+            ASSERT_NE(got, nullptr) << what << ": id " << id << ", step " << step;
+            EXPECT_EQ(*got, want->second) << what << ": id " << id << ", step " << step;
         }
     }
 }
 
-// Random runs of every operation against a map, over id ranges small enough
-// that ids share homes and probe runs wrap around the table's end, so that a
-// removal has to move later entries back.
+// Random runs of every operation against a map. The pools hold ids that
+// follow one another (the usual case), ids that differ only in their high
+// bits and so share few homes, and ids from all over the 24 bits, whose
+// probe runs wrap around the table's end: a removal has to move later
+// entries back for them to stay found.
 TEST(IdPlaces, AgreesWithAMapThroughAddsSetsAndRemovals) {
-    for (const uint32_t range : {8u, 40u, 600u, 0x1000000u}) {
-        std::mt19937 random(range);
-        std::uniform_int_distribution<uint32_t> anyId(0, range - 1);
+    std::mt19937 random(22);
+    // Scattered pools of several sizes, so that tables of several sizes run
+    // nearly half full.
+    const auto scattered = [&random](size_t count) {
+        std::vector<uint32_t> ids;
+        while (ids.size() < count) ids.push_back(random() & 0xFFFFFF);
+        return ids;
+    };
+    std::vector<uint32_t> following, highBits;
+    for (uint32_t i = 0; i < 600; ++i) following.push_back(i);
+    for (uint32_t i = 0; i < 40; ++i) highBits.push_back(i << 16);
+    const struct {
+        const char* what;
+        std::vector<uint32_t> pool;
+    } cases[] = {{"following", following},         {"high bits", highBits},        {"scattered 9", scattered(9)},
+                 {"scattered 17", scattered(17)}, {"scattered 33", scattered(33)}, {"scattered 60", scattered(60)}};
+    for (const auto& c : cases) {
         IdPlaces places;
         std::map<uint32_t, uint32_t> expected;
-        for (int step = 0; step < 3000; ++step) {
-            // Ids of the whole range are too many to check one by one: draw
-            // them from a window of it.
-            const uint32_t id = range > 4096 ? anyId(random) % 4096 : anyId(random);
+        for (int step = 0; step < 4000; ++step) {
+            const uint32_t id = c.pool[random() % c.pool.size()];
             const uint32_t place = static_cast<uint32_t>(step);
             switch (random() % 4) {
                 case 0:
-                    EXPECT_EQ(places.Add(id, place), expected.emplace(id, place).second) << step;
+                    EXPECT_EQ(places.Add(id, place), expected.emplace(id, place).second) << c.what << " " << step;
                     break;
                 case 1:
                     places.Set(id, place);
@@ -57,11 +72,10 @@ TEST(IdPlaces, AgreesWithAMapThroughAddsSetsAndRemovals) {
                     expected.erase(id);
                     break;
             }
-            if (step % 50 == 0 || range <= 40) ExpectSame(places, expected, range > 4096 ? 4096 : range, step);
+            if (c.pool.size() <= 60 || step % 100 == 0) ExpectSame(places, expected, c.pool, c.what, step);
         }
-        ExpectSame(places, expected, range > 4096 ? 4096 : range, -1);
         places.Clear();
-        ExpectSame(places, {}, range > 4096 ? 4096 : range, -2);
+        ExpectSame(places, {}, c.pool, c.what, -1);
     }
 }
 
