@@ -158,7 +158,7 @@ bool ParseImage(const uint8_t* bytes, size_t size, const std::shared_ptr<const v
 
 bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* error) {
     if (!file) return Fail(error, "no file image");
-    // What cannot be parsed is refused before it is copied.
+    // An image that is missing or too large is refused before it is copied.
     size_t entries = 0;
     if (!bytes || size > kPdbMaxFileSize) return ParseImage(bytes, size, nullptr, nullptr, &entries, error);
     return ParsePdb(std::vector<uint8_t>(bytes, bytes + size), file, error);
