@@ -201,7 +201,8 @@ TEST_F(SimHandheldTest, WrittenRecordsKeepTheirLastBytesThroughCloseAndReopen) {
     std::vector<uint32_t> ids;
     for (size_t i = 0; i < 600; ++i) {
         expected.push_back(bytesOf(i, i % 50 == 0 ? 17000 + i : (i * 53) % 700));
-        ids.push_back(Write(h, 0, expected.back()).recordId);
+        const uint32_t id = Write(h, 0, expected.back()).recordId;  // a copy: the descriptor is packed
+        ids.push_back(id);
     }
     for (size_t i = 0; i < ids.size(); i += 3) {
         expected[i] = bytesOf(i + 1000, i % 2 ? 3 : 0);
