@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace zov {
 namespace handheld {
@@ -183,7 +184,7 @@ bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::s
     if (!ReadDatabaseImage(files, path, &bytes, error, notFound)) return false;
     PdbFile parsed;
     std::string reason;
-    if (!ParsePdb(bytes.data(), bytes.size(), &parsed, &reason))
+    if (!ParsePdb(std::move(bytes), &parsed, &reason))
         return Fail(error, path + ": " + reason);
     if (parsed.name != name) {
         if (notFound) *notFound = true;

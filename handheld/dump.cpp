@@ -58,7 +58,9 @@ std::string DateLine(const char* label, uint32_t seconds) {
            (seconds == 0 ? " (never)" : " (" + HandheldDateText(seconds) + ")") + "\n";
 }
 
-void AppendHex(std::string* out, const std::vector<uint8_t>& bytes) {
+// `bytes`: a block's vector or a record's PdbBytes.
+template <typename Bytes>
+void AppendHex(std::string* out, const Bytes& bytes) {
     for (size_t line = 0; line < bytes.size(); line += 16) {
         std::string hex, ascii;
         for (size_t i = line; i < line + 16; ++i) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/byte_order.h"
 
@@ -52,8 +53,10 @@ struct Chunk {
 };
 
 // ParsePdb, or with `file` null only its checks and the entry count: a
-// file counts its entries exactly when it parses.
-bool ParseImage(const uint8_t* bytes, size_t size, PdbFile* file, size_t* entries, std::string* error) {
+// file counts its entries exactly when it parses. The records refer to their
+// bytes in `bytes`, which `image` keeps.
+bool ParseImage(const uint8_t* bytes, size_t size, const std::shared_ptr<const void>& image, PdbFile* file,
+                size_t* entries, std::string* error) {
     if (!bytes) return Fail(error, "no file image");
     if (size < kPdbHeaderSize)
         return Fail(error, "truncated header: " + std::to_string(size) + " of " +
@@ -138,11 +141,12 @@ bool ParseImage(const uint8_t* bytes, size_t size, PdbFile* file, size_t* entrie
         order[i]->end = i + 1 < order.size() ? order[i + 1]->offset : size;
 
     for (const Chunk& c : chunks) {
-        std::vector<uint8_t> data(bytes + c.offset, bytes + c.end);
-        if (c.which == 0) out.appInfo = std::move(data);
-        else if (c.which == 1) out.sortInfo = std::move(data);
-        else if (resources) out.resources[c.which - 2].data = std::move(data);
-        else out.records[c.which - 2].data = std::move(data);
+        const uint8_t* first = bytes + c.offset;
+        const uint8_t* last = bytes + c.end;
+        if (c.which == 0) out.appInfo.assign(first, last);
+        else if (c.which == 1) out.sortInfo.assign(first, last);
+        else if (resources) out.resources[c.which - 2].data.assign(first, last);
+        else out.records[c.which - 2].data.Share(image, first, c.end - c.offset);
     }
 
     *file = std::move(out);
@@ -154,13 +158,24 @@ bool ParseImage(const uint8_t* bytes, size_t size, PdbFile* file, size_t* entrie
 
 bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* error) {
     if (!file) return Fail(error, "no file image");
+    // An image that is missing or too large is refused before it is copied.
     size_t entries = 0;
-    return ParseImage(bytes, size, file, &entries, error);
+    if (!bytes || size > kPdbMaxFileSize) return ParseImage(bytes, size, nullptr, nullptr, &entries, error);
+    return ParsePdb(std::vector<uint8_t>(bytes, bytes + size), file, error);
+}
+
+bool ParsePdb(std::vector<uint8_t> image, PdbFile* file, std::string* error) {
+    if (!file) return Fail(error, "no file image");
+    const auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(image));
+    // An empty vector may have no data: it is still an image, of no bytes.
+    static const uint8_t kNoBytes = 0;
+    size_t entries = 0;
+    return ParseImage(kept->empty() ? &kNoBytes : kept->data(), kept->size(), kept, file, &entries, error);
 }
 
 bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error) {
     if (!count) return Fail(error, "no count");
-    return ParseImage(bytes, size, nullptr, count, error);
+    return ParseImage(bytes, size, nullptr, nullptr, count, error);
 }
 
 bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string* error) {
@@ -194,7 +209,7 @@ bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string*
     StoreBigEndian16(h + kEntryCountAt, static_cast<uint16_t>(count));
 
     size_t pos = dataStart;
-    auto place = [&](const std::vector<uint8_t>& data) {
+    auto place = [&](const auto& data) {
         const uint32_t offset = static_cast<uint32_t>(pos);
         if (!data.empty()) std::memcpy(out.data() + pos, data.data(), data.size());
         pos += data.size();

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "handheld/pdb_bytes.h"
+
 namespace zov {
 namespace handheld {
 
@@ -77,7 +79,7 @@ constexpr uint32_t kPdbEpochToUnix = 2082844800u;
 struct PdbRecord {
     uint8_t attributes = 0;  // the file's attribute byte, category included
     uint32_t uniqueId = 0;   // 24 bits
-    std::vector<uint8_t> data;
+    PdbBytes data;           // shared with the file image it was read from: see pdb_bytes.h
 };
 
 struct PdbResource {
@@ -108,8 +110,12 @@ struct PdbFile {
 // Parses a whole file image. Every offset and count is checked against
 // `size` before it is used: a malformed image gives false and a one-line
 // reason in *error (when error is not null), never a read outside `bytes`.
-// The header's next-record-list id is ignored.
+// The header's next-record-list id is ignored. The records share one copy
+// of the image.
 bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* error);
+// The same for an image the parse may keep: the records share `image`
+// itself, with no copy at all.
+bool ParsePdb(std::vector<uint8_t> image, PdbFile* file, std::string* error);
 // The number of records (or resources) of a file image, with the checks of
 // ParsePdb and nothing copied: true exactly when ParsePdb would be.
 bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error);

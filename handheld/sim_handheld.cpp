@@ -267,14 +267,15 @@ int32_t SimHandheld::Adopt(std::string name, PdbFile file, bool writable, uint8_
     uint32_t maxId = 0;
     for (const PdbRecord& r : db.file.records) maxId = std::max(maxId, r.uniqueId);
     db.nextId = std::max<uint32_t>({db.file.uniqueIdSeed, maxId + 1, 1});
-    db.places.reserve(db.file.records.size());
+    db.places.Reserve(db.file.records.size());
     for (size_t i = 0; i < db.file.records.size(); ++i) {
         PdbRecord& r = db.file.records[i];
-        if (r.uniqueId == 0 || !db.places.emplace(r.uniqueId, i).second) {
+        const uint32_t place = static_cast<uint32_t>(i);
+        if (r.uniqueId == 0 || !db.places.Add(r.uniqueId, place)) {
             const uint32_t id = AllocateId(&db);
             if (id == 0) return kSimErrFull;
             r.uniqueId = id;
-            db.places[id] = i;
+            db.places.Set(id, place);
         }
     }
 
@@ -295,22 +296,24 @@ uint32_t SimHandheld::AllocateId(OpenDb* db) {
 }
 
 void SimHandheld::PlaceRecords(OpenDb* db) {
-    db->places.clear();
-    for (size_t i = 0; i < db->file.records.size(); ++i) db->places[db->file.records[i].uniqueId] = i;
+    db->places.Clear();
+    for (size_t i = 0; i < db->file.records.size(); ++i)
+        db->places.Set(db->file.records[i].uniqueId, static_cast<uint32_t>(i));
     db->removedSincePlaces = 0;
 }
 
 size_t SimHandheld::FindRecord(OpenDb* db, uint32_t id) {
     const std::vector<PdbRecord>& records = db->file.records;
-    const auto place = db->places.find(id);
-    if (place == db->places.end()) return records.size();
+    uint32_t* const place = db->places.Find(id);
+    if (!place) return records.size();
     // The record is at its place or, after single removals before it, up to
     // that many entries below it.
-    const size_t highest = std::min(place->second, records.size() - 1);
-    const size_t lowest = place->second > db->removedSincePlaces ? place->second - db->removedSincePlaces : 0;
+    const size_t noted = *place;
+    const size_t highest = std::min(noted, records.size() - 1);
+    const size_t lowest = noted > db->removedSincePlaces ? noted - db->removedSincePlaces : 0;
     for (size_t i = highest + 1; i-- > lowest;) {
         if (records[i].uniqueId == id) {
-            place->second = i;
+            *place = static_cast<uint32_t>(i);
             return i;
         }
     }
@@ -427,7 +430,7 @@ int32_t SimHandheld::OpenDatabase(const char* name, uint8_t card, uint8_t* handl
     if (!ReadDatabaseImage(*files_, path, &bytes, nullptr, &notFound))
         return notFound ? kSyncErrNotFound : kSimErrIo;
     PdbFile file;
-    if (!ParsePdb(bytes.data(), bytes.size(), &file, nullptr)) return kSimErrMalformedFile;
+    if (!ParsePdb(std::move(bytes), &file, nullptr)) return kSimErrMalformedFile;
     if (file.name != dbName) return kSyncErrNotFound;
 
     const bool writable = (mode & kOpenWrite) != 0;
@@ -521,10 +524,10 @@ int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
     PdbRecord stored;
     stored.uniqueId = id;
     stored.attributes = FileAttributes(record->attributes, record->category);
-    stored.data.assign(record->data, record->data + record->dataSize);
+    db->written.Store(record->data, record->dataSize, &stored.data);
     if (adding) {
         records.push_back(std::move(stored));
-        db->places[id] = index;
+        db->places.Set(id, static_cast<uint32_t>(index));
     } else {
         records[index] = std::move(stored);
     }
@@ -549,7 +552,7 @@ int32_t SimHandheld::DeleteRecord(RecordDescriptor* record) {
     if (index < db->modifiedCursor) --db->modifiedCursor;
     if (index < db->categoryCursor) --db->categoryCursor;
     db->changed = true;
-    db->places.erase(id);
+    db->places.Remove(id);
     if (++db->removedSincePlaces > kMaxRemovalsBetweenPlacings) PlaceRecords(db);
     return 0;
 }

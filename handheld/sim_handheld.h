@@ -27,10 +27,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "handheld/id_places.h"
 #include "handheld/pdb_file.h"
 #include "platform/files.h"
 #include "platform/sync_manager.h"
@@ -347,8 +347,10 @@ private:
         // Where each record's id was placed; a place may lie up to
         // `removedSincePlaces` entries past the record's index, since a single
         // removal moves the records after it up without touching this map.
-        std::unordered_map<uint32_t, size_t> places;
+        IdPlaces places;
         size_t removedSincePlaces = 0;
+        // The bytes of the records written since the open.
+        PdbByteStore written;
     };
     struct Injection {
         uint32_t fireAt;  // the call number that fails

@@ -172,6 +172,56 @@ TEST_F(SimHandheldTest, NewRecordsGetFreshIdsAndGoToTheEnd) {
 // Lookups by id stay right however records moved: after single deletes
 // before and after them (more than a few in a row), purges, additions and
 // replacements. A list of the ids in order is the reference.
+// Enough records to fill many of the blocks that written bytes are kept in,
+// a few too long to share one, some written over: every read and the file
+// written back give each record's last bytes, and so does a second open
+// that writes over records read from the file.
+TEST_F(SimHandheldTest, WrittenRecordsKeepTheirLastBytesThroughCloseAndReopen) {
+    std::vector<std::vector<uint8_t>> expected;
+    const auto bytesOf = [](size_t i, size_t size) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(i * 7 + k);
+        return bytes;
+    };
+    const auto expectRecords = [&](uint8_t h, const char* when) {
+        for (size_t i = 0; i < expected.size(); ++i) {
+            RecordDescriptor d;
+            std::vector<uint8_t> bytes;
+            ASSERT_EQ(Read(h, static_cast<uint16_t>(i), &d, &bytes, 30000), 0) << when << " " << i;
+            EXPECT_EQ(bytes, expected[i]) << when << " " << i;
+        }
+    };
+    const auto expectFile = [&](const char* when) {
+        const PdbFile file = Load("Many");
+        ASSERT_EQ(file.records.size(), expected.size()) << when;
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(file.records[i].data, expected[i]) << when << " " << i;
+    };
+
+    const uint8_t h = Create("Many");
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < 600; ++i) {
+        expected.push_back(bytesOf(i, i % 50 == 0 ? 17000 + i : (i * 53) % 700));
+        const uint32_t id = Write(h, 0, expected.back()).recordId;  // a copy: the descriptor is packed
+        ids.push_back(id);
+    }
+    for (size_t i = 0; i < ids.size(); i += 3) {
+        expected[i] = bytesOf(i + 1000, i % 2 ? 3 : 0);
+        Write(h, ids[i], expected[i]);
+    }
+    expectRecords(h, "before the close");
+    ASSERT_EQ(sim.CloseDatabase(h), 0);
+    expectFile("after the close");
+
+    const uint8_t again = Open("Many");
+    for (size_t i = 1; i < ids.size(); i += 5) {
+        expected[i] = bytesOf(i + 2000, 40);
+        Write(again, ids[i], expected[i]);
+    }
+    expectRecords(again, "after the reopen");
+    ASSERT_EQ(sim.CloseDatabase(again), 0);
+    expectFile("after the second close");
+}
+
 TEST_F(SimHandheldTest, RecordsAreFoundByIdWhereverDeletesAndPurgesMovedThem) {
     const uint8_t h = Create("Moves");
     std::vector<uint32_t> ids;

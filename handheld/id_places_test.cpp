@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "handheld/id_places.h"
+
+namespace zov {
+namespace handheld {
+namespace {
+
+// Every id of `pool` has the place `expected` gives it, or none.
+void ExpectSame(IdPlaces& places, const std::map<uint32_t, uint32_t>& expected, const std::vector<uint32_t>& pool,
+                const char* what, int step) {
+    ASSERT_EQ(places.Size(), expected.size()) << what << ", step " << step;
+    for (uint32_t id : pool) {
+        const auto want = expected.find(id);
+        const uint32_t* got = places.Find(id);
+        if (want == expected.end()) {
+            EXPECT_EQ(got, nullptr) << what << ": id " << id << ", step " << step;
+        } else {
+            ASSERT_NE(got, nullptr) << what << ": id " << id << ", step " << step;
+            EXPECT_EQ(*got, want->second) << what << ": id " << id << ", step " << step;
+        }
+    }
+}
+
+// Random runs of every operation against a map. The pools hold ids that
+// follow one another (the usual case), ids that differ only in their high
+// bits and so share few homes, and ids from all over the 24 bits, whose
+// probe runs wrap around the table's end: a removal has to move later
+// entries back for them to stay found.
+TEST(IdPlaces, AgreesWithAMapThroughAddsSetsAndRemovals) {
+    std::mt19937 random(22);
+    // Scattered pools of several sizes, so that tables of several sizes run
+    // nearly half full.
+    const auto scattered = [&random](size_t count) {
+        std::vector<uint32_t> ids;
+        while (ids.size() < count) ids.push_back(random() & 0xFFFFFF);
+        return ids;
+    };
+    std::vector<uint32_t> following, highBits;
+    for (uint32_t i = 0; i < 600; ++i) following.push_back(i);
+    for (uint32_t i = 0; i < 40; ++i) highBits.push_back(i << 16);
+    const struct {
+        const char* what;
+        std::vector<uint32_t> pool;
+    } cases[] = {{"following", following},         {"high bits", highBits},        {"scattered 9", scattered(9)},
+                 {"scattered 17", scattered(17)}, {"scattered 33", scattered(33)}, {"scattered 60", scattered(60)}};
+    for (const auto& c : cases) {
+        IdPlaces places;
+        std::map<uint32_t, uint32_t> expected;
+        for (int step = 0; step < 4000; ++step) {
+            const uint32_t id = c.pool[random() % c.pool.size()];
+            const uint32_t place = static_cast<uint32_t>(step);
+            switch (random() % 4) {
+                case 0:
+                    EXPECT_EQ(places.Add(id, place), expected.emplace(id, place).second) << c.what << " " << step;
+                    break;
+                case 1:
+                    places.Set(id, place);
+                    expected[id] = place;
+                    break;
+                case 2:
+                    if (uint32_t* noted = places.Find(id)) *noted = place + 1;
+                    if (expected.count(id)) expected[id] = place + 1;
+                    break;
+                default:
+                    places.Remove(id);
+                    expected.erase(id);
+                    break;
+            }
+            if (c.pool.size() <= 60 || step % 100 == 0) ExpectSame(places, expected, c.pool, c.what, step);
+        }
+        places.Clear();
+        ExpectSame(places, {}, c.pool, c.what, -1);
+    }
+}
+
+TEST(IdPlaces, HoldsTheLargestDatabaseAndTheHighestIds) {
+    IdPlaces places;
+    places.Reserve(65535);
+    for (uint32_t i = 0; i < 65535; ++i) EXPECT_TRUE(places.Add(0xFFFFFF - i, i));
+    EXPECT_FALSE(places.Add(0xFFFFFF, 1)) << "an id with a place keeps it";
+    for (uint32_t i = 0; i < 65535; i += 997) {
+        ASSERT_NE(places.Find(0xFFFFFF - i), nullptr) << i;
+        EXPECT_EQ(*places.Find(0xFFFFFF - i), i);
+    }
+    EXPECT_EQ(places.Find(0), nullptr);
+    EXPECT_EQ(places.Size(), 65535u);
+}
+
+}  // namespace
+}  // namespace handheld
+}  // namespace zov
