@@ -179,7 +179,22 @@ int32_t RecordReadCache::ReadRecordByIndex(RecordDescriptor* record) {
     }
 
     const int32_t result = SyncManagerWrapper::ReadRecordByIndex(record);
-    if (result == 0 && !cached && data && record->data == data) Remember(entries, index, capacity, *record);
+    if (result == 0 && !cached && data && record->data == data) {
+        // The first read is only noted; the second is kept for the reads
+        // after it.
+        const size_t word = index / 64;
+        const uint64_t bit = uint64_t{1} << (index % 64);
+        if (word < entries.readOnce.size() && (entries.readOnce[word] & bit) != 0) {
+            Remember(entries, index, capacity, *record);
+        } else {
+            try {
+                if (word >= entries.readOnce.size()) entries.readOnce.resize(word + 1, 0);
+                entries.readOnce[word] |= bit;
+            } catch (const std::bad_alloc&) {
+                // Not noted: the next read counts as a first one again.
+            }
+        }
+    }
     return result;
 }
 

@@ -3,10 +3,12 @@
 // wraps its platform's Sync Manager in one and hands the cache down as the
 // Sync Manager of its Platform.
 //
-// The report reads every record of the diary once per pass; through this
-// cache each record crosses the link to the handheld once per run and later
-// passes get a copy. What a caller sees is what the handheld answered:
-// the same bytes and the same descriptor fields.
+// A reader that reads a database's records more than once gets a copy from
+// the second read on: each record crosses the link to the handheld at most
+// twice per run. A record read once is not copied, so a reader that makes
+// a single pass (the report's) pays nothing for the cache but a bit per
+// record. What a caller sees is what the handheld answered: the same bytes
+// and the same descriptor fields.
 //
 // - Only successful reads are kept; a failed read is never cached, so a
 //   record that cannot be read fails again on the next pass.
@@ -81,6 +83,9 @@ private:
     // kept one after the other in blocks of kBlockSize bytes, so that
     // caching a record costs no allocation of its own.
     struct HandleEntries {
+        // The indexes read once, successfully, without being kept: a bit
+        // each.
+        std::vector<uint64_t> readOnce;
         std::vector<Entry> byIndex;
         size_t count = 0;
         std::vector<std::unique_ptr<uint8_t[]>> blocks;

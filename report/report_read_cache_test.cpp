@@ -46,14 +46,15 @@ protected:
     std::vector<uint8_t> buffer;
 };
 
-TEST_F(ReadCache, ASecondReadIsTheSameAnswerWithoutTheHandheld) {
+TEST_F(ReadCache, AThirdReadIsTheSameAnswerWithoutTheHandheld) {
     RecordReadCache cache(env.handheld.get());
     const uint8_t handle = Open(cache, kOpenRead | kOpenShowSecret);
     std::vector<uint8_t> first, second;
     RecordDescriptor a, b;
     ASSERT_EQ(Read(cache, handle, 2, &first, &a), 0);
+    ASSERT_EQ(Read(cache, handle, 2, nullptr), 0);
     ASSERT_EQ(Read(cache, handle, 2, &second, &b), 0);
-    EXPECT_EQ(Reads(), 1u);
+    EXPECT_EQ(Reads(), 2u) << "the first read is noted, the second kept";
     EXPECT_EQ(first, second);
     EXPECT_EQ(first, EncodeFoodRecord(test::FoodOn(7, 12, 8, 0, "F2")));
     b.data = a.data;
@@ -62,15 +63,25 @@ TEST_F(ReadCache, ASecondReadIsTheSameAnswerWithoutTheHandheld) {
     EXPECT_EQ(cache.EntryCount(), 1u);
 }
 
+TEST_F(ReadCache, ASinglePassKeepsNothing) {
+    RecordReadCache cache(env.handheld.get());
+    const uint8_t handle = Open(cache, kOpenRead);
+    for (uint16_t index = 0; index < 4; ++index) ASSERT_EQ(Read(cache, handle, index, nullptr), 0);
+    EXPECT_EQ(cache.EntryCount(), 0u);
+    EXPECT_EQ(cache.BytesHeld(), 0u);
+    EXPECT_EQ(Reads(), 4u);
+}
+
 TEST_F(ReadCache, FailedReadsAreNeverKept) {
     RecordReadCache cache(env.handheld.get());
     const uint8_t handle = Open(cache, kOpenRead);
     env.handheld->InjectFailure(handheld::SimOp::ReadRecordByIndex, 1, 0x4005, false);
     EXPECT_EQ(Read(cache, handle, 0, nullptr), 0x4005);
     EXPECT_EQ(Read(cache, handle, 0, nullptr), 0) << "the next read goes to the handheld";
-    EXPECT_EQ(Read(cache, handle, 9, nullptr), kSyncErrNotFound);
-    EXPECT_EQ(Read(cache, handle, 9, nullptr), kSyncErrNotFound);
-    EXPECT_EQ(Reads(), 4u);
+    EXPECT_EQ(cache.EntryCount(), 0u) << "a first successful read, only noted";
+    EXPECT_EQ(Read(cache, handle, 0, nullptr), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Read(cache, handle, 9, nullptr), kSyncErrNotFound);
+    EXPECT_EQ(Reads(), 6u);
     EXPECT_EQ(cache.EntryCount(), 1u);
 }
 
@@ -84,22 +95,25 @@ TEST_F(ReadCache, OnlyReadOnlyDatabasesAndOnlyWhileOpen) {
 
     handle = Open(cache, kOpenRead);
     Read(cache, handle, 0, nullptr);
+    Read(cache, handle, 0, nullptr);
     EXPECT_EQ(cache.EntryCount(), 1u);
     EXPECT_EQ(cache.CloseDatabase(handle), 0);
     EXPECT_EQ(cache.EntryCount(), 0u);
     EXPECT_EQ(cache.BytesHeld(), 0u);
     handle = Open(cache, kOpenRead);
     Read(cache, handle, 0, nullptr);
-    EXPECT_EQ(Reads(), 4u) << "closing dropped the entries";
+    Read(cache, handle, 0, nullptr);
+    EXPECT_EQ(Reads(), 6u) << "closing dropped the entries and what was read once";
 }
 
 TEST_F(ReadCache, ASmallerBufferIsNotServedFromALargerRead) {
     RecordReadCache cache(env.handheld.get());
     const uint8_t handle = Open(cache, kOpenRead);
     ASSERT_EQ(Read(cache, handle, 1, nullptr), 0);
+    ASSERT_EQ(Read(cache, handle, 1, nullptr), 0);
     EXPECT_NE(Read(cache, handle, 1, nullptr, nullptr, 16), 0) << "the handheld's own answer: too small";
     EXPECT_EQ(Read(cache, handle, 1, nullptr, nullptr, 200), 0) << "a larger buffer gets the whole record";
-    EXPECT_EQ(Reads(), 2u);
+    EXPECT_EQ(Reads(), 3u);
 }
 
 TEST_F(ReadCache, TheBoundKeepsWhatItHasAndEvictsNothing) {
@@ -110,17 +124,18 @@ TEST_F(ReadCache, TheBoundKeepsWhatItHasAndEvictsNothing) {
         for (uint16_t index = 0; index < 4; ++index) ASSERT_EQ(Read(cache, handle, index, nullptr), 0);
     EXPECT_EQ(cache.BytesHeld(), 2 * entry);
     EXPECT_EQ(cache.EntryCount(), 2u);
-    EXPECT_EQ(Reads(), 4u + 2u * 2u) << "records 0 and 1 once, 2 and 3 every pass";
+    EXPECT_EQ(Reads(), 2u * 2u + 2u * 3u) << "records 0 and 1 twice, 2 and 3 every pass";
 }
 
 TEST_F(ReadCache, WritesDropEverything) {
     RecordReadCache cache(env.handheld.get());
     const uint8_t handle = Open(cache, kOpenRead);
     Read(cache, handle, 0, nullptr);
+    Read(cache, handle, 0, nullptr);
     cache.DeleteDatabase("Other", 0);
     EXPECT_EQ(cache.EntryCount(), 0u);
     Read(cache, handle, 0, nullptr);
-    EXPECT_EQ(Reads(), 2u);
+    EXPECT_EQ(Reads(), 3u);
 }
 
 // Which calls drop what the cache holds: every call that can change what a
@@ -209,11 +224,12 @@ TEST_P(ReadCacheDrop, OnlyCallsThatChangeWhatAReadAnswers) {
     RecordReadCache cache(env.handheld.get());
     const uint8_t handle = Open(cache, kOpenRead);
     ASSERT_EQ(Read(cache, handle, 0, nullptr), 0);
+    ASSERT_EQ(Read(cache, handle, 0, nullptr), 0);
     ASSERT_EQ(cache.EntryCount(), 1u);
     GetParam().run(cache, handle);
     EXPECT_EQ(cache.EntryCount(), GetParam().drops ? 0u : 1u);
     ASSERT_EQ(Read(cache, handle, 0, nullptr), 0);
-    EXPECT_EQ(Reads(), GetParam().drops ? 2u : 1u);
+    EXPECT_EQ(Reads(), GetParam().drops ? 3u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, ReadCacheDrop, ::testing::ValuesIn(kDropCases),

@@ -16,8 +16,8 @@ public:
 
     // Dispatches on the run's SyncType; always 0 (failures go to the
     // HotSync log). For the run, the Sync Manager is wrapped in a record
-    // read cache, so that each record of a database opened read-only
-    // crosses the link once.
+    // read cache, so that a record of a database opened read-only that is
+    // read again and again crosses the link at most twice.
     int32_t Perform() override;
 
     // The actions on the syncer's own platform, without the read cache.
