@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,72 +69,121 @@ bool ReadNumbers(const std::string& value, std::vector<uint64_t>* numbers) {
 
 constexpr uint64_t kLargest32 = 0xFFFFFFFFu;
 
-// The decimal digits of `number` appended to `text`.
-void AppendNumber(std::string* text, uint64_t number) {
-    char digits[20];
-    size_t first = sizeof digits;
-    do {
-        digits[--first] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    text->append(digits + first, sizeof digits - first);
+// Text gathered into pieces of kTextWritePiece bytes, each handed to the
+// file whole.
+class PieceWriter {
+public:
+    explicit PieceWriter(BinaryFile* file) : file_(file) { piece_.reserve(kTextWritePiece); }
+
+    void Append(const char* text) { Append(text, std::strlen(text)); }
+    void Append(const std::string& text) { Append(text.data(), text.size()); }
+    void Append(const char* text, size_t length) {
+        piece_.append(text, length);
+        if (piece_.size() >= kTextWritePiece) Flush();
+    }
+    // The decimal digits of `number`.
+    void AppendNumber(uint64_t number) {
+        char digits[20];
+        size_t first = sizeof digits;
+        do {
+            digits[--first] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number > 0);
+        Append(digits + first, sizeof digits - first);
+    }
+    void Line(const char* text) {
+        Append(text);
+        Append("\r\n");
+    }
+    // Writes what is gathered; false when this or an earlier write failed.
+    bool Finish() {
+        Flush();
+        return ok_;
+    }
+
+private:
+    void Flush() {
+        if (ok_ && !piece_.empty()) ok_ = file_->Write(piece_.data(), piece_.size());
+        piece_.clear();
+    }
+
+    BinaryFile* file_;
+    std::string piece_;
+    bool ok_ = true;
+};
+
+// Each element of two ranges sorted by `key` (each key once in each), in
+// that order, once: where both hold a key, the first range's element.
+template <typename Range, typename Key, typename Visit>
+void VisitUnion(const Range& first, const Range& second, Key key, Visit visit) {
+    auto a = first.begin();
+    const auto aEnd = first.end();
+    auto b = second.begin();
+    const auto bEnd = second.end();
+    while (a != aEnd && b != bEnd) {
+        if (key(*a) < key(*b)) {
+            visit(*a++);
+        } else if (key(*b) < key(*a)) {
+            visit(*b++);
+        } else {
+            visit(*a++);
+            ++b;
+        }
+    }
+    for (; a != aEnd; ++a) visit(*a);
+    for (; b != bEnd; ++b) visit(*b);
 }
 
 }  // namespace
-
-void RunJournal::Add(const RunJournal& other) {
-    removedIds.insert(other.removedIds.begin(), other.removedIds.end());
-    archiveNames.insert(other.archiveNames.begin(), other.archiveNames.end());
-    for (const auto& [id, copy] : other.copies) copies.emplace(id, copy);
-    written.insert(other.written.begin(), other.written.end());
-    handheldFinishing = handheldFinishing || other.handheldFinishing;
-    desktopSaved = desktopSaved || other.desktopSaved;
-    backupBehind = backupBehind || other.backupBehind;
-}
 
 RunMarker::RunMarker(const Platform& platform, const char* fileName, const char* folder)
     : platform_(&platform), path_(MarkerPath(platform, fileName, folder).FilePath()) {}
 
 bool RunMarker::IsSet() const { return !path_.empty() && platform_->files->FileExists(path_.c_str()); }
 
-int32_t RunMarker::Set(const RunJournal& journal) {
+int32_t RunMarker::Set(const RunJournal& journal) { return Set(journal, RunJournal()); }
+
+int32_t RunMarker::Set(const RunJournal& journal, const RunJournal& more) {
     if (path_.empty()) return kStoreWriteFailed;
-    // One line per record a run touches: appended in place, with room set
-    // aside once, rather than a few strings made and freed for every line.
-    std::string text = kMarkerText;
-    text.reserve(text.size() + journal.removedIds.size() * (sizeof kRemovedPrefix + 12) +
-                 journal.copies.size() * (sizeof kCopyPrefix + 36) +
-                 journal.written.size() * (sizeof kWrittenPrefix + 22) + 64);
-    for (const uint32_t id : journal.removedIds) {
-        text += kRemovedPrefix;
-        AppendNumber(&text, id);
-        text += "\r\n";
-    }
-    for (const std::string& name : journal.archiveNames) {
-        // A name that would break its line cannot name a file either.
-        if (name.find_first_of("\r\n") != std::string::npos) continue;
-        text += kArchivePrefix;
-        text += name;
-        text += "\r\n";
-    }
-    for (const auto& [id, copy] : journal.copies) {
-        text += kCopyPrefix;
-        AppendNumber(&text, id);
-        text += ' ';
-        AppendNumber(&text, copy.handheldId);
-        text += ' ';
-        AppendNumber(&text, copy.status);
-        text += "\r\n";
-    }
-    for (const uint64_t fingerprint : journal.written) {
-        text += kWrittenPrefix;
-        AppendNumber(&text, fingerprint);
-        text += "\r\n";
-    }
-    if (journal.handheldFinishing) text += std::string(kHandheldFinishingLine) + "\r\n";
-    if (journal.desktopSaved) text += std::string(kDesktopSavedLine) + "\r\n";
-    if (journal.backupBehind) text += std::string(kBackupBehindLine) + "\r\n";
-    return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
+    std::unique_ptr<AtomicFile> file = platform_->files->OpenAtomic(path_.c_str());
+    if (!file) return kStoreWriteFailed;
+    // One line per record a run touches, gathered into pieces of the text
+    // files' size: a few writes for the whole mark, and no text of the
+    // whole mark in memory.
+    PieceWriter out(file.get());
+    out.Append(kMarkerText);
+    const auto number = [](uint64_t value) { return value; };
+    VisitUnion(journal.removedIds, more.removedIds, number, [&](uint32_t id) {
+        out.Append(kRemovedPrefix);
+        out.AppendNumber(id);
+        out.Append("\r\n");
+    });
+    VisitUnion(journal.archiveNames, more.archiveNames, [](const std::string& name) -> const std::string& { return name; },
+               [&](const std::string& name) {
+                   // A name that would break its line cannot name a file either.
+                   if (name.find_first_of("\r\n") != std::string::npos) return;
+                   out.Append(kArchivePrefix);
+                   out.Append(name);
+                   out.Append("\r\n");
+               });
+    VisitUnion(journal.copies, more.copies, [](const auto& entry) { return entry.first; }, [&](const auto& entry) {
+        out.Append(kCopyPrefix);
+        out.AppendNumber(entry.first);
+        out.Append(" ");
+        out.AppendNumber(entry.second.handheldId);
+        out.Append(" ");
+        out.AppendNumber(entry.second.status);
+        out.Append("\r\n");
+    });
+    VisitUnion(journal.written, more.written, number, [&](uint64_t fingerprint) {
+        out.Append(kWrittenPrefix);
+        out.AppendNumber(fingerprint);
+        out.Append("\r\n");
+    });
+    if (journal.handheldFinishing || more.handheldFinishing) out.Line(kHandheldFinishingLine);
+    if (journal.desktopSaved || more.desktopSaved) out.Line(kDesktopSavedLine);
+    if (journal.backupBehind || more.backupBehind) out.Line(kBackupBehindLine);
+    return out.Finish() && file->Commit() ? 0 : kStoreWriteFailed;
 }
 
 int32_t RunMarker::Read(RunJournal* out) const {

@@ -2,7 +2,11 @@
 // run that recovers from it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/fault_files.h"
 #include "platform/memory_files.h"
@@ -82,12 +86,131 @@ TEST(RunMarker, IgnoresLinesItCannotRead) {
     files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
     RunJournal read;
     ASSERT_EQ(RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Read(&read), 0);
-    EXPECT_EQ(read.removedIds, (std::set<uint32_t>{12}));
+    EXPECT_EQ(read.removedIds, (NumberSet<uint32_t>{12}));
     EXPECT_TRUE(read.archiveNames.empty());
     ASSERT_EQ(read.copies.size(), 1u);
     EXPECT_EQ(read.copies.at(3).handheldId, 4u);
     EXPECT_TRUE(read.written.empty());
     EXPECT_FALSE(read.desktopSaved);
+}
+
+// The set's answers match a tree's whatever the order of insertions and
+// reads: in order, backwards, repeated, and new numbers after a read has
+// sorted the rest.
+TEST(NumberSet, AnswersAsATreeDoes) {
+    struct Case {
+        const char* name;
+        std::vector<uint64_t> numbers;
+    };
+    std::vector<uint64_t> random;
+    std::mt19937_64 generate(5);
+    for (int i = 0; i < 3000; ++i) random.push_back(generate() % 1000);
+    const Case cases[] = {
+        {"ascending", {1, 2, 3, 10, 0xFFFFFFFFFFFFFFFFull}},
+        {"descending", {9, 7, 5, 3, 1, 0}},
+        {"repeated", {4, 4, 4, 2, 2, 4, 9, 9}},
+        {"random", random},
+    };
+    for (const Case& c : cases) {
+        // Reads every few insertions, so that insertions meet a sorted part,
+        // an unsorted tail, and both.
+        for (const size_t readEvery : {size_t{1}, size_t{3}, size_t{1000000}}) {
+            NumberSet<uint64_t> set;
+            std::set<uint64_t> tree;
+            for (size_t i = 0; i < c.numbers.size(); ++i) {
+                set.insert(c.numbers[i]);
+                tree.insert(c.numbers[i]);
+                if (i % readEvery == 0) {
+                    ASSERT_EQ(set.size(), tree.size()) << c.name << " at " << i;
+                }
+                ASSERT_EQ(set.count(c.numbers[i]), 1u) << c.name;
+            }
+            EXPECT_EQ(std::vector<uint64_t>(set.begin(), set.end()), std::vector<uint64_t>(tree.begin(), tree.end()))
+                << c.name << ", read every " << readEvery;
+            for (uint64_t probe = 0; probe < 12; ++probe) EXPECT_EQ(set.count(probe), tree.count(probe)) << c.name;
+        }
+    }
+    EXPECT_EQ((NumberSet<uint32_t>{3, 1, 3}), (NumberSet<uint32_t>{1, 3}));
+    EXPECT_NE((NumberSet<uint32_t>{1}), (NumberSet<uint32_t>{1, 2}));
+}
+
+// A run's mark holds its own journal and the one of the run it recovers
+// from, as one: each line once, in the order of one journal's mark.
+TEST(RunMarker, WritesTwoJournalsAsOne) {
+    test::StoreFiles files;
+    RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
+    RunJournal cut;
+    cut.removedIds = {9, 3};
+    cut.archiveNames = {"Work"};
+    cut.copies[20] = {21, 1};
+    cut.copies[40] = {41, 1};
+    cut.written = {500, 100};
+    cut.handheldFinishing = true;
+    RunJournal run;
+    run.removedIds = {3, 5, 12};
+    run.archiveNames = {"Unfiled", "Work"};
+    run.copies[20] = {99, 2};
+    run.copies[30] = {31, 0};
+    run.written = {100, 300, 900};
+    run.backupBehind = true;
+    const std::string both =
+        "A synchronisation of this desktop file did not finish.\r\n"
+        "removed from the handheld: 3\r\n"
+        "removed from the handheld: 5\r\n"
+        "removed from the handheld: 9\r\n"
+        "removed from the handheld: 12\r\n"
+        "archive: Unfiled\r\n"
+        "archive: Work\r\n"
+        "copied to the handheld: 20 21 1\r\n"
+        "copied to the handheld: 30 31 0\r\n"
+        "copied to the handheld: 40 41 1\r\n"
+        "written to the handheld: 100\r\n"
+        "written to the handheld: 300\r\n"
+        "written to the handheld: 500\r\n"
+        "written to the handheld: 900\r\n"
+        "handheld finishing\r\n"
+        "backup behind the desktop file\r\n";
+    ASSERT_EQ(marker.Set(cut, run), 0);
+    EXPECT_EQ(files.Read("Memo.RUN"), both);
+    // Either journal alone, or empty beside the other, is marked as it is.
+    ASSERT_EQ(marker.Set(RunJournal(), cut), 0);
+    const std::string cutAlone = files.Read("Memo.RUN");
+    ASSERT_EQ(marker.Set(cut), 0);
+    EXPECT_EQ(files.Read("Memo.RUN"), cutAlone);
+    ASSERT_EQ(marker.Set(cut, RunJournal()), 0);
+    EXPECT_EQ(files.Read("Memo.RUN"), cutAlone);
+}
+
+// A mark of many records spans many of the pieces it is written in: it
+// reads back whole, and a write that fails part of the way leaves the old
+// mark as it was.
+TEST(RunMarker, ALargeMarkIsWrittenWholeOrNotAtAll) {
+    MemoryFileSystem memory;
+    FaultFileSystem faults(&memory);
+    test::StoreFiles files(&faults, test::kMemoryUserFolder);
+    RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
+    RunJournal small;
+    small.removedIds = {7};
+    ASSERT_EQ(marker.Set(small), 0);
+    const std::string old = files.Read("Memo.RUN");
+
+    RunJournal large;
+    std::mt19937_64 generate(11);
+    for (uint32_t id = 1; id <= 20000; ++id) large.removedIds.insert(id);
+    for (int i = 0; i < 20000; ++i) large.written.insert(generate());
+    faults.FailCall(FileOperation::kWrite, 3);
+    EXPECT_EQ(marker.Set(large), kStoreWriteFailed);
+    EXPECT_EQ(files.Read("Memo.RUN"), old);
+
+    ASSERT_EQ(marker.Set(large), 0);
+    const std::string text = files.Read("Memo.RUN");
+    EXPECT_GT(text.size(), 8 * kTextWritePiece);
+    EXPECT_EQ(text.compare(text.size() - 2, 2, "\r\n"), 0);
+    RunJournal read;
+    ASSERT_EQ(marker.Read(&read), 0);
+    EXPECT_EQ(read.removedIds, large.removedIds);
+    EXPECT_EQ(read.written, large.written);
+    EXPECT_EQ(read.written.size(), 20000u);
 }
 
 // A run that cannot read the mark it finds must not write over it.

@@ -43,13 +43,18 @@ std::string ArchiveKey(const SyncRecord& record) {
            std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
 }
 
-// A fingerprint of ContentKey (64-bit FNV-1a), for the run's journal.
+// A fingerprint of ContentKey (64-bit FNV-1a), for the run's journal: the
+// key's bytes hashed where they are, with no key made.
 uint64_t ContentFingerprint(const SyncRecord& record, int32_t category = -1) {
     uint64_t hash = 14695981039346656037ull;
-    for (const char c : ContentKey(record, category)) {
-        hash ^= static_cast<uint8_t>(c);
+    const auto add = [&hash](uint8_t byte) {
+        hash ^= byte;
         hash *= 1099511628211ull;
-    }
+    };
+    const uint8_t* data = record.DataPointer();
+    for (size_t i = 0, size = record.DataSize(); i < size; ++i) add(data[i]);
+    add(static_cast<uint8_t>(static_cast<char>(category >= 0 ? category : record.GetCategory())));
+    add(record.IsPrivate() ? 'p' : '-');
     return hash;
 }
 
