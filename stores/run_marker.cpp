@@ -69,19 +69,18 @@ bool ReadNumbers(const std::string& value, std::vector<uint64_t>* numbers) {
 
 constexpr uint64_t kLargest32 = 0xFFFFFFFFu;
 
-// Text gathered into pieces of kTextWritePiece bytes, each handed to the
-// file whole.
-class PieceWriter {
+// Appends to a text with room set aside: constant pieces by their known
+// length, numbers by their digits, with no string made for either.
+class MarkText {
 public:
-    explicit PieceWriter(BinaryFile* file) : file_(file) { piece_.reserve(kTextWritePiece); }
+    explicit MarkText(std::string* text) : text_(text) {}
 
-    void Append(const char* text) { Append(text, std::strlen(text)); }
-    void Append(const std::string& text) { Append(text.data(), text.size()); }
-    void Append(const char* text, size_t length) {
-        piece_.append(text, length);
-        if (piece_.size() >= kTextWritePiece) Flush();
+    template <size_t N>
+    void Append(const char (&piece)[N]) {
+        text_->append(piece, N - 1);
     }
-    // The decimal digits of `number`.
+    void Append(const std::string& piece) { text_->append(piece); }
+    void Append(char c) { text_->push_back(c); }
     void AppendNumber(uint64_t number) {
         char digits[20];
         size_t first = sizeof digits;
@@ -89,27 +88,11 @@ public:
             digits[--first] = static_cast<char>('0' + number % 10);
             number /= 10;
         } while (number > 0);
-        Append(digits + first, sizeof digits - first);
-    }
-    void Line(const char* text) {
-        Append(text);
-        Append("\r\n");
-    }
-    // Writes what is gathered; false when this or an earlier write failed.
-    bool Finish() {
-        Flush();
-        return ok_;
+        text_->append(digits + first, sizeof digits - first);
     }
 
 private:
-    void Flush() {
-        if (ok_ && !piece_.empty()) ok_ = file_->Write(piece_.data(), piece_.size());
-        piece_.clear();
-    }
-
-    BinaryFile* file_;
-    std::string piece_;
-    bool ok_ = true;
+    std::string* text_;
 };
 
 // Each element of two ranges sorted by `key` (each key once in each), in
@@ -145,12 +128,13 @@ int32_t RunMarker::Set(const RunJournal& journal) { return Set(journal, RunJourn
 
 int32_t RunMarker::Set(const RunJournal& journal, const RunJournal& more) {
     if (path_.empty()) return kStoreWriteFailed;
-    std::unique_ptr<AtomicFile> file = platform_->files->OpenAtomic(path_.c_str());
-    if (!file) return kStoreWriteFailed;
-    // One line per record a run touches, gathered into pieces of the text
-    // files' size: a few writes for the whole mark, and no text of the
-    // whole mark in memory.
-    PieceWriter out(file.get());
+    // One line per record a run touches, appended in place with room set
+    // aside once: the text of the last mark keeps its room for the next.
+    text_.clear();
+    text_.reserve(sizeof kMarkerText + (journal.removedIds.size() + more.removedIds.size()) * (sizeof kRemovedPrefix + 12) +
+                  (journal.copies.size() + more.copies.size()) * (sizeof kCopyPrefix + 36) +
+                  (journal.written.size() + more.written.size()) * (sizeof kWrittenPrefix + 22) + 128);
+    MarkText out(&text_);
     out.Append(kMarkerText);
     const auto number = [](uint64_t value) { return value; };
     VisitUnion(journal.removedIds, more.removedIds, number, [&](uint32_t id) {
@@ -169,9 +153,9 @@ int32_t RunMarker::Set(const RunJournal& journal, const RunJournal& more) {
     VisitUnion(journal.copies, more.copies, [](const auto& entry) { return entry.first; }, [&](const auto& entry) {
         out.Append(kCopyPrefix);
         out.AppendNumber(entry.first);
-        out.Append(" ");
+        out.Append(' ');
         out.AppendNumber(entry.second.handheldId);
-        out.Append(" ");
+        out.Append(' ');
         out.AppendNumber(entry.second.status);
         out.Append("\r\n");
     });
@@ -180,10 +164,27 @@ int32_t RunMarker::Set(const RunJournal& journal, const RunJournal& more) {
         out.AppendNumber(fingerprint);
         out.Append("\r\n");
     });
-    if (journal.handheldFinishing || more.handheldFinishing) out.Line(kHandheldFinishingLine);
-    if (journal.desktopSaved || more.desktopSaved) out.Line(kDesktopSavedLine);
-    if (journal.backupBehind || more.backupBehind) out.Line(kBackupBehindLine);
-    return out.Finish() && file->Commit() ? 0 : kStoreWriteFailed;
+    if (journal.handheldFinishing || more.handheldFinishing) {
+        out.Append(kHandheldFinishingLine);
+        out.Append("\r\n");
+    }
+    if (journal.desktopSaved || more.desktopSaved) {
+        out.Append(kDesktopSavedLine);
+        out.Append("\r\n");
+    }
+    if (journal.backupBehind || more.backupBehind) {
+        out.Append(kBackupBehindLine);
+        out.Append("\r\n");
+    }
+    // A run marks again before it finishes the handheld what it often named
+    // before its record pass already: a mark the file holds as it is costs
+    // no second file, sync and rename.
+    if (marked_ && text_ == markedText_ && IsSet()) return 0;
+    marked_ = false;
+    if (!ReplaceWholeFile(*platform_->files, path_.c_str(), text_)) return kStoreWriteFailed;
+    text_.swap(markedText_);
+    marked_ = true;
+    return 0;
 }
 
 int32_t RunMarker::Read(RunJournal* out) const {
@@ -218,6 +219,7 @@ int32_t RunMarker::Read(RunJournal* out) const {
 }
 
 int32_t RunMarker::Clear() {
+    marked_ = false;
     if (!IsSet()) return 0;
     return platform_->files->RemoveFile(path_.c_str()) ? 0 : kStoreWriteFailed;
 }

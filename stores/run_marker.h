@@ -144,7 +144,8 @@ public:
     int32_t Set(const RunJournal& journal);
     // The same with everything both journals hold, as one journal (a copy
     // of a desktop record that both name is `journal`'s), without making
-    // that journal.
+    // that journal. A mark the marker holds already, as this marker last
+    // wrote it, is not written again.
     int32_t Set(const RunJournal& journal, const RunJournal& more);
     // What the marker holds into *journal (nothing when it is not set); 0,
     // or kStoreReadFailed when it is set but cannot be read: a run must not go on and
@@ -158,6 +159,11 @@ public:
 private:
     const Platform* platform_;
     std::string path_;
+    // The text of the mark being made, and of the last one this marker
+    // wrote (marked_: the file still holds it, as far as this marker knows).
+    std::string text_;
+    std::string markedText_;
+    bool marked_ = false;
 };
 
 }  // namespace zov

@@ -181,36 +181,54 @@ TEST(RunMarker, WritesTwoJournalsAsOne) {
     EXPECT_EQ(files.Read("Memo.RUN"), cutAlone);
 }
 
-// A mark of many records spans many of the pieces it is written in: it
-// reads back whole, and a write that fails part of the way leaves the old
-// mark as it was.
-TEST(RunMarker, ALargeMarkIsWrittenWholeOrNotAtAll) {
+// A mark the file holds already, as this marker last wrote it, is not
+// written again; any other is: a different one, one after the file went,
+// and one after a write that failed.
+TEST(RunMarker, WritesAMarkAgainOnlyWhenTheFileDoesNotHoldIt) {
     MemoryFileSystem memory;
     FaultFileSystem faults(&memory);
     test::StoreFiles files(&faults, test::kMemoryUserFolder);
     RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
-    RunJournal small;
-    small.removedIds = {7};
-    ASSERT_EQ(marker.Set(small), 0);
-    const std::string old = files.Read("Memo.RUN");
-
-    RunJournal large;
+    RunJournal cut;
+    cut.removedIds = {4};
+    RunJournal run;
     std::mt19937_64 generate(11);
-    for (uint32_t id = 1; id <= 20000; ++id) large.removedIds.insert(id);
-    for (int i = 0; i < 20000; ++i) large.written.insert(generate());
-    faults.FailCall(FileOperation::kWrite, 3);
-    EXPECT_EQ(marker.Set(large), kStoreWriteFailed);
-    EXPECT_EQ(files.Read("Memo.RUN"), old);
+    for (uint32_t id = 20000; id > 0; --id) run.removedIds.insert(id);
+    for (int i = 0; i < 20000; ++i) run.written.insert(generate());
+    const auto replaces = [&] { return faults.Calls(FileOperation::kRename); };
 
-    ASSERT_EQ(marker.Set(large), 0);
-    const std::string text = files.Read("Memo.RUN");
-    EXPECT_GT(text.size(), 8 * kTextWritePiece);
-    EXPECT_EQ(text.compare(text.size() - 2, 2, "\r\n"), 0);
+    ASSERT_EQ(marker.Set(cut, run), 0);
+    const std::string first = files.Read("Memo.RUN");
     RunJournal read;
     ASSERT_EQ(marker.Read(&read), 0);
-    EXPECT_EQ(read.removedIds, large.removedIds);
-    EXPECT_EQ(read.written, large.written);
-    EXPECT_EQ(read.written.size(), 20000u);
+    EXPECT_EQ(read.removedIds.size(), 20000u);
+    EXPECT_EQ(read.written, run.written);
+
+    const int before = replaces();
+    ASSERT_EQ(marker.Set(cut, run), 0);
+    EXPECT_EQ(replaces(), before) << "the same mark again";
+    run.written.insert(generate());
+    ASSERT_EQ(marker.Set(cut, run), 0);
+    EXPECT_EQ(replaces(), before + 1) << "a fingerprint more";
+    const std::string second = files.Read("Memo.RUN");
+    EXPECT_NE(second, first);
+
+    // The file went meanwhile: written again.
+    ASSERT_TRUE(files.platform.files->RemoveFile(files.Path("Memo.RUN").c_str()));
+    ASSERT_EQ(marker.Set(cut, run), 0);
+    EXPECT_EQ(files.Read("Memo.RUN"), second);
+    ASSERT_EQ(marker.Clear(), 0);
+    ASSERT_EQ(marker.Set(cut, run), 0);
+    EXPECT_EQ(files.Read("Memo.RUN"), second);
+
+    // A mark that failed leaves the file as it was; the same mark tried
+    // again is written.
+    run.handheldFinishing = true;
+    faults.FailCall(FileOperation::kRename, 1);
+    EXPECT_EQ(marker.Set(cut, run), kStoreWriteFailed);
+    EXPECT_EQ(files.Read("Memo.RUN"), second);
+    ASSERT_EQ(marker.Set(cut, run), 0);
+    EXPECT_EQ(files.Read("Memo.RUN"), second + "handheld finishing\r\n");
 }
 
 // A run that cannot read the mark it finds must not write over it.
