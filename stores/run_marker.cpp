@@ -1,5 +1,6 @@
 #include "stores/run_marker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -69,30 +70,53 @@ bool ReadNumbers(const std::string& value, std::vector<uint64_t>* numbers) {
 
 constexpr uint64_t kLargest32 = 0xFFFFFFFFu;
 
-// Appends to a text with room set aside: constant pieces by their known
-// length, numbers by their digits, with no string made for either.
+// The text of a mark, written in place into a string made as long as the
+// mark will be (longer when it is not): constant pieces copied by their
+// known length, numbers two digits at a time, with no string made for
+// either and no call per piece.
 class MarkText {
 public:
-    explicit MarkText(std::string* text) : text_(text) {}
+    MarkText(std::string* text, size_t room) : text_(text) { text_->resize(room); }
 
+    void Append(const char* piece, size_t length) {
+        if (length > text_->size() - used_) text_->resize(std::max(text_->size() * 2, used_ + length));
+        std::memcpy(&(*text_)[used_], piece, length);
+        used_ += length;
+    }
     template <size_t N>
     void Append(const char (&piece)[N]) {
-        text_->append(piece, N - 1);
+        Append(piece, N - 1);
     }
-    void Append(const std::string& piece) { text_->append(piece); }
-    void Append(char c) { text_->push_back(c); }
+    void Append(const std::string& piece) { Append(piece.data(), piece.size()); }
+    void Append(char c) { Append(&c, 1); }
+    // The decimal digits of `number`.
     void AppendNumber(uint64_t number) {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
         char digits[20];
         size_t first = sizeof digits;
-        do {
-            digits[--first] = static_cast<char>('0' + number % 10);
-            number /= 10;
-        } while (number > 0);
-        text_->append(digits + first, sizeof digits - first);
+        while (number >= 100) {
+            const size_t pair = static_cast<size_t>(number % 100) * 2;
+            number /= 100;
+            digits[--first] = kPairs[pair + 1];
+            digits[--first] = kPairs[pair];
+        }
+        if (number >= 10) {
+            digits[--first] = kPairs[number * 2 + 1];
+            digits[--first] = kPairs[number * 2];
+        } else {
+            digits[--first] = static_cast<char>('0' + number);
+        }
+        Append(digits + first, sizeof digits - first);
     }
+    // The string cut to what was written.
+    void Finish() { text_->resize(used_); }
 
 private:
     std::string* text_;
+    size_t used_ = 0;
 };
 
 // Each element of two ranges sorted by `key` (each key once in each), in
@@ -128,13 +152,17 @@ int32_t RunMarker::Set(const RunJournal& journal) { return Set(journal, RunJourn
 
 int32_t RunMarker::Set(const RunJournal& journal, const RunJournal& more) {
     if (path_.empty()) return kStoreWriteFailed;
-    // One line per record a run touches, appended in place with room set
-    // aside once: the text of the last mark keeps its room for the next.
-    text_.clear();
-    text_.reserve(sizeof kMarkerText + (journal.removedIds.size() + more.removedIds.size()) * (sizeof kRemovedPrefix + 12) +
-                  (journal.copies.size() + more.copies.size()) * (sizeof kCopyPrefix + 36) +
-                  (journal.written.size() + more.written.size()) * (sizeof kWrittenPrefix + 22) + 128);
-    MarkText out(&text_);
+    // One line per record a run touches, written in place: the text of the
+    // last mark keeps its room for the next.
+    size_t room = sizeof kMarkerText + sizeof kHandheldFinishingLine + sizeof kDesktopSavedLine +
+                  sizeof kBackupBehindLine + 8;
+    room += (journal.removedIds.size() + more.removedIds.size()) * (sizeof kRemovedPrefix + 12);
+    for (const RunJournal* named : {&journal, &more}) {
+        for (const std::string& name : named->archiveNames) room += sizeof kArchivePrefix + name.size() + 2;
+    }
+    room += (journal.copies.size() + more.copies.size()) * (sizeof kCopyPrefix + 36);
+    room += (journal.written.size() + more.written.size()) * (sizeof kWrittenPrefix + 22);
+    MarkText out(&text_, room);
     out.Append(kMarkerText);
     const auto number = [](uint64_t value) { return value; };
     VisitUnion(journal.removedIds, more.removedIds, number, [&](uint32_t id) {
@@ -176,6 +204,7 @@ int32_t RunMarker::Set(const RunJournal& journal, const RunJournal& more) {
         out.Append(kBackupBehindLine);
         out.Append("\r\n");
     }
+    out.Finish();
     // A run marks again before it finishes the handheld what it often named
     // before its record pass already: a mark the file holds as it is costs
     // no second file, sync and rename.

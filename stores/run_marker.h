@@ -37,12 +37,11 @@ public:
     NumberSet(std::initializer_list<Number> numbers) : numbers_(numbers) {}
 
     void insert(Number number) {
-        const auto sortedEnd = numbers_.begin() + static_cast<std::ptrdiff_t>(sorted_);
         if (sorted_ == numbers_.size() && (sorted_ == 0 || numbers_.back() < number)) {
             // In order: the array stays sorted.
             numbers_.push_back(number);
             ++sorted_;
-        } else if (!std::binary_search(numbers_.begin(), sortedEnd, number)) {
+        } else if (!Holds(numbers_.data(), sorted_, number)) {
             numbers_.push_back(number);
         }
     }
@@ -53,7 +52,7 @@ public:
     }
     size_t count(Number number) const {
         Settle();
-        return std::binary_search(numbers_.begin(), numbers_.end(), number) ? 1 : 0;
+        return Holds(numbers_.data(), numbers_.size(), number) ? 1 : 0;
     }
     // Ascending, each number once.
     const_iterator begin() const {
@@ -72,6 +71,19 @@ public:
     bool operator!=(const NumberSet& other) const { return !(*this == other); }
 
 private:
+    // Whether the `count` sorted numbers from `first` hold `number`: a
+    // binary search whose steps choose without a branch, which the random
+    // order of fingerprints would mispredict every other step.
+    static bool Holds(const Number* first, size_t count, Number number) {
+        if (count == 0) return false;
+        while (count > 1) {
+            const size_t half = count / 2;
+            first = first[half] <= number ? first + half : first;
+            count -= half;
+        }
+        return *first == number;
+    }
+
     // Sorts what was appended into the sorted part. Reading is what sorts,
     // so that a batch of insertions costs one sort: the array is the set's
     // cache of its own order.
