@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -25,9 +27,9 @@ namespace zov {
 
 // A set of numbers in one sorted array, for the thousands of ids and
 // fingerprints a run names: no allocation per number, as a tree's nodes
-// would make. An insertion already in the sorted part costs a binary search
-// and nothing more; any other is appended, and what was appended is sorted
-// into the rest (duplicates dropped) once, when the set is next read.
+// would make. An insertion is appended, and what was appended is sorted
+// into the rest (duplicates dropped) once, when the set is next read: a
+// batch of insertions costs one sort, not a search each.
 template <typename Number>
 class NumberSet {
 public:
@@ -37,13 +39,9 @@ public:
     NumberSet(std::initializer_list<Number> numbers) : numbers_(numbers) {}
 
     void insert(Number number) {
-        if (sorted_ == numbers_.size() && (sorted_ == 0 || numbers_.back() < number)) {
-            // In order: the array stays sorted.
-            numbers_.push_back(number);
-            ++sorted_;
-        } else if (!Holds(numbers_.data(), sorted_, number)) {
-            numbers_.push_back(number);
-        }
+        // In order, the array stays sorted.
+        if (sorted_ == numbers_.size() && (sorted_ == 0 || numbers_.back() < number)) ++sorted_;
+        numbers_.push_back(number);
     }
     bool empty() const { return numbers_.empty(); }
     size_t size() const {
@@ -90,10 +88,46 @@ private:
     void Settle() const {
         if (sorted_ == numbers_.size()) return;
         const auto middle = numbers_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-        std::sort(middle, numbers_.end());
+        if (numbers_.size() - sorted_ >= kRadixSortFrom) {
+            RadixSort(&*middle, numbers_.size() - sorted_);
+        } else {
+            std::sort(middle, numbers_.end());
+        }
         std::inplace_merge(numbers_.begin(), middle, numbers_.end());
         numbers_.erase(std::unique(numbers_.begin(), numbers_.end()), numbers_.end());
         sorted_ = numbers_.size();
+    }
+
+    // From this many numbers on, sorted a byte at a time rather than by
+    // comparisons, whose branches numbers in random order (fingerprints)
+    // mispredict.
+    static constexpr size_t kRadixSortFrom = 512;
+
+    // Sorts the `count` numbers from `first`, least significant byte first,
+    // each pass stable; a pass that every number shares its byte in is
+    // left out.
+    static void RadixSort(Number* first, size_t count) {
+        static_assert(std::is_unsigned<Number>::value, "the bytes of an unsigned number sort it");
+        constexpr size_t kBytes = sizeof(Number);
+        std::vector<Number> scratch(count);
+        std::vector<size_t> starts(kBytes * 256, 0);
+        for (size_t i = 0; i < count; ++i) {
+            for (size_t byte = 0; byte < kBytes; ++byte) ++starts[byte * 256 + ((first[i] >> (8 * byte)) & 0xFF)];
+        }
+        Number* from = first;
+        Number* to = scratch.data();
+        for (size_t byte = 0; byte < kBytes; ++byte) {
+            size_t* start = &starts[byte * 256];
+            if (start[(from[0] >> (8 * byte)) & 0xFF] == count) continue;
+            for (size_t value = 0, at = 0; value < 256; ++value) {
+                const size_t many = start[value];
+                start[value] = at;
+                at += many;
+            }
+            for (size_t i = 0; i < count; ++i) to[start[(from[i] >> (8 * byte)) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != first) std::copy(from, from + count, first);
     }
 
     mutable std::vector<Number> numbers_;

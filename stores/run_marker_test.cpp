@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fault_files.h"
@@ -94,40 +95,51 @@ TEST(RunMarker, IgnoresLinesItCannotRead) {
     EXPECT_FALSE(read.desktopSaved);
 }
 
-// The set's answers match a tree's whatever the order of insertions and
-// reads: in order, backwards, repeated, and new numbers after a read has
-// sorted the rest.
+// The set's answers match a tree's, for `numbers` inserted in their order
+// with a read after every `readEvery`: insertions meet a sorted part, an
+// unsorted tail, or both, and tails long and short are sorted.
+template <typename Number>
+void ExpectTreeAnswers(const char* name, const std::vector<Number>& numbers, size_t readEvery) {
+    SCOPED_TRACE(std::string(name) + ", read every " + std::to_string(readEvery));
+    NumberSet<Number> set;
+    std::set<Number> tree;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        set.insert(numbers[i]);
+        tree.insert(numbers[i]);
+        if ((i + 1) % readEvery == 0) {
+            ASSERT_EQ(set.size(), tree.size()) << "at " << i;
+            ASSERT_EQ(set.count(numbers[i]), 1u) << "at " << i;
+        }
+    }
+    EXPECT_EQ(std::vector<Number>(set.begin(), set.end()), std::vector<Number>(tree.begin(), tree.end()));
+    for (const Number probe : {Number{0}, Number{1}, Number{5}, Number{999}, static_cast<Number>(~Number{0})})
+        EXPECT_EQ(set.count(probe), tree.count(probe)) << probe;
+    EXPECT_TRUE(set == NumberSet<Number>(set)) << "a copy";
+}
+
 TEST(NumberSet, AnswersAsATreeDoes) {
-    struct Case {
-        const char* name;
-        std::vector<uint64_t> numbers;
-    };
-    std::vector<uint64_t> random;
     std::mt19937_64 generate(5);
-    for (int i = 0; i < 3000; ++i) random.push_back(generate() % 1000);
-    const Case cases[] = {
+    std::vector<uint64_t> fewValues, ids, anyValues, descending;
+    for (int i = 0; i < 3000; ++i) fewValues.push_back(generate() % 1000);
+    // Three bytes that differ: an odd number of passes.
+    for (int i = 0; i < 3000; ++i) ids.push_back(generate() % 0x1000000);
+    for (int i = 0; i < 5000; ++i) anyValues.push_back(generate());
+    for (uint64_t i = 2000; i > 0; --i) descending.push_back(i * 0x10001);
+    const std::pair<const char*, std::vector<uint64_t>> cases[] = {
         {"ascending", {1, 2, 3, 10, 0xFFFFFFFFFFFFFFFFull}},
-        {"descending", {9, 7, 5, 3, 1, 0}},
+        {"descending, short", {9, 7, 5, 3, 1, 0}},
         {"repeated", {4, 4, 4, 2, 2, 4, 9, 9}},
-        {"random", random},
+        {"few values", fewValues},
+        {"handheld ids", ids},
+        {"any values", anyValues},
+        {"descending, long", descending},
     };
-    for (const Case& c : cases) {
-        // Reads every few insertions, so that insertions meet a sorted part,
-        // an unsorted tail, and both.
-        for (const size_t readEvery : {size_t{1}, size_t{3}, size_t{1000000}}) {
-            NumberSet<uint64_t> set;
-            std::set<uint64_t> tree;
-            for (size_t i = 0; i < c.numbers.size(); ++i) {
-                set.insert(c.numbers[i]);
-                tree.insert(c.numbers[i]);
-                if (i % readEvery == 0) {
-                    ASSERT_EQ(set.size(), tree.size()) << c.name << " at " << i;
-                }
-                ASSERT_EQ(set.count(c.numbers[i]), 1u) << c.name;
-            }
-            EXPECT_EQ(std::vector<uint64_t>(set.begin(), set.end()), std::vector<uint64_t>(tree.begin(), tree.end()))
-                << c.name << ", read every " << readEvery;
-            for (uint64_t probe = 0; probe < 12; ++probe) EXPECT_EQ(set.count(probe), tree.count(probe)) << c.name;
+    for (const auto& [name, numbers] : cases) {
+        for (const size_t readEvery : {size_t{1}, size_t{3}, size_t{700}, size_t{1000000}}) {
+            ExpectTreeAnswers<uint64_t>(name, numbers, readEvery);
+            std::vector<uint32_t> narrow;
+            for (const uint64_t number : numbers) narrow.push_back(static_cast<uint32_t>(number ^ (number >> 32)));
+            ExpectTreeAnswers<uint32_t>(name, narrow, readEvery);
         }
     }
     EXPECT_EQ((NumberSet<uint32_t>{3, 1, 3}), (NumberSet<uint32_t>{1, 3}));
