@@ -1,8 +1,7 @@
 #include "stores/run_marker.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,33 +38,38 @@ constexpr char kHandheldFinishingLine[] = "handheld finishing";
 constexpr char kDesktopSavedLine[] = "desktop file saved";
 constexpr char kBackupBehindLine[] = "backup behind the desktop file";
 
-// The rest of every line of `text` that starts with `prefix`.
-std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> values;
-    for (size_t line = 0; line < text.size();) {
-        size_t end = text.find("\r\n", line);
-        if (end == std::string::npos) end = text.size();
-        if (end >= line + prefix.size() && text.compare(line, prefix.size(), prefix) == 0)
-            values.push_back(text.substr(line + prefix.size(), end - line - prefix.size()));
-        line = end + 2;
-    }
-    return values;
+// The rest of `line` (`length` bytes) when it starts with `prefix`.
+template <size_t N>
+bool After(const char* line, size_t length, const char (&prefix)[N], const char** rest, size_t* restLength) {
+    if (length < N - 1 || std::memcmp(line, prefix, N - 1) != 0) return false;
+    *rest = line + (N - 1);
+    *restLength = length - (N - 1);
+    return true;
 }
 
-// The decimal numbers of `value`, separated by single spaces; false when it
-// holds anything else or a number beyond 64 bits.
-bool ReadNumbers(const std::string& value, std::vector<uint64_t>* numbers) {
-    const char* at = value.c_str();
-    while (*at) {
-        if (*at < '0' || *at > '9') return false;
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long number = std::strtoull(at, &end, 10);
-        if (errno == ERANGE || (*end != 0 && *end != ' ')) return false;
-        numbers->push_back(number);
-        at = *end ? end + 1 : end;
+// The decimal numbers of the `length` bytes from `value` (up to a NUL byte),
+// separated by single spaces, the first `most` of them into `numbers`: how
+// many there are, or -1 when the value holds anything else or a number
+// beyond 64 bits.
+int ReadNumbers(const char* value, size_t length, uint64_t* numbers, int most) {
+    const char* at = value;
+    const char* end = static_cast<const char*>(std::memchr(value, 0, length));
+    if (!end) end = value + length;
+    int count = 0;
+    while (at != end) {
+        if (*at < '0' || *at > '9') return -1;
+        uint64_t number = 0;
+        for (; at != end && *at >= '0' && *at <= '9'; ++at) {
+            const uint64_t digit = static_cast<uint64_t>(*at - '0');
+            if (number > (UINT64_MAX - digit) / 10) return -1;
+            number = number * 10 + digit;
+        }
+        if (at != end && *at != ' ') return -1;
+        if (count < most) numbers[count] = number;
+        ++count;
+        if (at != end) ++at;
     }
-    return true;
+    return count;
 }
 
 constexpr uint64_t kLargest32 = 0xFFFFFFFFu;
@@ -222,27 +226,35 @@ int32_t RunMarker::Read(RunJournal* out) const {
     std::string text;
     if (!ReadWholeFile(*platform_->files, path_.c_str(), &text)) return kStoreReadFailed;
     RunJournal& journal = *out;
-    for (const std::string& value : LinesAfter(text, kRemovedPrefix)) {
-        std::vector<uint64_t> numbers;
-        if (ReadNumbers(value, &numbers) && numbers.size() == 1 && numbers[0] <= kLargest32)
-            journal.removedIds.insert(static_cast<uint32_t>(numbers[0]));
-    }
-    for (const std::string& name : LinesAfter(text, kArchivePrefix)) {
-        if (!name.empty()) journal.archiveNames.insert(name);
-    }
-    for (const std::string& value : LinesAfter(text, kCopyPrefix)) {
-        std::vector<uint64_t> numbers;
-        if (ReadNumbers(value, &numbers) && numbers.size() == 3 && numbers[0] <= kLargest32 &&
-            numbers[1] <= kLargest32 && numbers[2] <= kLargest32)
-            journal.copies.emplace(static_cast<uint32_t>(numbers[0]), RunJournal::Copy{static_cast<uint32_t>(numbers[1]),
-                                                                                      static_cast<uint32_t>(numbers[2])});
-    }
-    for (const std::string& rest : LinesAfter(text, kHandheldFinishingLine)) journal.handheldFinishing |= rest.empty();
-    for (const std::string& rest : LinesAfter(text, kDesktopSavedLine)) journal.desktopSaved |= rest.empty();
-    for (const std::string& rest : LinesAfter(text, kBackupBehindLine)) journal.backupBehind |= rest.empty();
-    for (const std::string& value : LinesAfter(text, kWrittenPrefix)) {
-        std::vector<uint64_t> numbers;
-        if (ReadNumbers(value, &numbers) && numbers.size() == 1) journal.written.insert(numbers[0]);
+    // One pass over the lines, none copied: a mark may name every record.
+    for (size_t start = 0; start < text.size();) {
+        size_t stop = text.find("\r\n", start);
+        if (stop == std::string::npos) stop = text.size();
+        const char* line = text.data() + start;
+        const size_t length = stop - start;
+        start = stop + 2;
+        const char* rest = nullptr;
+        size_t restLength = 0;
+        uint64_t numbers[3];
+        if (After(line, length, kRemovedPrefix, &rest, &restLength)) {
+            if (ReadNumbers(rest, restLength, numbers, 3) == 1 && numbers[0] <= kLargest32)
+                journal.removedIds.insert(static_cast<uint32_t>(numbers[0]));
+        } else if (After(line, length, kArchivePrefix, &rest, &restLength)) {
+            if (restLength != 0) journal.archiveNames.emplace(rest, restLength);
+        } else if (After(line, length, kCopyPrefix, &rest, &restLength)) {
+            if (ReadNumbers(rest, restLength, numbers, 3) == 3 && numbers[0] <= kLargest32 &&
+                numbers[1] <= kLargest32 && numbers[2] <= kLargest32)
+                journal.copies.emplace(static_cast<uint32_t>(numbers[0]),
+                                       RunJournal::Copy{static_cast<uint32_t>(numbers[1]), static_cast<uint32_t>(numbers[2])});
+        } else if (After(line, length, kWrittenPrefix, &rest, &restLength)) {
+            if (ReadNumbers(rest, restLength, numbers, 3) == 1) journal.written.insert(numbers[0]);
+        } else if (After(line, length, kHandheldFinishingLine, &rest, &restLength)) {
+            journal.handheldFinishing |= restLength == 0;
+        } else if (After(line, length, kDesktopSavedLine, &rest, &restLength)) {
+            journal.desktopSaved |= restLength == 0;
+        } else if (After(line, length, kBackupBehindLine, &rest, &restLength)) {
+            journal.backupBehind |= restLength == 0;
+        }
     }
     return 0;
 }

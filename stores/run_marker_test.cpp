@@ -243,6 +243,48 @@ TEST(RunMarker, WritesAMarkAgainOnlyWhenTheFileDoesNotHoldIt) {
     EXPECT_EQ(files.Read("Memo.RUN"), second + "handheld finishing\r\n");
 }
 
+// Where a line ends and what its numbers may look like: a space after the
+// last number is allowed, a NUL byte ends the line's value, a lone CR or LF
+// belongs to the line, the last line may lack its CR LF, and of two copies
+// of one desktop record the first counts.
+TEST(RunMarker, ReadsTheEdgesOfItsLines) {
+    test::StoreFiles files;
+    const std::string text = std::string(
+                                 "removed from the handheld: 13 \r\n"
+                                 "removed from the handheld: 14  \r\n"
+                                 "removed from the handheld: 15 16\r\n"
+                                 "removed from the handheld: 4294967295\r\n"
+                                 "removed from the handheld: 4294967296\r\n"
+                                 "removed from the handheld: +17\r\n"
+                                 "removed from the handheld: \r\n"
+                                 "written to the handheld: 18446744073709551615\r\n"
+                                 "written to the handheld: 18446744073709551616\r\n"
+                                 "written to the handheld: 0x10\r\n"
+                                 "written to the handheld: 0012\r\n"
+                                 "written to the handheld: 21") +
+                             std::string(1, '\0') + "x\r\n" +
+                             "copied to the handheld: 8 9 10\r\n"
+                             "copied to the handheld: 8 11 12\r\n"
+                             "copied to the handheld: 30 31 32 33\r\n"
+                             "archive: one\ntwo\r\n"
+                             "archive: three\r\r\n"
+                             " handheld finishing\r\n"
+                             "backup behind the desktop file";
+    files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
+    RunJournal read;
+    ASSERT_EQ(RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Read(&read), 0);
+    EXPECT_EQ(std::vector<uint32_t>(read.removedIds.begin(), read.removedIds.end()),
+              (std::vector<uint32_t>{13, 4294967295u}));
+    EXPECT_EQ(std::vector<uint64_t>(read.written.begin(), read.written.end()),
+              (std::vector<uint64_t>{12, 21, 18446744073709551615ull}));
+    ASSERT_EQ(read.copies.size(), 1u);
+    EXPECT_EQ(read.copies.at(8).handheldId, 9u);
+    EXPECT_EQ(read.copies.at(8).status, 10u);
+    EXPECT_EQ(read.archiveNames, (std::set<std::string>{"one\ntwo", "three\r"}));
+    EXPECT_FALSE(read.handheldFinishing);
+    EXPECT_TRUE(read.backupBehind);
+}
+
 // A run that cannot read the mark it finds must not write over it.
 TEST(RunMarker, AMarkThatCannotBeReadIsAnError) {
     MemoryFileSystem memory;
