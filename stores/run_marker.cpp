@@ -1,9 +1,9 @@
 #include "stores/run_marker.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "stores/desktop_store.h"
@@ -36,103 +36,186 @@ constexpr char kHandheldFinishingLine[] = "handheld finishing";
 constexpr char kDesktopSavedLine[] = "desktop file saved";
 constexpr char kBackupBehindLine[] = "backup behind the desktop file";
 
-// The rest of every line of `text` that starts with `prefix`.
-std::vector<std::string> LinesAfter(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> values;
-    for (size_t line = 0; line < text.size();) {
-        size_t end = text.find("\r\n", line);
-        if (end == std::string::npos) end = text.size();
-        if (end >= line + prefix.size() && text.compare(line, prefix.size(), prefix) == 0)
-            values.push_back(text.substr(line + prefix.size(), end - line - prefix.size()));
-        line = end + 2;
-    }
-    return values;
+// The rest of `line` (`length` bytes) when it starts with `prefix`.
+template <size_t N>
+bool After(const char* line, size_t length, const char (&prefix)[N], const char** rest, size_t* restLength) {
+    if (length < N - 1 || std::memcmp(line, prefix, N - 1) != 0) return false;
+    *rest = line + (N - 1);
+    *restLength = length - (N - 1);
+    return true;
 }
 
-// The decimal numbers of `value`, separated by single spaces; false when it
-// holds anything else or a number beyond 64 bits.
-bool ReadNumbers(const std::string& value, std::vector<uint64_t>* numbers) {
-    const char* at = value.c_str();
-    while (*at) {
-        if (*at < '0' || *at > '9') return false;
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long number = std::strtoull(at, &end, 10);
-        if (errno == ERANGE || (*end != 0 && *end != ' ')) return false;
-        numbers->push_back(number);
-        at = *end ? end + 1 : end;
+// The decimal numbers of the `length` bytes from `value` (up to a NUL byte),
+// separated by single spaces, the first `most` of them into `numbers`: how
+// many there are, or -1 when the value holds anything else or a number
+// beyond 64 bits.
+int ReadNumbers(const char* value, size_t length, uint64_t* numbers, int most) {
+    const char* at = value;
+    const char* end = static_cast<const char*>(std::memchr(value, 0, length));
+    if (!end) end = value + length;
+    int count = 0;
+    while (at != end) {
+        if (*at < '0' || *at > '9') return -1;
+        uint64_t number = 0;
+        for (; at != end && *at >= '0' && *at <= '9'; ++at) {
+            const uint64_t digit = static_cast<uint64_t>(*at - '0');
+            if (number > (UINT64_MAX - digit) / 10) return -1;
+            number = number * 10 + digit;
+        }
+        if (at != end && *at != ' ') return -1;
+        if (count < most) numbers[count] = number;
+        ++count;
+        if (at != end) ++at;
     }
-    return true;
+    return count;
 }
 
 constexpr uint64_t kLargest32 = 0xFFFFFFFFu;
 
-// The decimal digits of `number` appended to `text`.
-void AppendNumber(std::string* text, uint64_t number) {
-    char digits[20];
-    size_t first = sizeof digits;
-    do {
-        digits[--first] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    text->append(digits + first, sizeof digits - first);
+// The text of a mark, written in place into a string made as long as the
+// mark will be (longer when it is not): constant pieces copied by their
+// known length, numbers two digits at a time, with no string made for
+// either and no call per piece.
+class MarkText {
+public:
+    MarkText(std::string* text, size_t room) : text_(text) { text_->resize(room); }
+
+    void Append(const char* piece, size_t length) {
+        if (length > text_->size() - used_) text_->resize(std::max(text_->size() * 2, used_ + length));
+        std::memcpy(&(*text_)[used_], piece, length);
+        used_ += length;
+    }
+    template <size_t N>
+    void Append(const char (&piece)[N]) {
+        Append(piece, N - 1);
+    }
+    void Append(const std::string& piece) { Append(piece.data(), piece.size()); }
+    void Append(char c) { Append(&c, 1); }
+    // The decimal digits of `number`.
+    void AppendNumber(uint64_t number) {
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char digits[20];
+        size_t first = sizeof digits;
+        while (number >= 100) {
+            const size_t pair = static_cast<size_t>(number % 100) * 2;
+            number /= 100;
+            digits[--first] = kPairs[pair + 1];
+            digits[--first] = kPairs[pair];
+        }
+        if (number >= 10) {
+            digits[--first] = kPairs[number * 2 + 1];
+            digits[--first] = kPairs[number * 2];
+        } else {
+            digits[--first] = static_cast<char>('0' + number);
+        }
+        Append(digits + first, sizeof digits - first);
+    }
+    // The string cut to what was written.
+    void Finish() { text_->resize(used_); }
+
+private:
+    std::string* text_;
+    size_t used_ = 0;
+};
+
+// Each element of two ranges sorted by `key` (each key once in each), in
+// that order, once: where both hold a key, the first range's element.
+template <typename Range, typename Key, typename Visit>
+void VisitUnion(const Range& first, const Range& second, Key key, Visit visit) {
+    auto a = first.begin();
+    const auto aEnd = first.end();
+    auto b = second.begin();
+    const auto bEnd = second.end();
+    while (a != aEnd && b != bEnd) {
+        if (key(*a) < key(*b)) {
+            visit(*a++);
+        } else if (key(*b) < key(*a)) {
+            visit(*b++);
+        } else {
+            visit(*a++);
+            ++b;
+        }
+    }
+    for (; a != aEnd; ++a) visit(*a);
+    for (; b != bEnd; ++b) visit(*b);
 }
 
 }  // namespace
-
-void RunJournal::Add(const RunJournal& other) {
-    removedIds.insert(other.removedIds.begin(), other.removedIds.end());
-    archiveNames.insert(other.archiveNames.begin(), other.archiveNames.end());
-    for (const auto& [id, copy] : other.copies) copies.emplace(id, copy);
-    written.insert(other.written.begin(), other.written.end());
-    handheldFinishing = handheldFinishing || other.handheldFinishing;
-    desktopSaved = desktopSaved || other.desktopSaved;
-    backupBehind = backupBehind || other.backupBehind;
-}
 
 RunMarker::RunMarker(const Platform& platform, const char* fileName, const char* folder)
     : platform_(&platform), path_(MarkerPath(platform, fileName, folder).FilePath()) {}
 
 bool RunMarker::IsSet() const { return !path_.empty() && platform_->files->FileExists(path_.c_str()); }
 
-int32_t RunMarker::Set(const RunJournal& journal) {
+int32_t RunMarker::Set(const RunJournal& journal) { return Set(journal, RunJournal()); }
+
+int32_t RunMarker::Set(const RunJournal& journal, const RunJournal& more) {
     if (path_.empty()) return kStoreWriteFailed;
-    // One line per record a run touches: appended in place, with room set
-    // aside once, rather than a few strings made and freed for every line.
-    std::string text = kMarkerText;
-    text.reserve(text.size() + journal.removedIds.size() * (sizeof kRemovedPrefix + 12) +
-                 journal.copies.size() * (sizeof kCopyPrefix + 36) +
-                 journal.written.size() * (sizeof kWrittenPrefix + 22) + 64);
-    for (const uint32_t id : journal.removedIds) {
-        text += kRemovedPrefix;
-        AppendNumber(&text, id);
-        text += "\r\n";
+    // One line per record a run touches, written in place: the text of the
+    // last mark keeps its room for the next.
+    size_t room = sizeof kMarkerText + sizeof kHandheldFinishingLine + sizeof kDesktopSavedLine +
+                  sizeof kBackupBehindLine + 8;
+    room += (journal.removedIds.size() + more.removedIds.size()) * (sizeof kRemovedPrefix + 12);
+    for (const RunJournal* named : {&journal, &more}) {
+        for (const std::string& name : named->archiveNames) room += sizeof kArchivePrefix + name.size() + 2;
     }
-    for (const std::string& name : journal.archiveNames) {
-        // A name that would break its line cannot name a file either.
-        if (name.find_first_of("\r\n") != std::string::npos) continue;
-        text += kArchivePrefix;
-        text += name;
-        text += "\r\n";
+    room += (journal.copies.size() + more.copies.size()) * (sizeof kCopyPrefix + 36);
+    room += (journal.written.size() + more.written.size()) * (sizeof kWrittenPrefix + 22);
+    MarkText out(&text_, room);
+    out.Append(kMarkerText);
+    const auto number = [](uint64_t value) { return value; };
+    VisitUnion(journal.removedIds, more.removedIds, number, [&](uint32_t id) {
+        out.Append(kRemovedPrefix);
+        out.AppendNumber(id);
+        out.Append("\r\n");
+    });
+    VisitUnion(journal.archiveNames, more.archiveNames, [](const std::string& name) -> const std::string& { return name; },
+               [&](const std::string& name) {
+                   // A name that would break its line cannot name a file either.
+                   if (name.find_first_of("\r\n") != std::string::npos) return;
+                   out.Append(kArchivePrefix);
+                   out.Append(name);
+                   out.Append("\r\n");
+               });
+    VisitUnion(journal.copies, more.copies, [](const auto& entry) { return entry.first; }, [&](const auto& entry) {
+        out.Append(kCopyPrefix);
+        out.AppendNumber(entry.first);
+        out.Append(' ');
+        out.AppendNumber(entry.second.handheldId);
+        out.Append(' ');
+        out.AppendNumber(entry.second.status);
+        out.Append("\r\n");
+    });
+    VisitUnion(journal.written, more.written, number, [&](uint64_t fingerprint) {
+        out.Append(kWrittenPrefix);
+        out.AppendNumber(fingerprint);
+        out.Append("\r\n");
+    });
+    if (journal.handheldFinishing || more.handheldFinishing) {
+        out.Append(kHandheldFinishingLine);
+        out.Append("\r\n");
     }
-    for (const auto& [id, copy] : journal.copies) {
-        text += kCopyPrefix;
-        AppendNumber(&text, id);
-        text += ' ';
-        AppendNumber(&text, copy.handheldId);
-        text += ' ';
-        AppendNumber(&text, copy.status);
-        text += "\r\n";
+    if (journal.desktopSaved || more.desktopSaved) {
+        out.Append(kDesktopSavedLine);
+        out.Append("\r\n");
     }
-    for (const uint64_t fingerprint : journal.written) {
-        text += kWrittenPrefix;
-        AppendNumber(&text, fingerprint);
-        text += "\r\n";
+    if (journal.backupBehind || more.backupBehind) {
+        out.Append(kBackupBehindLine);
+        out.Append("\r\n");
     }
-    if (journal.handheldFinishing) text += std::string(kHandheldFinishingLine) + "\r\n";
-    if (journal.desktopSaved) text += std::string(kDesktopSavedLine) + "\r\n";
-    if (journal.backupBehind) text += std::string(kBackupBehindLine) + "\r\n";
-    return ReplaceWholeFile(*platform_->files, path_.c_str(), text) ? 0 : kStoreWriteFailed;
+    out.Finish();
+    // A run marks again before it finishes the handheld what it often named
+    // before its record pass already: a mark the file holds as it is costs
+    // no second file, sync and rename.
+    if (marked_ && text_ == markedText_ && IsSet()) return 0;
+    marked_ = false;
+    if (!ReplaceWholeFile(*platform_->files, path_.c_str(), text_)) return kStoreWriteFailed;
+    text_.swap(markedText_);
+    marked_ = true;
+    return 0;
 }
 
 int32_t RunMarker::Read(RunJournal* out) const {
@@ -141,32 +224,41 @@ int32_t RunMarker::Read(RunJournal* out) const {
     std::string text;
     if (!ReadWholeFile(*platform_->files, path_.c_str(), &text)) return kStoreReadFailed;
     RunJournal& journal = *out;
-    for (const std::string& value : LinesAfter(text, kRemovedPrefix)) {
-        std::vector<uint64_t> numbers;
-        if (ReadNumbers(value, &numbers) && numbers.size() == 1 && numbers[0] <= kLargest32)
-            journal.removedIds.insert(static_cast<uint32_t>(numbers[0]));
-    }
-    for (const std::string& name : LinesAfter(text, kArchivePrefix)) {
-        if (!name.empty()) journal.archiveNames.insert(name);
-    }
-    for (const std::string& value : LinesAfter(text, kCopyPrefix)) {
-        std::vector<uint64_t> numbers;
-        if (ReadNumbers(value, &numbers) && numbers.size() == 3 && numbers[0] <= kLargest32 &&
-            numbers[1] <= kLargest32 && numbers[2] <= kLargest32)
-            journal.copies.emplace(static_cast<uint32_t>(numbers[0]), RunJournal::Copy{static_cast<uint32_t>(numbers[1]),
-                                                                                      static_cast<uint32_t>(numbers[2])});
-    }
-    for (const std::string& rest : LinesAfter(text, kHandheldFinishingLine)) journal.handheldFinishing |= rest.empty();
-    for (const std::string& rest : LinesAfter(text, kDesktopSavedLine)) journal.desktopSaved |= rest.empty();
-    for (const std::string& rest : LinesAfter(text, kBackupBehindLine)) journal.backupBehind |= rest.empty();
-    for (const std::string& value : LinesAfter(text, kWrittenPrefix)) {
-        std::vector<uint64_t> numbers;
-        if (ReadNumbers(value, &numbers) && numbers.size() == 1) journal.written.insert(numbers[0]);
+    // One pass over the lines, none copied: a mark may name every record.
+    for (size_t start = 0; start < text.size();) {
+        size_t stop = text.find("\r\n", start);
+        if (stop == std::string::npos) stop = text.size();
+        const char* line = text.data() + start;
+        const size_t length = stop - start;
+        start = stop + 2;
+        const char* rest = nullptr;
+        size_t restLength = 0;
+        uint64_t numbers[3];
+        if (After(line, length, kRemovedPrefix, &rest, &restLength)) {
+            if (ReadNumbers(rest, restLength, numbers, 3) == 1 && numbers[0] <= kLargest32)
+                journal.removedIds.insert(static_cast<uint32_t>(numbers[0]));
+        } else if (After(line, length, kArchivePrefix, &rest, &restLength)) {
+            if (restLength != 0) journal.archiveNames.emplace(rest, restLength);
+        } else if (After(line, length, kCopyPrefix, &rest, &restLength)) {
+            if (ReadNumbers(rest, restLength, numbers, 3) == 3 && numbers[0] <= kLargest32 &&
+                numbers[1] <= kLargest32 && numbers[2] <= kLargest32)
+                journal.copies.emplace(static_cast<uint32_t>(numbers[0]),
+                                       RunJournal::Copy{static_cast<uint32_t>(numbers[1]), static_cast<uint32_t>(numbers[2])});
+        } else if (After(line, length, kWrittenPrefix, &rest, &restLength)) {
+            if (ReadNumbers(rest, restLength, numbers, 3) == 1) journal.written.insert(numbers[0]);
+        } else if (After(line, length, kHandheldFinishingLine, &rest, &restLength)) {
+            journal.handheldFinishing |= restLength == 0;
+        } else if (After(line, length, kDesktopSavedLine, &rest, &restLength)) {
+            journal.desktopSaved |= restLength == 0;
+        } else if (After(line, length, kBackupBehindLine, &rest, &restLength)) {
+            journal.backupBehind |= restLength == 0;
+        }
     }
     return 0;
 }
 
 int32_t RunMarker::Clear() {
+    marked_ = false;
     if (!IsSet()) return 0;
     return platform_->files->RemoveFile(path_.c_str()) ? 0 : kStoreWriteFailed;
 }

@@ -10,14 +10,130 @@
 // on, and the marker tells it what the stopped run did to the handheld.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace zov {
+
+// A set of numbers in one sorted array, for the thousands of ids and
+// fingerprints a run names: no allocation per number, as a tree's nodes
+// would make. An insertion is appended, and what was appended is sorted
+// into the rest (duplicates dropped) once, when the set is next read: a
+// batch of insertions costs one sort, not a search each.
+template <typename Number>
+class NumberSet {
+public:
+    using const_iterator = typename std::vector<Number>::const_iterator;
+
+    NumberSet() = default;
+    NumberSet(std::initializer_list<Number> numbers) : numbers_(numbers) {}
+
+    void insert(Number number) {
+        // In order, the array stays sorted.
+        if (sorted_ == numbers_.size() && (sorted_ == 0 || numbers_.back() < number)) ++sorted_;
+        numbers_.push_back(number);
+    }
+    bool empty() const { return numbers_.empty(); }
+    size_t size() const {
+        Settle();
+        return numbers_.size();
+    }
+    size_t count(Number number) const {
+        Settle();
+        return Holds(numbers_.data(), numbers_.size(), number) ? 1 : 0;
+    }
+    // Ascending, each number once.
+    const_iterator begin() const {
+        Settle();
+        return numbers_.begin();
+    }
+    const_iterator end() const {
+        Settle();
+        return numbers_.end();
+    }
+    bool operator==(const NumberSet& other) const {
+        Settle();
+        other.Settle();
+        return numbers_ == other.numbers_;
+    }
+    bool operator!=(const NumberSet& other) const { return !(*this == other); }
+
+private:
+    // Whether the `count` sorted numbers from `first` hold `number`: a
+    // binary search whose steps choose without a branch, which the random
+    // order of fingerprints would mispredict every other step.
+    static bool Holds(const Number* first, size_t count, Number number) {
+        if (count == 0) return false;
+        while (count > 1) {
+            const size_t half = count / 2;
+            first = first[half] <= number ? first + half : first;
+            count -= half;
+        }
+        return *first == number;
+    }
+
+    // Sorts what was appended into the sorted part. Reading is what sorts,
+    // so that a batch of insertions costs one sort: the array is the set's
+    // cache of its own order.
+    void Settle() const {
+        if (sorted_ == numbers_.size()) return;
+        const auto middle = numbers_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+        if (numbers_.size() - sorted_ >= kRadixSortFrom) {
+            RadixSort(&*middle, numbers_.size() - sorted_);
+        } else {
+            std::sort(middle, numbers_.end());
+        }
+        std::inplace_merge(numbers_.begin(), middle, numbers_.end());
+        numbers_.erase(std::unique(numbers_.begin(), numbers_.end()), numbers_.end());
+        sorted_ = numbers_.size();
+    }
+
+    // From this many numbers on, sorted a byte at a time rather than by
+    // comparisons, whose branches numbers in random order (fingerprints)
+    // mispredict.
+    static constexpr size_t kRadixSortFrom = 512;
+
+    // Sorts the `count` numbers from `first`, least significant byte first,
+    // each pass stable; a pass that every number shares its byte in is
+    // left out.
+    static void RadixSort(Number* first, size_t count) {
+        static_assert(std::is_unsigned<Number>::value, "the bytes of an unsigned number sort it");
+        constexpr size_t kBytes = sizeof(Number);
+        std::vector<Number> scratch(count);
+        std::vector<size_t> starts(kBytes * 256, 0);
+        for (size_t i = 0; i < count; ++i) {
+            for (size_t byte = 0; byte < kBytes; ++byte) ++starts[byte * 256 + ((first[i] >> (8 * byte)) & 0xFF)];
+        }
+        Number* from = first;
+        Number* to = scratch.data();
+        for (size_t byte = 0; byte < kBytes; ++byte) {
+            size_t* start = &starts[byte * 256];
+            if (start[(from[0] >> (8 * byte)) & 0xFF] == count) continue;
+            for (size_t value = 0, at = 0; value < 256; ++value) {
+                const size_t many = start[value];
+                start[value] = at;
+                at += many;
+            }
+            for (size_t i = 0; i < count; ++i) to[start[(from[i] >> (8 * byte)) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != first) std::copy(from, from + count, first);
+    }
+
+    mutable std::vector<Number> numbers_;
+    // How many of numbers_, from the first, are sorted and unique.
+    mutable size_t sorted_ = 0;
+};
 
 // What a run has done that a run recovering from it must know.
 struct RunJournal {
@@ -33,7 +149,7 @@ struct RunJournal {
     // The records the run removes from the handheld: a run recovering from
     // this one knows a record missing there for one the handheld deleted,
     // not one it lost.
-    std::set<uint32_t> removedIds;
+    NumberSet<uint32_t> removedIds;
     // The archives the run saves: found again even when their category has
     // gone since.
     std::set<std::string> archiveNames;
@@ -43,7 +159,7 @@ struct RunJournal {
     // handheld (named before its record pass, and again before the
     // handheld is finished): a handheld record that holds one and differs
     // from the backup changed with the run, not on the handheld.
-    std::set<uint64_t> written;
+    NumberSet<uint64_t> written;
     // The run went on to finish the handheld, clearing its modified flags:
     // a change they marked may now be known only by its difference from
     // the backup.
@@ -54,8 +170,6 @@ struct RunJournal {
     // The backup lags behind the desktop file that an earlier run saved.
     bool backupBehind = false;
 
-    // Everything `other` holds as well.
-    void Add(const RunJournal& other);
     bool Empty() const {
         return removedIds.empty() && archiveNames.empty() && copies.empty() && written.empty() &&
                !handheldFinishing && !desktopSaved && !backupBehind;
@@ -74,6 +188,11 @@ public:
     // Writes the marker (atomically) with `journal`; 0, or kStoreWriteFailed when it
     // cannot be written.
     int32_t Set(const RunJournal& journal);
+    // The same with everything both journals hold, as one journal (a copy
+    // of a desktop record that both name is `journal`'s), without making
+    // that journal. A mark the marker holds already, as this marker last
+    // wrote it, is not written again.
+    int32_t Set(const RunJournal& journal, const RunJournal& more);
     // What the marker holds into *journal (nothing when it is not set); 0,
     // or kStoreReadFailed when it is set but cannot be read: a run must not go on and
     // write over what the stopped run named there.
@@ -86,6 +205,11 @@ public:
 private:
     const Platform* platform_;
     std::string path_;
+    // The text of the mark being made, and of the last one this marker
+    // wrote (marked_: the file still holds it, as far as this marker knows).
+    std::string text_;
+    std::string markedText_;
+    bool marked_ = false;
 };
 
 }  // namespace zov

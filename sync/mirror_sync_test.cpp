@@ -1439,5 +1439,27 @@ TEST_F(MirrorTest, HandheldDeletionSurvivesAFailedDesktopSave) {
     EXPECT_EQ(DesktopTexts(), (Texts{"0 Shopping list", "2 Door code 4711"}));
 }
 
+// A copy to the handheld names every desktop version in its mark before
+// it writes any, by a fingerprint of its bytes, category and private flag
+// (64-bit FNV-1a) that runs of every version of the system give it alike:
+// a run recovers from a mark an older one left.
+TEST_F(MirrorTest, ACopyToTheHandheldNamesEachVersionByItsFingerprint) {
+    WriteHandheld({Memo(1, kDirty | 0, "Shopping list"), Memo(2, kDirty | kSecret | 1, "Call the bank"),
+                   Memo(3, kDirty | 2, "Door code 4711")});
+    ASSERT_EQ(Run(kFastSync), 0);
+    // Cut off at its last record.
+    env.handheld->InjectFailure(handheld::SimOp::WriteRecord, 3, 0x2005, false);
+    ASSERT_NE(Run(kCopyToHandheld), 0);
+    env.handheld->ClearFailures();
+    const std::string mark = test::ReadFile(DesktopPath("Memo.RUN"));
+    EXPECT_NE(mark.find("written to the handheld: 12660587501059927696\r\n"), std::string::npos) << mark;
+    EXPECT_NE(mark.find("written to the handheld: 14862137271300678917\r\n"), std::string::npos) << mark;
+    EXPECT_NE(mark.find("written to the handheld: 10093514169677088632\r\n"), std::string::npos) << mark;
+    ASSERT_EQ(Run(kFastSync), 0);
+    const Texts texts = {"0 Shopping list", "1 Call the bank private", "2 Door code 4711"};
+    EXPECT_EQ(HandheldTexts(), texts);
+    EXPECT_EQ(DesktopTexts(), texts);
+}
+
 }  // namespace
 }  // namespace zov

@@ -29,11 +29,18 @@ namespace {
 constexpr uint32_t kLargestHandheldId = 0xFFFFFF;
 
 // What two records must share to be the same version: category, private
-// flag and bytes; `category` in place of the record's own, where given.
+// flag and bytes; `category` in place of the record's own, where given. The
+// key is the bytes followed by these two.
+void ContentKeyTail(const SyncRecord& record, int32_t category, char tail[2]) {
+    tail[0] = static_cast<char>(category >= 0 ? category : record.GetCategory());
+    tail[1] = record.IsPrivate() ? 'p' : '-';
+}
+
 std::string ContentKey(const SyncRecord& record, int32_t category = -1) {
+    char tail[2];
+    ContentKeyTail(record, category, tail);
     std::string key(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
-    key += static_cast<char>(category >= 0 ? category : record.GetCategory());
-    key += record.IsPrivate() ? 'p' : '-';
+    key.append(tail, sizeof tail);
     return key;
 }
 
@@ -43,13 +50,20 @@ std::string ArchiveKey(const SyncRecord& record) {
            std::string(reinterpret_cast<const char*>(record.DataPointer()), record.DataSize());
 }
 
-// A fingerprint of ContentKey (64-bit FNV-1a), for the run's journal.
+// A fingerprint of ContentKey (64-bit FNV-1a), for the run's journal: the
+// key's bytes hashed where they are, with no key made.
 uint64_t ContentFingerprint(const SyncRecord& record, int32_t category = -1) {
     uint64_t hash = 14695981039346656037ull;
-    for (const char c : ContentKey(record, category)) {
-        hash ^= static_cast<uint8_t>(c);
-        hash *= 1099511628211ull;
-    }
+    const auto add = [&hash](const uint8_t* bytes, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= bytes[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    char tail[2];
+    ContentKeyTail(record, category, tail);
+    add(record.DataPointer(), record.DataSize());
+    add(reinterpret_cast<const uint8_t*>(tail), sizeof tail);
     return hash;
 }
 

@@ -202,9 +202,7 @@ int32_t RecordSyncer::StartRun(RunMarker& marker) {
 }
 
 int32_t RecordSyncer::MarkRun(RunMarker& marker) {
-    RunJournal both = cutRun;
-    both.Add(journal);
-    const int32_t status = marker.Set(both);
+    const int32_t status = marker.Set(cutRun, journal);
     return status != 0 ? FailCopy(status) : 0;
 }
 
