@@ -88,7 +88,8 @@ TEST(MirrorModel, RandomHistoriesKeepEveryRule) {
 // its seed.
 TEST(MirrorModel, RandomHistoriesThatOnceBrokeARuleKeepEveryRule) {
     const long kSeeds[] = {28995,  29900,  62393,  138949, 189239, 198824, 209985, 276878, 298328,
-                           300887, 305187, 307346, 308685, 396787, 610962, 620872, 739986, 856297, 869358};
+                           300887, 305187, 307346, 308685, 396787, 610962, 620872, 739986, 856297, 869358,
+                           2014746};
     for (const long seed : kSeeds) {
         test::MirrorTotals totals;
         test::SeededChoices choices(static_cast<uint64_t>(seed));
@@ -409,6 +410,25 @@ const Case kCases[] = {
     // the desktop then deleted, and the desktop asked to archive the record:
     // the recovery's category reconciliation moved the handheld's copy to
     // Unfiled, and it counted as a handheld edit that kept the record live.
+    // Both sides edited a record to the same bytes, the handheld moved it
+    // too: the slow run kept both versions as a conflict's copies, then its
+    // backup failed. Each copy is then archived on its own side: two
+    // archives of one text, one per copy, as after a successful run.
+    {"CopiesOfAFailedRunAreEachArchivedOnce",
+     [](MirrorHistory& h) {
+         h.Start(0, 0);
+         h.Add(0, kDesktop);
+         h.Archive(0, kDesktop, 1);
+         const int record = h.Add(0, kHandheld);
+         h.Sync(0, kCopyToDesktop);
+         h.EditBoth(0, record, true);
+         h.Move(0, kHandheld, record, 1);
+         h.Sync(0, kSlowSync, Fault(MirrorFault::kFileCall, 5, FileOperation::kRead));
+         h.Archive(0, kHandheld, record);
+         h.Sync(0, kFastSync);
+         h.Archive(0, kDesktop, record);
+         h.Sync(0, kFastSync);
+     }},
     {"DesktopArchiveOfARecordTheStoppedRunAddedInACategoryDeletedSince",
      [](MirrorHistory& h) {
          h.Start(0, 2);

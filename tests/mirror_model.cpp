@@ -862,6 +862,7 @@ public:
             ++totals_.failedRuns;
             db.interrupted = true;
             MarkUncertain(db, effective);
+            NoteCopies(db);
             return !Failed();
         }
         ++totals_.successfulRuns;
@@ -1120,6 +1121,17 @@ public:
             const int most = copies == db.mostCopies.end() ? 1 : std::max(1, copies->second);
             if (files < 1 || files > most)
                 Fail("archived once: \"" + data + "\" is in " + std::to_string(files) + " archive files");
+        }
+    }
+
+    // The copies of a version a failed run left live on either side: each
+    // may be archived later on its own, as a successful run's copies may.
+    void NoteCopies(MirrorDatabase& db) {
+        for (const std::vector<LiveRecord>& side : {HandheldLive(db), DesktopLive(db)}) {
+            std::map<std::string, int> copies;
+            for (const LiveRecord& r : side) ++copies[r.data];
+            for (const auto& [data, count] : copies)
+                if (count > 1) db.mostCopies[data] = std::max(db.mostCopies[data], count);
         }
     }
 
