@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "handheld/card_folder.h"
 #include "platform/byte_order.h"
@@ -149,6 +150,14 @@ int32_t ReadBlock(const std::vector<uint8_t>& stored, BlockDescriptor* block) {
     return copied < stored.size() ? kSimErrBufferTooSmall : 0;
 }
 
+// The open database's place for `id`; memory running out throws, as the
+// handheld's containers do.
+void SetPlace(IdTable<uint32_t>& places, uint32_t id, uint32_t place) {
+    uint32_t* noted = places.Insert(id, place);
+    if (!noted) throw std::bad_alloc();
+    *noted = place;
+}
+
 }  // namespace
 
 SimHandheld::SimHandheld(FileSystem& files, std::string folder) : folder_(std::move(folder)), files_(&files) {}
@@ -267,15 +276,17 @@ int32_t SimHandheld::Adopt(std::string name, PdbFile file, bool writable, uint8_
     uint32_t maxId = 0;
     for (const PdbRecord& r : db.file.records) maxId = std::max(maxId, r.uniqueId);
     db.nextId = std::max<uint32_t>({db.file.uniqueIdSeed, maxId + 1, 1});
-    db.places.Reserve(db.file.records.size());
+    if (!db.places.Reserve(db.file.records.size())) throw std::bad_alloc();
     for (size_t i = 0; i < db.file.records.size(); ++i) {
         PdbRecord& r = db.file.records[i];
         const uint32_t place = static_cast<uint32_t>(i);
-        if (r.uniqueId == 0 || !db.places.Add(r.uniqueId, place)) {
+        bool added = false;
+        if (r.uniqueId != 0 && !db.places.Insert(r.uniqueId, place, &added)) throw std::bad_alloc();
+        if (!added) {
             const uint32_t id = AllocateId(&db);
             if (id == 0) return kSimErrFull;
             r.uniqueId = id;
-            db.places.Set(id, place);
+            SetPlace(db.places, id, place);
         }
     }
 
@@ -298,7 +309,7 @@ uint32_t SimHandheld::AllocateId(OpenDb* db) {
 void SimHandheld::PlaceRecords(OpenDb* db) {
     db->places.Clear();
     for (size_t i = 0; i < db->file.records.size(); ++i)
-        db->places.Set(db->file.records[i].uniqueId, static_cast<uint32_t>(i));
+        SetPlace(db->places, db->file.records[i].uniqueId, static_cast<uint32_t>(i));
     db->removedSincePlaces = 0;
 }
 
@@ -527,7 +538,7 @@ int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
     db->written.Store(record->data, record->dataSize, &stored.data);
     if (adding) {
         records.push_back(std::move(stored));
-        db->places.Set(id, static_cast<uint32_t>(index));
+        SetPlace(db->places, id, static_cast<uint32_t>(index));
     } else {
         records[index] = std::move(stored);
     }

@@ -30,9 +30,9 @@
 #include <utility>
 #include <vector>
 
-#include "handheld/id_places.h"
 #include "handheld/pdb_file.h"
 #include "platform/files.h"
+#include "platform/id_table.h"
 #include "platform/sync_manager.h"
 
 namespace zov {
@@ -347,7 +347,7 @@ private:
         // Where each record's id was placed; a place may lie up to
         // `removedSincePlaces` entries past the record's index, since a single
         // removal moves the records after it up without touching this map.
-        IdPlaces places;
+        IdTable<uint32_t> places;
         size_t removedSincePlaces = 0;
         // The bytes of the records written since the open.
         PdbByteStore written;

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/id_table.h"
+
 namespace zov {
 
 class RecordIdIndex {
@@ -33,40 +35,23 @@ public:
     bool Reserve(size_t count);
 
 private:
-    // One id and its slots: the lowest inline (the common case of a unique
-    // id needs no allocation at all), any further ones ascending in a list
-    // of their own. Twelve bytes, so that a table for every record of a
-    // large store stays small enough for the caches.
-    struct Entry {
-        uint32_t id = 0;
-        uint32_t first = kUnused;
+    // An id's slots: the lowest inline (the common case of a unique id
+    // needs no allocation at all), any further ones ascending in a list of
+    // their own.
+    struct Slots {
+        uint32_t first = 0;
         uint32_t more = kNoMore;  // the list of further slots, or kNoMore
-        bool used() const { return first != kUnused; }
     };
-    static constexpr uint32_t kUnused = UINT32_MAX;
     static constexpr uint32_t kNoMore = UINT32_MAX;
 
-    // An open-addressing table with linear probing, kept at most half full,
-    // its size a power of two: no allocation per id, as a node-based map
-    // would make for every record of a store.
-    size_t Home(uint32_t id) const;
-    // The entry of `id`, or null.
-    const Entry* Find(uint32_t id) const;
-    Entry* Find(uint32_t id);
-    // A table of `size` entries (a power of two) holding every id.
-    bool Rehash(size_t size);
-    // Empties the entry at `at` and moves later entries of its probe run
-    // back, so that every id stays reachable from its home.
-    void Erase(size_t at);
-    // The further slots of `entry`, made when it has none yet; null when
+    // The further slots of `slots`, made when it has none yet; null when
     // memory ran out.
-    std::vector<uint32_t>* MoreOf(Entry& entry);
-    // Gives the entry's list back for reuse.
-    void DropMore(Entry& entry);
+    std::vector<uint32_t>* MoreOf(Slots& slots);
+    // Gives the list back for reuse.
+    void DropMore(Slots& slots);
 
-    std::vector<Entry> table_;
-    size_t used_ = 0;
-    // The lists of further slots, by Entry::more; emptied ones are reused.
+    IdTable<Slots> ids_;
+    // The lists of further slots, by Slots::more; emptied ones are reused.
     std::vector<std::vector<uint32_t>> more_;
     std::vector<uint32_t> freeMore_;
 };

@@ -5,14 +5,13 @@
 #include <random>
 #include <vector>
 
-#include "handheld/id_places.h"
+#include "platform/id_table.h"
 
 namespace zov {
-namespace handheld {
 namespace {
 
 // Every id of `pool` has the place `expected` gives it, or none.
-void ExpectSame(IdPlaces& places, const std::map<uint32_t, uint32_t>& expected, const std::vector<uint32_t>& pool,
+void ExpectSame(IdTable<uint32_t>& places, const std::map<uint32_t, uint32_t>& expected, const std::vector<uint32_t>& pool,
                 const char* what, int step) {
     ASSERT_EQ(places.Size(), expected.size()) << what << ", step " << step;
     for (uint32_t id : pool) {
@@ -29,16 +28,16 @@ void ExpectSame(IdPlaces& places, const std::map<uint32_t, uint32_t>& expected, 
 
 // Random runs of every operation against a map. The pools hold ids that
 // follow one another (the usual case), ids that differ only in their high
-// bits and so share few homes, and ids from all over the 24 bits, whose
+// bits, and ids from all over the 32 bits, whose
 // probe runs wrap around the table's end: a removal has to move later
 // entries back for them to stay found.
-TEST(IdPlaces, AgreesWithAMapThroughAddsSetsAndRemovals) {
+TEST(IdTable, AgreesWithAMapThroughInsertsChangesAndRemovals) {
     std::mt19937 random(22);
     // Scattered pools of several sizes, so that tables of several sizes run
     // nearly half full.
     const auto scattered = [&random](size_t count) {
         std::vector<uint32_t> ids;
-        while (ids.size() < count) ids.push_back(random() & 0xFFFFFF);
+        while (ids.size() < count) ids.push_back(static_cast<uint32_t>(random()));
         return ids;
     };
     std::vector<uint32_t> following, highBits;
@@ -50,17 +49,20 @@ TEST(IdPlaces, AgreesWithAMapThroughAddsSetsAndRemovals) {
     } cases[] = {{"following", following},         {"high bits", highBits},        {"scattered 9", scattered(9)},
                  {"scattered 17", scattered(17)}, {"scattered 33", scattered(33)}, {"scattered 60", scattered(60)}};
     for (const auto& c : cases) {
-        IdPlaces places;
+        IdTable<uint32_t> places;
         std::map<uint32_t, uint32_t> expected;
         for (int step = 0; step < 4000; ++step) {
             const uint32_t id = c.pool[random() % c.pool.size()];
             const uint32_t place = static_cast<uint32_t>(step);
             switch (random() % 4) {
-                case 0:
-                    EXPECT_EQ(places.Add(id, place), expected.emplace(id, place).second) << c.what << " " << step;
+                case 0: {
+                    bool added = false;
+                    ASSERT_NE(places.Insert(id, place, &added), nullptr);
+                    EXPECT_EQ(added, expected.emplace(id, place).second) << c.what << " " << step;
                     break;
+                }
                 case 1:
-                    places.Set(id, place);
+                    *places.Insert(id, place) = place;
                     expected[id] = place;
                     break;
                 case 2:
@@ -79,19 +81,23 @@ TEST(IdPlaces, AgreesWithAMapThroughAddsSetsAndRemovals) {
     }
 }
 
-TEST(IdPlaces, HoldsTheLargestDatabaseAndTheHighestIds) {
-    IdPlaces places;
-    places.Reserve(65535);
-    for (uint32_t i = 0; i < 65535; ++i) EXPECT_TRUE(places.Add(0xFFFFFF - i, i));
-    EXPECT_FALSE(places.Add(0xFFFFFF, 1)) << "an id with a place keeps it";
+TEST(IdTable, HoldsTheLargestDatabaseAndTheHighestIds) {
+    IdTable<uint32_t> places;
+    ASSERT_TRUE(places.Reserve(65535));
+    bool added = false;
+    for (uint32_t i = 0; i < 65535; ++i) {
+        ASSERT_NE(places.Insert(0xFFFFFFFF - i, i, &added), nullptr);
+        EXPECT_TRUE(added);
+    }
+    EXPECT_EQ(*places.Insert(0xFFFFFFFF, 1, &added), 0u) << "an id with a value keeps it";
+    EXPECT_FALSE(added);
     for (uint32_t i = 0; i < 65535; i += 997) {
-        ASSERT_NE(places.Find(0xFFFFFF - i), nullptr) << i;
-        EXPECT_EQ(*places.Find(0xFFFFFF - i), i);
+        ASSERT_NE(places.Find(0xFFFFFFFF - i), nullptr) << i;
+        EXPECT_EQ(*places.Find(0xFFFFFFFF - i), i);
     }
     EXPECT_EQ(places.Find(0), nullptr);
     EXPECT_EQ(places.Size(), 65535u);
 }
 
 }  // namespace
-}  // namespace handheld
 }  // namespace zov
