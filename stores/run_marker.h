@@ -17,7 +17,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -50,7 +49,7 @@ public:
     }
     size_t count(Number number) const {
         Settle();
-        return Holds(numbers_.data(), numbers_.size(), number) ? 1 : 0;
+        return std::binary_search(numbers_.begin(), numbers_.end(), number) ? 1 : 0;
     }
     // Ascending, each number once.
     const_iterator begin() const {
@@ -69,65 +68,16 @@ public:
     bool operator!=(const NumberSet& other) const { return !(*this == other); }
 
 private:
-    // Whether the `count` sorted numbers from `first` hold `number`: a
-    // binary search whose steps choose without a branch, which the random
-    // order of fingerprints would mispredict every other step.
-    static bool Holds(const Number* first, size_t count, Number number) {
-        if (count == 0) return false;
-        while (count > 1) {
-            const size_t half = count / 2;
-            first = first[half] <= number ? first + half : first;
-            count -= half;
-        }
-        return *first == number;
-    }
-
     // Sorts what was appended into the sorted part. Reading is what sorts,
     // so that a batch of insertions costs one sort: the array is the set's
     // cache of its own order.
     void Settle() const {
         if (sorted_ == numbers_.size()) return;
         const auto middle = numbers_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-        if (numbers_.size() - sorted_ >= kRadixSortFrom) {
-            RadixSort(&*middle, numbers_.size() - sorted_);
-        } else {
-            std::sort(middle, numbers_.end());
-        }
+        std::sort(middle, numbers_.end());
         std::inplace_merge(numbers_.begin(), middle, numbers_.end());
         numbers_.erase(std::unique(numbers_.begin(), numbers_.end()), numbers_.end());
         sorted_ = numbers_.size();
-    }
-
-    // From this many numbers on, sorted a byte at a time rather than by
-    // comparisons, whose branches numbers in random order (fingerprints)
-    // mispredict.
-    static constexpr size_t kRadixSortFrom = 512;
-
-    // Sorts the `count` numbers from `first`, least significant byte first,
-    // each pass stable; a pass that every number shares its byte in is
-    // left out.
-    static void RadixSort(Number* first, size_t count) {
-        static_assert(std::is_unsigned<Number>::value, "the bytes of an unsigned number sort it");
-        constexpr size_t kBytes = sizeof(Number);
-        std::vector<Number> scratch(count);
-        std::vector<size_t> starts(kBytes * 256, 0);
-        for (size_t i = 0; i < count; ++i) {
-            for (size_t byte = 0; byte < kBytes; ++byte) ++starts[byte * 256 + ((first[i] >> (8 * byte)) & 0xFF)];
-        }
-        Number* from = first;
-        Number* to = scratch.data();
-        for (size_t byte = 0; byte < kBytes; ++byte) {
-            size_t* start = &starts[byte * 256];
-            if (start[(from[0] >> (8 * byte)) & 0xFF] == count) continue;
-            for (size_t value = 0, at = 0; value < 256; ++value) {
-                const size_t many = start[value];
-                start[value] = at;
-                at += many;
-            }
-            for (size_t i = 0; i < count; ++i) to[start[(from[i] >> (8 * byte)) & 0xFF]++] = from[i];
-            std::swap(from, to);
-        }
-        if (from != first) std::copy(from, from + count, first);
     }
 
     mutable std::vector<Number> numbers_;

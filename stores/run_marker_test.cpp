@@ -121,7 +121,6 @@ TEST(NumberSet, AnswersAsATreeDoes) {
     std::mt19937_64 generate(5);
     std::vector<uint64_t> fewValues, ids, anyValues, descending;
     for (int i = 0; i < 3000; ++i) fewValues.push_back(generate() % 1000);
-    // Three bytes that differ: an odd number of passes.
     for (int i = 0; i < 3000; ++i) ids.push_back(generate() % 0x1000000);
     for (int i = 0; i < 5000; ++i) anyValues.push_back(generate());
     for (uint64_t i = 2000; i > 0; --i) descending.push_back(i * 0x10001);
@@ -193,14 +192,20 @@ TEST(RunMarker, WritesTwoJournalsAsOne) {
     EXPECT_EQ(files.Read("Memo.RUN"), cutAlone);
 }
 
+// A marker of Memo.DAT in memory, behind file calls that can be made to
+// fail.
+class MarkerWithFaults : public ::testing::Test {
+protected:
+    MemoryFileSystem memory;
+    FaultFileSystem faults{&memory};
+    test::StoreFiles files{&faults, test::kMemoryUserFolder};
+    RunMarker marker{files.platform, "Memo.DAT", files.folder.c_str()};
+};
+
 // A mark the file holds already, as this marker last wrote it, is not
 // written again; any other is: a different one, one after the file went,
 // and one after a write that failed.
-TEST(RunMarker, WritesAMarkAgainOnlyWhenTheFileDoesNotHoldIt) {
-    MemoryFileSystem memory;
-    FaultFileSystem faults(&memory);
-    test::StoreFiles files(&faults, test::kMemoryUserFolder);
-    RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
+TEST_F(MarkerWithFaults, WritesAMarkAgainOnlyWhenTheFileDoesNotHoldIt) {
     RunJournal cut;
     cut.removedIds = {4};
     RunJournal run;
@@ -286,11 +291,7 @@ TEST(RunMarker, ReadsTheEdgesOfItsLines) {
 }
 
 // A run that cannot read the mark it finds must not write over it.
-TEST(RunMarker, AMarkThatCannotBeReadIsAnError) {
-    MemoryFileSystem memory;
-    FaultFileSystem faults(&memory);
-    test::StoreFiles files(&faults, test::kMemoryUserFolder);
-    RunMarker marker(files.platform, "Memo.DAT", files.folder.c_str());
+TEST_F(MarkerWithFaults, AMarkThatCannotBeReadIsAnError) {
     RunJournal journal;
     journal.removedIds = {7};
     ASSERT_EQ(marker.Set(journal), 0);
