@@ -121,18 +121,6 @@ bool RecordReadCache::Serves(const Entry& entry, uint16_t capacity) {
     return complete && entry.size <= capacity;
 }
 
-uint8_t* RecordReadCache::Place(HandleEntries& entries, size_t size) {
-    if (entries.blocks.empty() || kBlockSize - entries.blockUsed < size) {
-        std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBlockSize]);
-        if (!block) return nullptr;
-        entries.blocks.push_back(std::move(block));  // may throw; the caller catches it
-        entries.blockUsed = 0;
-    }
-    uint8_t* at = entries.blocks.back().get() + entries.blockUsed;
-    entries.blockUsed += size;
-    return at;
-}
-
 void RecordReadCache::Remember(HandleEntries& entries, uint16_t index, uint16_t capacity,
                                const RecordDescriptor& read) {
     const size_t size = read.dataSize < capacity ? read.dataSize : capacity;
@@ -140,7 +128,7 @@ void RecordReadCache::Remember(HandleEntries& entries, uint16_t index, uint16_t 
     if (charge > byteLimit_ - bytesHeld_) return;  // full: keep what we have, evict nothing
     try {
         if (entries.byIndex.size() <= index) entries.byIndex.resize(static_cast<size_t>(index) + 1);
-        uint8_t* bytes = size > 0 ? Place(entries, size) : nullptr;
+        uint8_t* bytes = size > 0 ? entries.bytes.Take(size) : nullptr;
         if (size > 0 && !bytes) return;
         if (size > 0) std::memcpy(bytes, read.data, size);
         Entry& entry = entries.byIndex[index];

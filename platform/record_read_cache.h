@@ -35,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/byte_blocks.h"
 #include "platform/sync_manager_wrapper.h"
 
 namespace zov {
@@ -80,21 +81,17 @@ private:
         const uint8_t* bytes = nullptr;  // in one of the handle's blocks
     };
     // By record index; grown as records are read. The records' bytes are
-    // kept one after the other in blocks of kBlockSize bytes, so that
-    // caching a record costs no allocation of its own.
+    // kept one after the other in blocks, so that caching a record costs no
+    // allocation of its own.
+    static constexpr size_t kBlockSize = 256u * 1024u;  // above the largest record
     struct HandleEntries {
         // The indexes read once, successfully, without being kept: a bit
         // each.
         std::vector<uint64_t> readOnce;
         std::vector<Entry> byIndex;
         size_t count = 0;
-        std::vector<std::unique_ptr<uint8_t[]>> blocks;
-        size_t blockUsed = 0;  // of the last block
+        ByteBlocks bytes{kBlockSize};
     };
-    static constexpr size_t kBlockSize = 256u * 1024u;  // above the largest record
-    // Room for `size` bytes in the handle's blocks; null when no block can
-    // be had.
-    static uint8_t* Place(HandleEntries& entries, size_t size);
 
     void DropHandle(uint8_t handle);
     void DropAll();

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/byte_blocks.h"
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "report/diary_entries.h"
@@ -32,18 +33,14 @@ public:
     public:
         // Where the next line goes, with room for the longest one.
         char* Room() {
-            if (room_ < kLineBufferSize) {
-                blocks_.emplace_back(new char[kBlockSize]);
-                free_ = blocks_.back().get();
-                room_ = kBlockSize;
-            }
+            free_ = reinterpret_cast<char*>(blocks_.Room(kLineBufferSize));
+            if (!free_) throw std::bad_alloc();
             return free_;
         }
         // The line of `length` characters put at Room() is kept.
         void Kept(size_t length) {
             lines_.push_back(Line{free_, length});
-            free_ += length;
-            room_ -= length;
+            blocks_.Keep(length);
         }
         // Lines first to first + count - 1, those that lie one after the
         // other at once.
@@ -57,14 +54,12 @@ public:
         }
 
     private:
-        static constexpr size_t kBlockSize = size_t{1} << 20;
         struct Line {
             const char* at;
             size_t length;
         };
-        std::vector<std::unique_ptr<char[]>> blocks_;
+        ByteBlocks blocks_{size_t{1} << 20};
         char* free_ = nullptr;
-        size_t room_ = 0;
         std::vector<Line> lines_;
     };
 
