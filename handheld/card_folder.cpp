@@ -130,8 +130,8 @@ std::string JoinPath(const std::string& folder, const std::string& file) {
 #endif
 }
 
-bool ReadDatabaseImage(FileSystem& files, const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
-                   bool* notFound) {
+bool ReadDatabaseImage(FileSystem& files, const std::string& path, PdbImage* image, std::string* error,
+                       bool* notFound) {
     std::unique_ptr<BinaryFile> f = files.OpenShared(path.c_str(), TextMode::kRead);
     if (!f) {
         if (notFound) *notFound = !files.FileExists(path.c_str());
@@ -140,11 +140,11 @@ bool ReadDatabaseImage(FileSystem& files, const std::string& path, std::vector<u
     uint64_t size = 0;
     if (!f->Size(&size)) return Fail(error, "cannot read " + path);
     if (size > kPdbMaxFileSize) return Fail(error, path + " is larger than a handheld database can be");
-    std::vector<uint8_t> out(static_cast<size_t>(size));
+    PdbImage out = PdbImage::OfSize(static_cast<size_t>(size));
     size_t n = 0;
-    if (!f->Read(out.data(), out.size(), &n) || n != out.size() || !f->Close())
+    if (!f->Read(out.bytes.get(), out.size, &n) || n != out.size || !f->Close())
         return Fail(error, "cannot read " + path);
-    *bytes = std::move(out);
+    *image = std::move(out);
     return true;
 }
 
@@ -180,11 +180,11 @@ bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::s
         if (notFound) *notFound = true;
         return Fail(error, "no database " + name);
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadDatabaseImage(files, path, &bytes, error, notFound)) return false;
+    PdbImage image;
+    if (!ReadDatabaseImage(files, path, &image, error, notFound)) return false;
     PdbFile parsed;
     std::string reason;
-    if (!ParsePdb(std::move(bytes), &parsed, &reason))
+    if (!ParsePdb(std::move(image), &parsed, &reason))
         return Fail(error, path + ": " + reason);
     if (parsed.name != name) {
         if (notFound) *notFound = true;

@@ -54,10 +54,10 @@ bool DatabaseNameFromFileName(const std::string& fileName, std::string* name,
 // `folder` and `file` joined with this OS's separator.
 std::string JoinPath(const std::string& folder, const std::string& file);
 
-// The whole file at `path` into *bytes. False with a reason when it cannot
+// The whole file at `path` into *image. False with a reason when it cannot
 // be opened (*notFound, when given, tells whether it does not exist) or
 // read, or is larger than kPdbMaxFileSize.
-bool ReadDatabaseImage(FileSystem& files, const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
+bool ReadDatabaseImage(FileSystem& files, const std::string& path, PdbImage* image, std::string* error,
                        bool* notFound = nullptr);
 
 // Every file of database `name` in `folder`, its .pdb before its .prc. A

@@ -173,6 +173,21 @@ bool ParsePdb(std::vector<uint8_t> image, PdbFile* file, std::string* error) {
     return ParseImage(kept->empty() ? &kNoBytes : kept->data(), kept->size(), kept, file, &entries, error);
 }
 
+PdbImage PdbImage::OfSize(size_t size) {
+    PdbImage image;
+    image.bytes = std::shared_ptr<uint8_t>(new uint8_t[size], std::default_delete<uint8_t[]>());
+    image.size = size;
+    return image;
+}
+
+bool ParsePdb(PdbImage image, PdbFile* file, std::string* error) {
+    if (!file) return Fail(error, "no file image");
+    static const uint8_t kNoBytes = 0;
+    const uint8_t* bytes = image.size == 0 || !image.bytes ? &kNoBytes : image.bytes.get();
+    size_t entries = 0;
+    return ParseImage(bytes, image.size, std::move(image.bytes), file, &entries, error);
+}
+
 bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error) {
     if (!count) return Fail(error, "no count");
     return ParseImage(bytes, size, nullptr, nullptr, count, error);

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,18 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
 // The same for an image the parse may keep: the records share `image`
 // itself, with no copy at all.
 bool ParsePdb(std::vector<uint8_t> image, PdbFile* file, std::string* error);
+
+// A file image read straight into memory of its own, which is not cleared
+// first (a database file may hold 8 MB): the records parsed from it share it.
+struct PdbImage {
+    std::shared_ptr<uint8_t> bytes;
+    size_t size = 0;
+
+    // An image of `size` bytes, their values undefined. May throw
+    // std::bad_alloc.
+    static PdbImage OfSize(size_t size);
+};
+bool ParsePdb(PdbImage image, PdbFile* file, std::string* error);
 // The number of records (or resources) of a file image, with the checks of
 // ParsePdb and nothing copied: true exactly when ParsePdb would be.
 bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error);

@@ -436,12 +436,12 @@ int32_t SimHandheld::OpenDatabase(const char* name, uint8_t card, uint8_t* handl
 
     std::string path;
     if (pendingDeletions_.count(dbName) || !FindDatabaseFile(*files_, folder_, dbName, &path)) return kSyncErrNotFound;
-    std::vector<uint8_t> bytes;
+    PdbImage image;
     bool notFound = false;
-    if (!ReadDatabaseImage(*files_, path, &bytes, nullptr, &notFound))
+    if (!ReadDatabaseImage(*files_, path, &image, nullptr, &notFound))
         return notFound ? kSyncErrNotFound : kSimErrIo;
     PdbFile file;
-    if (!ParsePdb(std::move(bytes), &file, nullptr)) return kSimErrMalformedFile;
+    if (!ParsePdb(std::move(image), &file, nullptr)) return kSimErrMalformedFile;
     if (file.name != dbName) return kSyncErrNotFound;
 
     const bool writable = (mode & kOpenWrite) != 0;

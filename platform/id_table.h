@@ -76,6 +76,7 @@ public:
 
     // Room for `count` ids without growing; false when memory ran out.
     bool Reserve(size_t count) {
+        if (count <= entries_.size() / 2) return true;
         size_t size = kSmallestTable;
         while (size / 2 < count) size *= 2;
         return size <= entries_.size() || Rehash(size);

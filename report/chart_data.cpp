@@ -4,10 +4,11 @@
 #include "report/chart_data.h"
 
 #include <algorithm>
-#include <map>
+#include <new>
 #include <vector>
 
 #include "platform/c_locale_format.h"
+#include "platform/id_table.h"
 #include "platform/sync_manager.h"
 #include "report/diary_numbers.h"
 #include "report/diary_reader.h"
@@ -26,37 +27,48 @@ ChartDay DayOf(const DiaryDate& date, uint32_t time) {
     return day;
 }
 
-// Per-day entries by midnight, kept in day order. A diary holds a day's
+// Per-day entries, kept in the order their days first came and found by day
+// number through a table (no allocation per day). A diary holds a day's
 // records one after another, so the last day found is remembered: most
-// records need no search of the map.
+// records need no lookup at all. A diary in order of time gives its days in
+// order already; any other is sorted once at the end.
 template <typename Day>
 class DayIndex {
 public:
-    // The entry for the day of `time`, added when new.
+    // The entry for the day of `time`, added when new. Valid until the next
+    // call. May throw std::bad_alloc.
     Day& EntryFor(const DiaryDate& date, uint32_t time) {
-        const uint32_t midnight = time - time % kSecondsPerDay;
-        if (last_ && lastMidnight_ == midnight) return *last_;
-        auto found = days_.find(midnight);
-        if (found == days_.end()) {
-            found = days_.emplace(midnight, Day()).first;
-            found->second.day = DayOf(date, time);
+        const uint32_t dayNumber = time / kSecondsPerDay;
+        if (!days_.empty() && lastDay_ == dayNumber) return days_[last_];
+        bool added = false;
+        const uint32_t* at = places_.Insert(dayNumber, static_cast<uint32_t>(days_.size()), &added);
+        if (!at) throw std::bad_alloc();
+        if (added) {
+            if (!days_.empty() && dayNumber < lastAdded_) inOrder_ = false;
+            lastAdded_ = dayNumber;
+            days_.emplace_back();
+            days_.back().day = DayOf(date, time);
         }
-        lastMidnight_ = midnight;
-        last_ = &found->second;  // a map's entries stay where they are
-        return *last_;
+        lastDay_ = dayNumber;
+        last_ = *at;
+        return days_[last_];
     }
 
-    std::vector<Day> InDayOrder() const {
-        std::vector<Day> ordered;
-        ordered.reserve(days_.size());
-        for (const auto& entry : days_) ordered.push_back(entry.second);
-        return ordered;
+    std::vector<Day> InDayOrder() {
+        if (!inOrder_)
+            std::sort(days_.begin(), days_.end(),
+                      [](const Day& a, const Day& b) { return a.day.midnight < b.day.midnight; });
+        inOrder_ = true;
+        return std::move(days_);
     }
 
 private:
-    std::map<uint32_t, Day> days_;
-    uint32_t lastMidnight_ = 0;
-    Day* last_ = nullptr;
+    std::vector<Day> days_;
+    IdTable<uint32_t> places_;  // day number -> index into days_
+    uint32_t lastDay_ = 0;
+    uint32_t last_ = 0;
+    uint32_t lastAdded_ = 0;
+    bool inOrder_ = true;
 };
 
 // Sums what the report's one pass hands over (report/diary_reader.h) by

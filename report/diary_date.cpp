@@ -40,14 +40,17 @@ void SecondsToDate(uint32_t seconds, DiaryDate& date) {
         year = 1905 + 4 * static_cast<int>(quads) + static_cast<int>(n / 365);
         n %= 365;
     }
-    int month = 1;
-    while (static_cast<uint32_t>(DaysInMonth(month, year)) <= n) {
-        n -= static_cast<uint32_t>(DaysInMonth(month, year));
-        ++month;
-    }
+    // The day of the year of each month's first day. No month is longer than
+    // 32 days, so n / 32 is the month or the one before it.
+    static constexpr uint16_t kMonthStarts[2][13] = {
+        {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
+        {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366}};
+    const uint16_t* starts = kMonthStarts[(year - 1904) % 4 == 0 ? 1 : 0];
+    uint32_t month = n / 32;
+    if (n >= starts[month + 1]) ++month;
     date.year = static_cast<int16_t>(year);
-    date.month = static_cast<int16_t>(month);
-    date.day = static_cast<int16_t>(n + 1);
+    date.month = static_cast<int16_t>(month + 1);
+    date.day = static_cast<int16_t>(n - starts[month] + 1);
     date.hour = static_cast<int16_t>(rest / 3600);
     date.minute = static_cast<int16_t>((rest % 3600) / 60);
     date.second = static_cast<int16_t>(rest % 60);

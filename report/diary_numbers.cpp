@@ -2,20 +2,6 @@
 
 namespace zov {
 
-double FixedToReal(uint32_t value) {
-    // The value exactly, from a 32-bit conversion: a 32-bit build would
-    // otherwise convert through the x87 unit, at twice the cost of the rest.
-    double real = static_cast<double>(static_cast<int32_t>(value));
-    if (static_cast<int32_t>(value) < 0) real += 4294967296.0;
-    // Four separate products, each rounded to double (the build keeps
-    // floating point strict, so they are never folded into one).
-    real = real * kDecimalStep;
-    real = real * kDecimalStep;
-    real = real * kDecimalStep;
-    real = real * kDecimalStep;
-    return real;
-}
-
 uint16_t FixedToNearestWord(uint32_t value) {
     const uint32_t whole = value / 10000;
     const uint32_t tenths = value / 1000 - 10 * whole;

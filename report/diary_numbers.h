@@ -19,7 +19,20 @@ constexpr double kDecimalStep = 0.1;                  // 0x3FB999999999999A
 // The value widened to 64 bits and multiplied by 0.1 four times in
 // succession. Not always value / 10000: 68100 gives 6.810000000000001, and
 // the whole numbers the report truncates depend on that.
-double FixedToReal(uint32_t value);
+// Inline, so that a reader's several conversions overlap.
+inline double FixedToReal(uint32_t value) {
+    // The value exactly, from a 32-bit conversion: a 32-bit build would
+    // otherwise convert through the x87 unit, at twice the cost of the rest.
+    double real = static_cast<double>(static_cast<int32_t>(value));
+    if (static_cast<int32_t>(value) < 0) real += 4294967296.0;
+    // Four separate products, each rounded to double (the build keeps
+    // floating point strict, so they are never folded into one).
+    real = real * kDecimalStep;
+    real = real * kDecimalStep;
+    real = real * kDecimalStep;
+    real = real * kDecimalStep;
+    return real;
+}
 
 // The whole part, plus one when the first decimal digit is above 5
 // (23.5999 gives 23, 23.6000 gives 24); kept to 16 bits.

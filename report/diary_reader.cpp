@@ -135,7 +135,9 @@ DiarySections FileDiaryRecords(SyncManager& manager, uint8_t handle, uint16_t co
 
     // Days in ascending order, each day's foods in record order; a day's
     // section carries the date of its first food.
-    std::stable_sort(foods.begin(), foods.end(), [](const FoodKey& a, const FoodKey& b) { return a.day < b.day; });
+    // A diary in order of time has them so already.
+    const auto byDay = [](const FoodKey& a, const FoodKey& b) { return a.day < b.day; };
+    if (!std::is_sorted(foods.begin(), foods.end(), byDay)) std::stable_sort(foods.begin(), foods.end(), byDay);
     sections.dietFoods.reserve(foods.size());
     for (size_t i = 0; i < foods.size(); ++i) {
         if (i == 0 || foods[i].day != foods[i - 1].day)

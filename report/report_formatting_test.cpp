@@ -1,6 +1,7 @@
 // Dates, numbers, name tables and the three entry lines of the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,6 +72,26 @@ TEST(DiaryDateTest, DaysInMonthOfEveryMonth) {
     }
     EXPECT_EQ(DaysInMonth(2, 1904), 29);
     EXPECT_EQ(DaysInMonth(2, 2040), 29);
+}
+
+TEST(DiaryDateTest, EveryDayFollowsTheCalendar) {
+    // Walks the calendar a day at a time from 1904-01-01 (a Friday) to the
+    // last day the seconds reach, 2040-02-06.
+    int year = 1904, month = 1, day = 1, weekday = 5;
+    for (uint32_t days = 0; days <= 4294967295u / 86400; ++days) {
+        // The day's last second (the last day ends at 06:28:15).
+        const uint32_t last = days * 86400 + std::min(86399u, 4294967295u - days * 86400);
+        DiaryDate d;
+        SecondsToDate(last, d);
+        ASSERT_TRUE(d.year == year && d.month == month && d.day == day && d.weekday == weekday &&
+                    d.hour == static_cast<int>(last % 86400 / 3600))
+            << "day " << days << ": " << d.year << "-" << d.month << "-" << d.day;
+        weekday = (weekday + 1) % 7;
+        if (++day > DaysInMonth(month, year)) {
+            day = 1;
+            if (++month > 12) month = 1, ++year;
+        }
+    }
 }
 
 TEST(DiaryDateTest, DiarySecondsOfIsTheInverse) {
