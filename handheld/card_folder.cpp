@@ -4,6 +4,7 @@
 // memory alike.
 #include "handheld/card_folder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -172,26 +173,72 @@ bool DatabaseFileTaken(FileSystem& files, const std::string& folder, const std::
            files.FileExists(JoinPath(folder, DatabaseFileName(name, true)).c_str());
 }
 
-bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* file,
-                      std::string* error, bool* notFound) {
+namespace {
+
+// Database `name`'s file in `folder`, read by `read(path, parsed, error,
+// notFound)`, which gives false with a reason on failure; a file whose
+// header names another database counts as missing.
+template <typename Read>
+bool ReadNamedDatabase(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* file,
+                       std::string* error, bool* notFound, Read read) {
     if (notFound) *notFound = false;
     std::string path;
     if (!FindDatabaseFile(files, folder, name, &path)) {
         if (notFound) *notFound = true;
         return Fail(error, "no database " + name);
     }
-    PdbImage image;
-    if (!ReadDatabaseImage(files, path, &image, error, notFound)) return false;
     PdbFile parsed;
-    std::string reason;
-    if (!ParsePdb(std::move(image), &parsed, &reason))
-        return Fail(error, path + ": " + reason);
+    if (!read(path, &parsed, error, notFound)) return false;
     if (parsed.name != name) {
         if (notFound) *notFound = true;
         return Fail(error, path + " holds database \"" + parsed.name + "\", not \"" + name + "\"");
     }
     *file = std::move(parsed);
     return true;
+}
+
+}  // namespace
+
+bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* file,
+                      std::string* error, bool* notFound) {
+    return ReadNamedDatabase(files, folder, name, file, error, notFound,
+                             [&files](const std::string& path, PdbFile* parsed, std::string* error, bool* notFound) {
+                                 PdbImage image;
+                                 if (!ReadDatabaseImage(files, path, &image, error, notFound)) return false;
+                                 std::string reason;
+                                 if (ParsePdb(std::move(image), parsed, &reason)) return true;
+                                 return Fail(error, path + ": " + reason);
+                             });
+}
+
+bool ReadDatabaseHeader(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* header,
+                        std::string* error, bool* notFound) {
+    return ReadNamedDatabase(
+        files, folder, name, header, error, notFound,
+        [&files](const std::string& path, PdbFile* parsed, std::string* error, bool* notFound) {
+            std::unique_ptr<BinaryFile> f = files.OpenShared(path.c_str(), TextMode::kRead);
+            if (!f) {
+                if (notFound) *notFound = !files.FileExists(path.c_str());
+                return Fail(error, "cannot open " + path);
+            }
+            uint64_t size = 0;
+            if (!f->Size(&size)) return Fail(error, "cannot read " + path);
+            // The header, then the entry list it announces.
+            std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kPdbHeaderSize)));
+            size_t n = 0;
+            if (!f->Read(head.data(), head.size(), &n) || n != head.size()) return Fail(error, "cannot read " + path);
+            const size_t have = head.size();
+            head.resize(static_cast<size_t>(std::min<uint64_t>(size, PdbHeadSize(head.data(), have))));
+            if (head.size() > have &&
+                (!f->Read(head.data() + have, head.size() - have, &n) || n != head.size() - have))
+                return Fail(error, "cannot read " + path);
+            if (!f->Close()) return Fail(error, "cannot read " + path);
+            size_t entries = 0;
+            std::string reason;
+            if (ParsePdbHead(head.data(), head.size(), size, parsed, &entries, &reason)) return true;
+            return Fail(error, size > kPdbMaxFileSize ? path + " is larger than a handheld database can be"
+                                                      : path + ": " + reason);
+        });
 }
 
 bool WriteDatabaseFile(FileSystem& files, const std::string& folder, const PdbFile& file, std::string* error) {

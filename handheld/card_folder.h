@@ -80,6 +80,11 @@ bool DatabaseFileTaken(FileSystem& files, const std::string& folder, const std::
 // malformed, or its header names another database (counted as missing).
 bool ReadDatabaseFile(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* file,
                       std::string* error, bool* notFound = nullptr);
+// The same with the header's fields only (no records or blocks), read from
+// the start of the file: its header and entry list, with the checks
+// ReadDatabaseFile makes (it fails exactly when that would).
+bool ReadDatabaseHeader(FileSystem& files, const std::string& folder, const std::string& name, PdbFile* header,
+                        std::string* error, bool* notFound = nullptr);
 
 // Writes `file` into `folder` under the file name its name and kind map to:
 // in full to a temporary file beside it, then renamed over any earlier file

@@ -88,6 +88,10 @@ TEST(CardFolder, WriteReplacesAtomicallyAndKeepsOneFilePerDatabase) {
     ASSERT_TRUE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), "Mixed", &back, &error)) << error;
     ASSERT_EQ(back.records.size(), 1u);
     EXPECT_EQ(back.records[0].data, (std::vector<uint8_t>{1, 2, 3}));
+    PdbFile header;
+    ASSERT_TRUE(ReadDatabaseHeader(*DefaultFileSystem(), folder.str(), "Mixed", &header, &error)) << error;
+    EXPECT_TRUE(header.name == "Mixed" && header.type == file.type && header.creator == file.creator &&
+                header.records.empty());
 }
 
 // Whichever step of the replace fails (the temporary file, a write, its
@@ -131,6 +135,9 @@ TEST(CardFolder, AFileHoldingAnotherDatabaseIsNotThisOne) {
     bool notFound = false;
     EXPECT_FALSE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), "Renamed", &back, &error, &notFound));
     EXPECT_TRUE(notFound);
+    notFound = false;
+    EXPECT_FALSE(ReadDatabaseHeader(*DefaultFileSystem(), folder.str(), "Renamed", &back, &error, &notFound));
+    EXPECT_TRUE(notFound);
     EXPECT_FALSE(FindDatabaseFile(*DefaultFileSystem(), folder.str(), "Renamed", nullptr));
     EXPECT_TRUE(DatabaseFileTaken(*DefaultFileSystem(), folder.str(), "Renamed"));
 }
@@ -144,6 +151,10 @@ TEST(CardFolder, MalformedFileIsAnErrorNotMissing) {
     EXPECT_FALSE(ReadDatabaseFile(*DefaultFileSystem(), folder.str(), "Broken", &back, &error, &notFound));
     EXPECT_FALSE(notFound);
     EXPECT_NE(error.find("truncated header"), std::string::npos) << error;
+    std::string headerError;
+    EXPECT_FALSE(ReadDatabaseHeader(*DefaultFileSystem(), folder.str(), "Broken", &back, &headerError, &notFound));
+    EXPECT_FALSE(notFound);
+    EXPECT_EQ(headerError, error);
 }
 
 }  // namespace

@@ -52,12 +52,23 @@ struct Chunk {
     size_t end = 0;
 };
 
-// ParsePdb, or with `file` null only its checks and the entry count: a
-// file counts its entries exactly when it parses. The records refer to their
-// bytes in `bytes`, which `image` keeps.
-bool ParseImage(const uint8_t* bytes, size_t size, const std::shared_ptr<const void>& image, PdbFile* file,
-                size_t* entries, std::string* error) {
+// How much of an image a parse reads.
+enum class Parse {
+    kChecks,  // only the checks and the entry count
+    kHead,    // the same and the header's fields: only the header and entry list are read
+    kWhole,   // the whole file, records and blocks sharing the image
+};
+
+// ParsePdb, or less of it (see Parse); a file counts its entries exactly
+// when it parses. `bytes` holds the image of `size` bytes, or for kHead at
+// least its header and entry list (`available` bytes). The records refer to
+// their bytes in `bytes`, which `image` keeps.
+bool ParseImage(Parse parse, const uint8_t* bytes, size_t available, size_t size,
+                const std::shared_ptr<const void>& image, PdbFile* file, size_t* entries, std::string* error) {
     if (!bytes) return Fail(error, "no file image");
+    if (parse != Parse::kHead) available = size;
+    if (available < kPdbHeaderSize && available < size)
+        return Fail(error, "the header was not read");
     if (size < kPdbHeaderSize)
         return Fail(error, "truncated header: " + std::to_string(size) + " of " +
                                std::to_string(kPdbHeaderSize) + " bytes");
@@ -81,9 +92,11 @@ bool ParseImage(const uint8_t* bytes, size_t size, const std::shared_ptr<const v
     if (listEnd > size)
         return Fail(error, "entry list of " + std::to_string(count) +
                                " entries runs past the end of the file");
+    if (listEnd > available) return Fail(error, "the entry list was not read");
 
+    const bool whole = parse == Parse::kWhole;
     std::vector<Chunk> chunks;
-    if (file) chunks.reserve(count + 2);
+    if (whole) chunks.reserve(count + 2);
     // `what` names the chunk, told only for an error.
     auto addChunk = [&](uint32_t offset, size_t which, auto what) {
         if (offset < listEnd || offset > size) {
@@ -93,7 +106,7 @@ bool ParseImage(const uint8_t* bytes, size_t size, const std::shared_ptr<const v
                          std::to_string(size) + ")";
             return false;
         }
-        if (file) chunks.push_back(Chunk{offset, which});
+        if (whole) chunks.push_back(Chunk{offset, which});
         return true;
     };
     if (appInfoOffset != 0 && !addChunk(appInfoOffset, 0, [] { return "application-information block"; }))
@@ -102,12 +115,13 @@ bool ParseImage(const uint8_t* bytes, size_t size, const std::shared_ptr<const v
         return false;
 
     const uint8_t* entry = bytes + kPdbHeaderSize;
-    if (!file) {
+    if (!whole) {
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             const uint32_t offset = LoadBigEndian32(entry + (resources ? 6 : 0));
             if (!addChunk(offset, 2 + i, [i, resources] { return (resources ? "resource " : "record ") + std::to_string(i); }))
                 return false;
         }
+        if (parse == Parse::kHead && file) *file = std::move(out);
         *entries = count;
         return true;
     }
@@ -160,17 +174,22 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
     if (!file) return Fail(error, "no file image");
     // An image that is missing or too large is refused before it is copied.
     size_t entries = 0;
-    if (!bytes || size > kPdbMaxFileSize) return ParseImage(bytes, size, nullptr, nullptr, &entries, error);
-    return ParsePdb(std::vector<uint8_t>(bytes, bytes + size), file, error);
+    if (!bytes || size > kPdbMaxFileSize)
+        return ParseImage(Parse::kChecks, bytes, size, size, nullptr, nullptr, &entries, error);
+    PdbImage image = PdbImage::OfSize(size);
+    if (size > 0) std::memcpy(image.bytes.get(), bytes, size);
+    return ParsePdb(std::move(image), file, error);
 }
+
+// An empty image may have no bytes: it is still an image, of none.
+static const uint8_t kNoBytes = 0;
 
 bool ParsePdb(std::vector<uint8_t> image, PdbFile* file, std::string* error) {
     if (!file) return Fail(error, "no file image");
     const auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(image));
-    // An empty vector may have no data: it is still an image, of no bytes.
-    static const uint8_t kNoBytes = 0;
     size_t entries = 0;
-    return ParseImage(kept->empty() ? &kNoBytes : kept->data(), kept->size(), kept, file, &entries, error);
+    return ParseImage(Parse::kWhole, kept->empty() ? &kNoBytes : kept->data(), kept->size(), kept->size(), kept,
+                      file, &entries, error);
 }
 
 PdbImage PdbImage::OfSize(size_t size) {
@@ -182,15 +201,30 @@ PdbImage PdbImage::OfSize(size_t size) {
 
 bool ParsePdb(PdbImage image, PdbFile* file, std::string* error) {
     if (!file) return Fail(error, "no file image");
-    static const uint8_t kNoBytes = 0;
     const uint8_t* bytes = image.size == 0 || !image.bytes ? &kNoBytes : image.bytes.get();
     size_t entries = 0;
-    return ParseImage(bytes, image.size, std::move(image.bytes), file, &entries, error);
+    return ParseImage(Parse::kWhole, bytes, image.size, image.size, std::move(image.bytes), file, &entries, error);
+}
+
+size_t PdbHeadSize(const uint8_t* bytes, size_t size) {
+    if (!bytes || size < kPdbHeaderSize) return kPdbHeaderSize;
+    const bool resources = (LoadBigEndian16(bytes + 32) & kPdbResourceDatabase) != 0;
+    return kPdbHeaderSize + LoadBigEndian16(bytes + kEntryCountAt) *
+                                (resources ? kPdbResourceEntrySize : kPdbRecordEntrySize);
+}
+
+bool ParsePdbHead(const uint8_t* head, size_t headSize, uint64_t fileSize, PdbFile* header, size_t* count,
+                  std::string* error) {
+    if (!count) return Fail(error, "no count");
+    if (fileSize > kPdbMaxFileSize) return Fail(error, "file too large");
+    if (headSize > fileSize) headSize = static_cast<size_t>(fileSize);
+    return ParseImage(Parse::kHead, head ? head : &kNoBytes, head ? headSize : 0, static_cast<size_t>(fileSize),
+                      nullptr, header, count, error);
 }
 
 bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error) {
     if (!count) return Fail(error, "no count");
-    return ParseImage(bytes, size, nullptr, nullptr, count, error);
+    return ParseImage(Parse::kChecks, bytes, size, size, nullptr, nullptr, count, error);
 }
 
 bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string* error) {

@@ -133,6 +133,16 @@ bool ParsePdb(PdbImage image, PdbFile* file, std::string* error);
 // ParsePdb and nothing copied: true exactly when ParsePdb would be.
 bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error);
 
+// The same from the start of a file only, for a reader that need not read
+// the records: `head` holds the file's first `headSize` bytes and the file
+// is `fileSize` bytes long. The checks ParsePdb makes need only its header
+// and entry list, PdbHeadSize(head, headSize) bytes (once the header's
+// first kPdbHeaderSize are there). *header, when given, gets the header's
+// fields and no records or blocks; *count the number of entries.
+size_t PdbHeadSize(const uint8_t* head, size_t headSize);
+bool ParsePdbHead(const uint8_t* head, size_t headSize, uint64_t fileSize, PdbFile* header, size_t* count,
+                  std::string* error);
+
 // The file image of `file`: header, entries, the two padding bytes, then the
 // blocks and the data in entry order. False (with a reason) when the file
 // cannot be represented: a name of 32 or more bytes, more than 65535

@@ -183,6 +183,9 @@ TEST_P(PdbFileMalformed, GivesACleanError) {
     std::string countError;
     EXPECT_FALSE(CountPdbEntries(image.data(), image.size(), &count, &countError)) << c.what;
     EXPECT_EQ(countError, error);
+    std::string headError;
+    EXPECT_FALSE(ParsePdbHead(image.data(), image.size(), image.size(), &parsed, &count, &headError)) << c.what;
+    EXPECT_EQ(headError, error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,6 +211,23 @@ void ExpectCountAgrees(const std::vector<uint8_t>& image, size_t size, const std
     ASSERT_EQ(CountPdbEntries(image.data(), size, &count, nullptr), parses) << what;
     if (parses) {
         EXPECT_EQ(count, parsed.IsResourceDatabase() ? parsed.resources.size() : parsed.records.size()) << what;
+    }
+    // So does a parse of the header and entry list alone, given in a buffer
+    // of their own so that a read past them is caught.
+    const std::vector<uint8_t> header(image.begin(), image.begin() + std::min<size_t>(size, kPdbHeaderSize));
+    const size_t headSize = std::min(size, PdbHeadSize(header.data(), header.size()));
+    const std::vector<uint8_t> head(image.begin(), image.begin() + headSize);
+    PdbFile fields;
+    size_t entries = 0;
+    ASSERT_EQ(ParsePdbHead(head.data(), head.size(), size, &fields, &entries, nullptr), parses) << what;
+    if (parses) {
+        EXPECT_EQ(entries, count) << what;
+        EXPECT_EQ(fields.name, parsed.name) << what;
+        EXPECT_EQ(fields.attributes, parsed.attributes) << what;
+        EXPECT_EQ(fields.type, parsed.type) << what;
+        EXPECT_EQ(fields.creator, parsed.creator) << what;
+        EXPECT_EQ(fields.uniqueIdSeed, parsed.uniqueIdSeed) << what;
+        EXPECT_TRUE(fields.records.empty() && fields.resources.empty() && fields.appInfo.empty()) << what;
     }
 }
 

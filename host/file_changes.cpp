@@ -58,8 +58,26 @@ bool CountLines(const std::string& path, size_t* lines) {
     const bool read = ReadFileSharedInPieces(path, [&](const char* bytes, size_t size) {
         count += CountLineFeeds(bytes, size);
         last = bytes[size - 1];
+        return true;
     });
     *lines = count + (last != '\n' ? 1 : 0);
+    return read;
+}
+
+// The entries of a handheld database file, read from its header and entry
+// list alone, which hold all a parse checks; *parsed false when it does
+// not parse, and *size the file's size. False when it cannot be read.
+bool CountDatabaseEntries(const std::string& path, size_t* entries, bool* parsed, uint64_t* size) {
+    FileMetadata metadata;
+    if (!ReadFileMetadata(path, &metadata)) return false;
+    *size = metadata.size;
+    std::string head;
+    const auto bytes = [&head] { return reinterpret_cast<const uint8_t*>(head.data()); };
+    const bool read = ReadFileSharedInPieces(path, [&](const char* piece, size_t count) {
+        head.append(piece, count);
+        return head.size() < handheld::PdbHeadSize(bytes(), head.size());
+    });
+    *parsed = read && handheld::ParsePdbHead(bytes(), head.size(), *size, nullptr, entries, nullptr);
     return read;
 }
 
@@ -72,15 +90,20 @@ std::string Measure(const std::string& name, const std::string& path) {
         if (!CountLines(path, &lines)) return "(unreadable)";
         return "(" + Count(lines, "line") + ")";
     }
-    std::string bytes;
-    if (!ReadFileShared(path, &bytes)) return "(unreadable)";
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     size_t records = 0;
-    // A desktop file is counted, not loaded: the records of a large file
-    // would cost more to make than the rest of the line.
-    const bool parsed = handheldDatabase ? handheld::CountPdbEntries(data, bytes.size(), &records, nullptr)
-                                         : CountDesktopFileRecords(data, bytes.size(), &records) == 0;
-    return "(" + (parsed ? Count(records, "record") : Count(bytes.size(), "byte")) + ")";
+    bool parsed = false;
+    uint64_t size = 0;
+    if (handheldDatabase) {
+        if (!CountDatabaseEntries(path, &records, &parsed, &size)) return "(unreadable)";
+    } else {
+        std::string bytes;
+        if (!ReadFileShared(path, &bytes)) return "(unreadable)";
+        // A desktop file is counted, not loaded: the records of a large
+        // file would cost more to make than the rest of the line.
+        parsed = CountDesktopFileRecords(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &records) == 0;
+        size = bytes.size();
+    }
+    return "(" + (parsed ? Count(records, "record") : Count(static_cast<size_t>(size), "byte")) + ")";
 }
 
 }  // namespace
@@ -124,7 +147,10 @@ bool ReadFileShared(const std::string& path, std::string* bytes) {
     bytes->clear();
     FileMetadata metadata;
     if (ReadFileMetadata(path, &metadata)) bytes->reserve(static_cast<size_t>(metadata.size));
-    return ReadFileSharedInPieces(path, [bytes](const char* piece, size_t size) { bytes->append(piece, size); });
+    return ReadFileSharedInPieces(path, [bytes](const char* piece, size_t size) {
+        bytes->append(piece, size);
+        return true;
+    });
 }
 
 std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,

@@ -73,12 +73,12 @@ private:
 std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
                         const std::vector<std::string>& removedUnseen = {});
 
-// The file's bytes in order, handed to `piece` a block at a time, read
-// without standing in the way of another run that replaces or removes the
-// file meanwhile (on Windows an open file blocks that unless it is opened
-// for sharing its deletion); false when it cannot be read. (Each build has
-// its own.)
-bool ReadFileSharedInPieces(const std::string& path, const std::function<void(const char*, size_t)>& piece);
+// The file's bytes in order, handed to `piece` a block at a time until it
+// returns false or the file ends, read without standing in the way of
+// another run that replaces or removes the file meanwhile (on Windows an
+// open file blocks that unless it is opened for sharing its deletion); false
+// when it cannot be read. (Each build has its own.)
+bool ReadFileSharedInPieces(const std::string& path, const std::function<bool(const char*, size_t)>& piece);
 
 // The whole file's bytes, read the same way.
 bool ReadFileShared(const std::string& path, std::string* bytes);

@@ -21,7 +21,7 @@ bool ReadFileMetadata(const std::string& path, FileMetadata* metadata) {
     return true;
 }
 
-bool ReadFileSharedInPieces(const std::string& path, const std::function<void(const char*, size_t)>& piece) {
+bool ReadFileSharedInPieces(const std::string& path, const std::function<bool(const char*, size_t)>& piece) {
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) return false;
     char buffer[65536];
@@ -33,7 +33,7 @@ bool ReadFileSharedInPieces(const std::string& path, const std::function<void(co
             ok = got == 0;
             break;
         }
-        piece(buffer, static_cast<size_t>(got));
+        if (!piece(buffer, static_cast<size_t>(got))) break;
     }
     ::close(file);
     return ok;

@@ -20,14 +20,15 @@ bool ReadFileMetadata(const std::string& path, FileMetadata* metadata) {
     return true;
 }
 
-bool ReadFileSharedInPieces(const std::string& path, const std::function<void(const char*, size_t)>& piece) {
+bool ReadFileSharedInPieces(const std::string& path, const std::function<bool(const char*, size_t)>& piece) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     char buffer[65536];
     DWORD got = 0;
     bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) piece(buffer, got);
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0 && piece(buffer, got)) {
+    }
     CloseHandle(file);
     return ok;
 }
