@@ -49,7 +49,6 @@ static_assert(kEntryCountAt + 2 == kPdbHeaderSize, "the entry count ends the hea
 struct Chunk {
     uint32_t offset;
     size_t which;
-    size_t end = 0;
 };
 
 // How much of an image a parse reads.
@@ -94,73 +93,85 @@ bool ParseImage(Parse parse, const uint8_t* bytes, size_t available, size_t size
                                " entries runs past the end of the file");
     if (listEnd > available) return Fail(error, "the entry list was not read");
 
-    const bool whole = parse == Parse::kWhole;
-    std::vector<Chunk> chunks;
-    if (whole) chunks.reserve(count + 2);
-    // `what` names the chunk, told only for an error.
-    auto addChunk = [&](uint32_t offset, size_t which, auto what) {
+    // Chunk 0 is the application-information block, 1 the sort-information
+    // block (each there when its offset is not 0), 2 + i entry i.
+    const size_t chunkCount = count + 2;
+    const uint8_t* list = bytes + kPdbHeaderSize;
+    const auto offsetOf = [&](size_t which) -> uint32_t {
+        if (which == 0) return appInfoOffset;
+        if (which == 1) return sortInfoOffset;
+        return LoadBigEndian32(list + (which - 2) * entrySize + (resources ? 6 : 0));
+    };
+    const auto present = [&](size_t which) { return which >= 2 || offsetOf(which) != 0; };
+
+    // Every offset is checked first. A file written in order (nearly all)
+    // has its chunks in that order.
+    bool inOrder = true;
+    uint32_t previous = 0;
+    for (size_t which = 0; which < chunkCount; ++which) {
+        if (!present(which)) continue;
+        const uint32_t offset = offsetOf(which);
         if (offset < listEnd || offset > size) {
-            if (error)
-                *error = std::string(what()) + " offset " + std::to_string(offset) +
-                         " is outside the data area (" + std::to_string(listEnd) + ".." +
-                         std::to_string(size) + ")";
+            if (error) {
+                const std::string what = which == 0   ? "application-information block"
+                                         : which == 1 ? "sort-information block"
+                                                      : (resources ? "resource " : "record ") + std::to_string(which - 2);
+                *error = what + " offset " + std::to_string(offset) + " is outside the data area (" +
+                         std::to_string(listEnd) + ".." + std::to_string(size) + ")";
+            }
             return false;
         }
-        if (whole) chunks.push_back(Chunk{offset, which});
-        return true;
-    };
-    if (appInfoOffset != 0 && !addChunk(appInfoOffset, 0, [] { return "application-information block"; }))
-        return false;
-    if (sortInfoOffset != 0 && !addChunk(sortInfoOffset, 1, [] { return "sort-information block"; }))
-        return false;
-
-    const uint8_t* entry = bytes + kPdbHeaderSize;
-    if (!whole) {
-        for (size_t i = 0; i < count; ++i, entry += entrySize) {
-            const uint32_t offset = LoadBigEndian32(entry + (resources ? 6 : 0));
-            if (!addChunk(offset, 2 + i, [i, resources] { return (resources ? "resource " : "record ") + std::to_string(i); }))
-                return false;
-        }
+        inOrder = inOrder && offset >= previous;
+        previous = offset;
+    }
+    if (parse != Parse::kWhole) {
         if (parse == Parse::kHead && file) *file = std::move(out);
         *entries = count;
         return true;
     }
+
+    const uint8_t* entry = list;
     if (resources) {
         out.resources.resize(count);
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             out.resources[i].type = LoadBigEndian32(entry);
             out.resources[i].id = LoadBigEndian16(entry + 4);
-            if (!addChunk(LoadBigEndian32(entry + 6), 2 + i, [i] { return "resource " + std::to_string(i); }))
-                return false;
         }
     } else {
         out.records.resize(count);
         for (size_t i = 0; i < count; ++i, entry += entrySize) {
             out.records[i].attributes = entry[4];
             out.records[i].uniqueId = LoadBigEndian24(entry + 5);
-            if (!addChunk(LoadBigEndian32(entry), 2 + i, [i] { return "record " + std::to_string(i); }))
-                return false;
         }
     }
+    const auto deliver = [&](size_t which, size_t begin, size_t end) {
+        const uint8_t* first = bytes + begin;
+        const uint8_t* last = bytes + end;
+        if (which == 0) out.appInfo.assign(first, last);
+        else if (which == 1) out.sortInfo.assign(first, last);
+        else if (resources) out.resources[which - 2].data.assign(first, last);
+        else out.records[which - 2].data.Share(image, first, end - begin);
+    };
 
     // Each chunk runs to the start of the next one in file order; equal
     // offsets keep their logical order, so an empty chunk stays empty.
-    std::vector<Chunk*> order;
-    order.reserve(chunks.size());
-    for (Chunk& c : chunks) order.push_back(&c);
-    // Files written in order (nearly all) need no sort.
-    const auto byOffset = [](const Chunk* a, const Chunk* b) { return a->offset < b->offset; };
-    if (!std::is_sorted(order.begin(), order.end(), byOffset)) std::stable_sort(order.begin(), order.end(), byOffset);
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i]->end = i + 1 < order.size() ? order[i + 1]->offset : size;
-
-    for (const Chunk& c : chunks) {
-        const uint8_t* first = bytes + c.offset;
-        const uint8_t* last = bytes + c.end;
-        if (c.which == 0) out.appInfo.assign(first, last);
-        else if (c.which == 1) out.sortInfo.assign(first, last);
-        else if (resources) out.resources[c.which - 2].data.assign(first, last);
-        else out.records[c.which - 2].data.Share(image, first, c.end - c.offset);
+    if (inOrder) {
+        size_t pending = chunkCount;  // the chunk whose end is the next one's start
+        for (size_t which = 0; which < chunkCount; ++which) {
+            if (!present(which)) continue;
+            if (pending < chunkCount) deliver(pending, offsetOf(pending), offsetOf(which));
+            pending = which;
+        }
+        if (pending < chunkCount) deliver(pending, offsetOf(pending), size);
+    } else {
+        std::vector<Chunk> chunks;
+        chunks.reserve(chunkCount);
+        for (size_t which = 0; which < chunkCount; ++which)
+            if (present(which)) chunks.push_back(Chunk{offsetOf(which), which});
+        std::stable_sort(chunks.begin(), chunks.end(),
+                         [](const Chunk& a, const Chunk& b) { return a.offset < b.offset; });
+        for (size_t i = 0; i < chunks.size(); ++i)
+            deliver(chunks[i].which, chunks[i].offset, i + 1 < chunks.size() ? chunks[i + 1].offset : size);
     }
 
     *file = std::move(out);

@@ -1,6 +1,7 @@
 #include "stores/desktop_file_reader.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -191,20 +192,18 @@ int32_t CheckEndOfRecords(const DesktopFileReader& reader) { return reader.Remai
 
 }  // namespace
 
-int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents) {
+int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents,
+                        const std::function<int32_t(SyncRecord&)>& take) {
     contents->header = DesktopFileHeader();
     contents->appInfo.reset();
     contents->sortInfo.reset();
     contents->records.clear();
-
     DesktopFileReader reader(image, size);
     int32_t count = 0;
     const int32_t front = ReadFront(reader, &contents->header, &contents->appInfo, &contents->sortInfo, &count);
     if (front != 0 || reader.Position() == 0) return front;
-
     std::vector<uint8_t> recordBuffer;
     try {
-        contents->records.reserve(static_cast<size_t>(count));
         recordBuffer.assign(kDesktopRecordLimit, 0);
     } catch (const std::bad_alloc&) {
         return kResultNoMemory;
@@ -212,14 +211,26 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
     for (int32_t i = 0; i < count; ++i) {
         int32_t result = reader.ReadRecord(recordBuffer.data());
         if (result != 0) return result;
-        contents->records.emplace_back(platform);  // reserved: cannot fail
-        result = DecodeRecord(recordBuffer.data(), &contents->records.back());
-        if (result != 0) {
-            contents->records.pop_back();
-            return result;
-        }
+        SyncRecord record(platform);
+        result = DecodeRecord(recordBuffer.data(), &record);
+        if (result == 0) result = take(record);
+        if (result != 0) return result;
     }
     return CheckEndOfRecords(reader);
+}
+
+int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents) {
+    std::vector<SyncRecord>& records = contents->records;
+    return ReadDesktopFile(platform, image, size, contents, [contents, &records](SyncRecord& record) {
+        try {
+            // The header's count is checked against the file's size.
+            if (records.empty()) records.reserve(static_cast<size_t>(contents->header.RecordCount()));
+            records.push_back(std::move(record));
+        } catch (const std::bad_alloc&) {
+            return kResultNoMemory;
+        }
+        return 0;
+    });
 }
 
 int32_t CountDesktopFileRecords(const uint8_t* image, size_t size, size_t* count) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/platform.h"
@@ -91,6 +92,12 @@ private:
 // nothing else (0). Records come in file order, each with index -1, made on
 // `platform`.
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents);
+// The same with each record handed to `take` as it is read, instead of kept
+// in contents->records (which stays empty), for a reader that keeps them
+// elsewhere: the file's records are then never held twice. `take` may move
+// from the record; a result other than 0 ends the read with that result.
+int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents,
+                        const std::function<int32_t(SyncRecord&)>& take);
 
 // The number of records of a whole file image, with every check of
 // ReadDesktopFile and nothing allocated: 0 with *count set when

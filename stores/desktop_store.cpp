@@ -530,15 +530,20 @@ int32_t DesktopStore::LoadFile() {
         result = ReadWholeFile(&image);
         CloseFile(0);
         if (result != 0) return result;
-        result = ReadDesktopFile(*platform_, image.data(), image.size(), &contents);
+        // What was read before a failure stays in the store. A record that
+        // cannot be added (memory) is left out, as the file's count cannot
+        // say more.
+        bool first = true;
+        result = ReadDesktopFile(*platform_, image.data(), image.size(), &contents, [&](SyncRecord& record) {
+            if (first) Records().ReserveIds(Records().UsedLength() + static_cast<uint32_t>(contents.header.RecordCount()));
+            first = false;
+            AddLoadedRecord(record);
+            return 0;
+        });
     }
     *header = contents.header;
     appInfo = std::move(contents.appInfo);
     sortInfo = std::move(contents.sortInfo);
-    // What was read before a failure stays in the store. A record that
-    // cannot be added (memory) is left out, as the file's count cannot say
-    // more.
-    for (SyncRecord& record : contents.records) AddLoadedRecord(record);
     dirty = 0;
     return result;
 }

@@ -507,6 +507,7 @@ int32_t HandheldStore::LoadAllRecords() {
     if (result == 0) result = GrowRecords(2 * count);
     if (result == 0) result = PrepareTransfer();
     if (result != 0) return result;
+    records.ReserveIds(records.UsedLength() + recordCount);
     for (uint32_t index = 0; index < recordCount; ++index) {
         ClearTransferData();
         transfer.recordIndex = static_cast<uint16_t>(index);

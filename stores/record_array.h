@@ -53,6 +53,12 @@ public:
     int32_t Grow(uint32_t capacity);
     // Deletes every record and the slots: capacity and usedLength 0.
     void Free();
+    // Room in the lookups by id for `count` records, so that a store loaded
+    // record by record does not grow them step by step; nothing else
+    // changes (and nothing at all when memory runs out).
+    void ReserveIds(uint32_t count) {
+        if (indexed_) ids_.Reserve(count);
+    }
 
     // The first empty slot, or -1 when every slot is filled (or there are
     // none).
