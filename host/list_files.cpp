@@ -168,11 +168,12 @@ bool ListBackup::Keep(FileSystem& files, const std::string& userFolder, const Er
     std::vector<const Kept*> replaced;
     for (const Kept& kept : lists_) {
         // A list loaded anew from the same file has the same bytes: its
-        // time tells that the load replaced it all the same.
+        // time tells that the load replaced it all the same. The bytes are
+        // read only when the time does not tell.
         std::string now;
         FileMetadata metadata;
-        if (!ReadWholeFile(files, kept.path.c_str(), &now) || now != kept.bytes ||
-            !ReadFileMetadata(kept.path, &metadata) || metadata.modified != kept.modified)
+        if (!ReadFileMetadata(kept.path, &metadata) || metadata.modified != kept.modified ||
+            !ReadWholeFile(files, kept.path.c_str(), &now) || now != kept.bytes)
             replaced.push_back(&kept);
     }
     if (replaced.empty()) return true;

@@ -92,6 +92,9 @@ DiarySections FileDiaryRecords(SyncManager& manager, uint8_t handle, uint16_t co
     DiarySections sections;
     const ShownDietDays shownDays;
     std::vector<FoodKey> foods;
+    // At most one a record: reserved once rather than grown step by step
+    // (only the keys filled take memory).
+    foods.reserve(count);
     uint32_t exercises = 0;
     // The day the exercise runs start from: a first exercise on it opens a
     // run without a heading.
