@@ -52,17 +52,6 @@ bool HeaderNamesOther(FileSystem& files, const std::string& path, const std::str
     return std::string(header, static_cast<const char*>(nul) - header) != name;
 }
 
-// Replaces (or creates) `path` with `bytes` in one step.
-bool ReplaceFileAtomically(FileSystem& files, const std::string& path, const std::vector<uint8_t>& bytes,
-                           std::string* error) {
-    std::unique_ptr<AtomicFile> f = files.OpenAtomic(path.c_str());
-    if (!f) return Fail(error, "cannot create a temporary file beside " + path);
-    if ((!bytes.empty() && !f->Write(bytes.data(), bytes.size())) || !f->Close())
-        return Fail(error, "cannot write the new " + path);
-    if (!f->Commit()) return Fail(error, "cannot replace " + path);
-    return true;
-}
-
 }  // namespace
 
 bool IsValidDatabaseName(const std::string& name) {
@@ -243,11 +232,15 @@ bool ReadDatabaseHeader(FileSystem& files, const std::string& folder, const std:
 
 bool WriteDatabaseFile(FileSystem& files, const std::string& folder, const PdbFile& file, std::string* error) {
     if (!IsValidDatabaseName(file.name)) return Fail(error, "invalid database name");
-    std::vector<uint8_t> image;
-    if (!SerializePdb(file, &image, error)) return false;
     const bool resource = file.IsResourceDatabase();
-    if (!ReplaceFileAtomically(files, JoinPath(folder, DatabaseFileName(file.name, resource)), image, error))
-        return false;
+    const std::string path = JoinPath(folder, DatabaseFileName(file.name, resource));
+    if (!CheckPdbWritable(file, error)) return false;
+    std::unique_ptr<AtomicFile> f = files.OpenAtomic(path.c_str());
+    if (!f) return Fail(error, "cannot create a temporary file beside " + path);
+    const bool written =
+        SerializePdb(file, [&f](const uint8_t* bytes, size_t size) { return f->Write(bytes, size); }, nullptr);
+    if (!written || !f->Close()) return Fail(error, "cannot write the new " + path);
+    if (!f->Commit()) return Fail(error, "cannot replace " + path);
     // One file per database: drop one of the other kind left from before.
     files.RemoveFile(JoinPath(folder, DatabaseFileName(file.name, !resource)).c_str());
     return true;

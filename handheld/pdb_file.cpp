@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "platform/byte_order.h"
@@ -43,6 +44,7 @@ constexpr size_t kSortInfoOffsetAt = 56;
 constexpr size_t kNextListAt = 72;  // always 0: one entry list
 constexpr size_t kEntryCountAt = 76;
 static_assert(kEntryCountAt + 2 == kPdbHeaderSize, "the entry count ends the header");
+constexpr size_t kSerializeBlockSize = 64 * 1024;
 
 // One chunk of the data area: where it starts and which logical chunk it is
 // (0 application information, 1 sort information, 2 + i entry i).
@@ -238,8 +240,7 @@ bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::stri
     return ParseImage(Parse::kChecks, bytes, size, size, nullptr, nullptr, count, error);
 }
 
-bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string* error) {
-    if (!image) return Fail(error, "no destination");
+bool CheckPdbWritable(const PdbFile& file, std::string* error) {
     if (file.name.size() >= kPdbNameSize || file.name.find('\0') != std::string::npos)
         return Fail(error, "database name must be at most 31 characters");
     const bool resources = file.IsResourceDatabase();
@@ -259,41 +260,91 @@ bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string*
     }
     for (const PdbResource& r : file.resources) total += r.data.size();
     if (total > 0xFFFFFFFFull) return Fail(error, "database too large for its offsets");
+    return true;
+}
 
-    std::vector<uint8_t> out(static_cast<size_t>(total), 0);
-    uint8_t* h = out.data();
+bool SerializePdb(const PdbFile& file, const std::function<bool(const uint8_t*, size_t)>& write,
+                  std::string* error) {
+    if (!CheckPdbWritable(file, error)) return false;
+    const bool resources = file.IsResourceDatabase();
+    const size_t count = resources ? file.resources.size() : file.records.size();
+    const size_t entrySize = resources ? kPdbResourceEntrySize : kPdbRecordEntrySize;
+    const size_t dataStart = kPdbHeaderSize + count * entrySize + kPdbPaddingSize;
+
+    // Everything goes out through one block of its own, so that writing a
+    // large database needs no image of it.
+    std::vector<uint8_t> block;
+    block.reserve(kSerializeBlockSize);
+    bool written = true;
+    const auto flush = [&] {
+        if (written && !block.empty()) written = write(block.data(), block.size());
+        block.clear();
+    };
+    const auto put = [&](const uint8_t* bytes, size_t size) {
+        if (block.size() + size > kSerializeBlockSize) flush();
+        if (size >= kSerializeBlockSize) {
+            if (written) written = write(bytes, size);
+        } else if (size > 0) {
+            block.insert(block.end(), bytes, bytes + size);
+        }
+    };
+
+    uint8_t h[kPdbHeaderSize] = {};
     std::memcpy(h, file.name.data(), file.name.size());
     for (const HeaderField16& f : kHeaderFields16) StoreBigEndian16(h + f.offset, file.*f.field);
     for (const HeaderField32& f : kHeaderFields32) StoreBigEndian32(h + f.offset, file.*f.field);
     StoreBigEndian32(h + kNextListAt, 0);
     StoreBigEndian16(h + kEntryCountAt, static_cast<uint16_t>(count));
-
-    size_t pos = dataStart;
-    auto place = [&](const auto& data) {
-        const uint32_t offset = static_cast<uint32_t>(pos);
-        if (!data.empty()) std::memcpy(out.data() + pos, data.data(), data.size());
-        pos += data.size();
+    // The data follow the entry list in order: the two blocks, then each
+    // entry's bytes.
+    uint32_t pos = static_cast<uint32_t>(dataStart);
+    const auto place = [&pos](size_t size) {
+        const uint32_t offset = pos;
+        pos += static_cast<uint32_t>(size);
         return offset;
     };
-    if (!file.appInfo.empty()) StoreBigEndian32(h + kAppInfoOffsetAt, place(file.appInfo));
-    if (!file.sortInfo.empty()) StoreBigEndian32(h + kSortInfoOffsetAt, place(file.sortInfo));
+    if (!file.appInfo.empty()) StoreBigEndian32(h + kAppInfoOffsetAt, place(file.appInfo.size()));
+    if (!file.sortInfo.empty()) StoreBigEndian32(h + kSortInfoOffsetAt, place(file.sortInfo.size()));
+    put(h, sizeof h);
 
-    uint8_t* entry = h + kPdbHeaderSize;
+    uint8_t entry[kPdbResourceEntrySize] = {};
     if (resources) {
         for (const PdbResource& r : file.resources) {
             StoreBigEndian32(entry, r.type);
             StoreBigEndian16(entry + 4, r.id);
-            StoreBigEndian32(entry + 6, place(r.data));
-            entry += entrySize;
+            StoreBigEndian32(entry + 6, place(r.data.size()));
+            put(entry, entrySize);
         }
     } else {
         for (const PdbRecord& r : file.records) {
-            StoreBigEndian32(entry, place(r.data));
+            StoreBigEndian32(entry, place(r.data.size()));
             entry[4] = r.attributes;
             StoreBigEndian24(entry + 5, r.uniqueId);
-            entry += entrySize;
+            put(entry, entrySize);
         }
     }
+    const uint8_t padding[kPdbPaddingSize] = {};
+    put(padding, sizeof padding);
+
+    put(file.appInfo.data(), file.appInfo.size());
+    put(file.sortInfo.data(), file.sortInfo.size());
+    for (const PdbResource& r : file.resources) put(r.data.data(), r.data.size());
+    for (const PdbRecord& r : file.records) put(r.data.data(), r.data.size());
+    flush();
+    return written ? true : Fail(error, "the image could not be written");
+}
+
+bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string* error) {
+    if (!image) return Fail(error, "no destination");
+    std::vector<uint8_t> out;
+    if (!SerializePdb(
+            file,
+            [&out](const uint8_t* bytes, size_t size) {
+                out.insert(out.end(), bytes, bytes + size);
+                return true;
+            },
+            error))
+        return false;
     *image = std::move(out);
     return true;
 }

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,14 @@ bool ParsePdbHead(const uint8_t* head, size_t headSize, uint64_t fileSize, PdbFi
 // cannot be represented: a name of 32 or more bytes, more than 65535
 // entries, a unique id above 24 bits, an image above 4 GiB.
 bool SerializePdb(const PdbFile& file, std::vector<uint8_t>* image, std::string* error);
+// Whether SerializePdb can write `file`: false with its reason when not.
+bool CheckPdbWritable(const PdbFile& file, std::string* error);
+// The same image handed to `write` in order, a block of up to 64 KB at a
+// time (or a larger chunk whole), for a writer that needs no image in
+// memory. Nothing is handed over when `file` cannot be written; false also
+// when `write` gives false (nothing more is handed over after it).
+bool SerializePdb(const PdbFile& file, const std::function<bool(const uint8_t*, size_t)>& write,
+                  std::string* error);
 
 // A four-character code as text ("DATA"); bytes outside printable ASCII
 // show as '.'.
