@@ -1,7 +1,8 @@
 // The timing program of both builds: every job of the host at each size,
 // paired runs of the job and its I/O floors, plain and durable, in this one
-// process (jobs.h), printed as a table with medians, and how flat the time
-// per record stays from the smallest size to the largest. The windows build's runs under
+// process (jobs.h), printed as a table with medians, how flat the time per
+// record stays from the smallest size to the largest, and the time each
+// record beyond the smallest size adds. The windows build's runs under
 // Wine the same way zovhost.exe does, from the folder of the stand-in DLLs.
 //
 //   zov_jobs_timing [--runs N] [--job NAME] [--largest]
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
         std::vector<uint32_t> sizes = JobSizes(job);
         if (largestOnly) sizes.erase(sizes.begin(), sizes.end() - 1);
         std::vector<double> perRecord;
+        // Each size's median time and records, for the time each record
+        // beyond the smallest size adds (fixed costs such as start-up, the
+        // lock and loading the DLL left out).
+        std::vector<std::pair<double, size_t>> medians;
         for (uint32_t size : sizes) {
             JobFixture fixture(job, size);
             if (!fixture.ok()) {
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
                 break;
             }
             const double jobMedian = Median(jobTimes);
+            medians.emplace_back(jobMedian, fixture.records());
             perRecord.push_back(jobMedian / static_cast<double>(fixture.records()) * 1e6);
             std::printf("%-24s %8u %-7s %8zu %9.2f", JobName(job), size, SizeUnit(job), fixture.records(),
                         jobMedian * 1e3);
@@ -115,9 +121,16 @@ int main(int argc, char** argv) {
             std::printf(" %9.3f\n", perRecord.back());
             std::fflush(stdout);
         }
-        if (perRecord.size() > 1)
-            std::printf("%-24s per record, largest over smallest size: %.2fx\n", JobName(job),
-                        perRecord.back() / perRecord.front());
+        if (perRecord.size() > 1) {
+            std::printf("%-24s per record, largest over smallest size: %.2fx; each record beyond the smallest size:",
+                        JobName(job), perRecord.back() / perRecord.front());
+            for (size_t i = 1; i < medians.size(); ++i) {
+                const double added = static_cast<double>(medians[i].second - medians[0].second);
+                std::printf(" %.3f us (to %zu)", (medians[i].first - medians[0].first) / added * 1e6,
+                            medians[i].second);
+            }
+            std::printf("\n");
+        }
     }
     return anyFailed ? 1 : 0;
 }
