@@ -96,12 +96,17 @@ std::string Measure(const std::string& name, const std::string& path) {
     if (handheldDatabase) {
         if (!CountDatabaseEntries(path, &records, &parsed, &size)) return "(unreadable)";
     } else {
-        std::string bytes;
-        if (!ReadFileShared(path, &bytes)) return "(unreadable)";
-        // A desktop file is counted, not loaded: the records of a large
-        // file would cost more to make than the rest of the line.
-        parsed = CountDesktopFileRecords(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &records) == 0;
-        size = bytes.size();
+        // A desktop file is counted, not loaded (the records of a large file
+        // would cost more to make than the rest of the line), and a block
+        // at a time.
+        DesktopRecordCounter counter;
+        const bool read = ReadFileSharedInPieces(path, [&](const char* bytes, size_t count) {
+            counter.Add(reinterpret_cast<const uint8_t*>(bytes), count);
+            size += count;
+            return true;
+        });
+        if (!read) return "(unreadable)";
+        parsed = counter.Finish(&records) == 0;
     }
     return "(" + (parsed ? Count(records, "record") : Count(static_cast<size_t>(size), "byte")) + ")";
 }
@@ -141,16 +146,6 @@ FileSnapshot FileSnapshot::Take(const std::vector<WatchedPlace>& places, const s
         }
     }
     return snapshot;
-}
-
-bool ReadFileShared(const std::string& path, std::string* bytes) {
-    bytes->clear();
-    FileMetadata metadata;
-    if (ReadFileMetadata(path, &metadata)) bytes->reserve(static_cast<size_t>(metadata.size));
-    return ReadFileSharedInPieces(path, [bytes](const char* piece, size_t size) {
-        bytes->append(piece, size);
-        return true;
-    });
 }
 
 std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,

@@ -80,7 +80,4 @@ std::string ChangedLine(const FileSnapshot& before, const FileSnapshot& after,
 // when it cannot be read. (Each build has its own.)
 bool ReadFileSharedInPieces(const std::string& path, const std::function<bool(const char*, size_t)>& piece);
 
-// The whole file's bytes, read the same way.
-bool ReadFileShared(const std::string& path, std::string* bytes);
-
 }  // namespace zov::host

@@ -1,5 +1,6 @@
 #include "stores/desktop_file_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -124,14 +125,24 @@ int32_t DesktopFileReader::SkipBlock(uint32_t size, int32_t failure) {
     return 0;
 }
 
-int32_t DesktopFileReader::ReadRecordHead(uint8_t* head, uint32_t* dataLength) {
-    if (ReadExact(head, kDesktopRecordHeadSize) != 0) return kStoreBadRecordHeader;
+namespace {
+
+// A record's 40-byte head as ReadRecord checks it, and the length of the
+// data after it.
+int32_t CheckRecordHead(const uint8_t* head, uint32_t* dataLength) {
     const uint32_t recordSize = GetLittle32(head + 0);
     if (recordSize < kDesktopRecordHeadSize || recordSize > kDesktopRecordLimit ||
         GetLittle32(head + 8) != kDesktopRecordHeadSize)
         return kStoreBadRecordHeader;
     *dataLength = recordSize - kDesktopRecordHeadSize;
     return 0;
+}
+
+}  // namespace
+
+int32_t DesktopFileReader::ReadRecordHead(uint8_t* head, uint32_t* dataLength) {
+    if (ReadExact(head, kDesktopRecordHeadSize) != 0) return kStoreBadRecordHeader;
+    return CheckRecordHead(head, dataLength);
 }
 
 int32_t DesktopFileReader::ReadRecord(uint8_t* recordBuffer) {
@@ -247,6 +258,86 @@ int32_t CountDesktopFileRecords(const uint8_t* image, size_t size, size_t* count
     const int32_t end = CheckEndOfRecords(reader);
     if (end == 0) *count = static_cast<size_t>(announced);
     return end;
+}
+
+void DesktopRecordCounter::Gather(std::vector<uint8_t>& into, size_t wanted, const uint8_t** bytes, size_t* count) {
+    const size_t taken = std::min(wanted - into.size(), *count);
+    into.insert(into.end(), *bytes, *bytes + taken);
+    *bytes += taken;
+    *count -= taken;
+}
+
+void DesktopRecordCounter::Add(const uint8_t* bytes, size_t count) {
+    size_ += count;
+    while (count > 0 && !beyond_ && frontResult_ == 0 && recordResult_ == 0) {
+        if (!frontDone_) {
+            // The header, then the blocks it announces; they are checked as
+            // a whole image's are, once all of them are in.
+            Gather(front_, frontSize_, &bytes, &count);
+            if (front_.size() < frontSize_) return;
+            if (frontSize_ == kDesktopHeaderSize) {
+                DesktopFileHeader header;
+                std::memcpy(header.Bytes(), front_.data(), kDesktopHeaderSize);
+                frontSize_ += static_cast<size_t>(std::max(header.AppInfoSize(), 0)) +
+                              static_cast<size_t>(std::max(header.SortInfoSize(), 0));
+                if (front_.size() < frontSize_) continue;
+            }
+            DesktopFileReader reader(front_.data(), front_.size());
+            DesktopFileHeader header;
+            frontResult_ = ReadFront(reader, &header, nullptr, nullptr, &announced_);
+            // With the header in, only the count's check gives kStoreBadHeader:
+            // it is against the bytes after the blocks, which are not in
+            // front_, so Finish makes it.
+            if (frontResult_ == kStoreBadHeader) frontResult_ = 0;
+            announced_ = header.RecordCount();
+            frontDone_ = true;
+        } else if (skipped_ >= announced_) {
+            beyond_ = true;
+        } else if (!inData_) {
+            Gather(head_, kDesktopRecordHeadSize, &bytes, &count);
+            if (head_.size() < kDesktopRecordHeadSize) return;
+            uint32_t dataLength = 0;
+            recordResult_ = CheckRecordHead(head_.data(), &dataLength);
+            if (recordResult_ != 0) return;
+            head_.clear();
+            dataLeft_ = dataLength;
+            dataTaken_ = false;
+            inData_ = true;
+        }
+        if (inData_) {
+            const size_t passed = static_cast<size_t>(std::min<uint64_t>(dataLeft_, count));
+            bytes += passed;
+            count -= passed;
+            dataLeft_ -= passed;
+            dataTaken_ = dataTaken_ || passed > 0;
+            if (dataLeft_ > 0) return;
+            inData_ = false;
+            ++skipped_;
+        }
+    }
+}
+
+int32_t DesktopRecordCounter::Finish(size_t* count) {
+    *count = 0;
+    if (!frontDone_) {
+        // The header or a block cut short.
+        if (size_ == 0) return 0;  // an empty file: an empty database
+        DesktopFileReader reader(front_.data(), front_.size());
+        DesktopFileHeader header;
+        int32_t announced = 0;
+        return ReadFront(reader, &header, nullptr, nullptr, &announced);
+    }
+    if (frontResult_ != 0) return frontResult_;
+    if (announced_ < 0 || static_cast<uint64_t>(announced_) > (size_ - front_.size()) / kDesktopRecordHeadSize)
+        return kStoreBadHeader;
+    if (recordResult_ != 0) return recordResult_;
+    if (skipped_ < announced_) {
+        if (!inData_) return kStoreBadRecordHeader;  // a head cut short, or none
+        return dataTaken_ ? kStoreReadShort : kStoreReadAtEnd;  // the data cut short
+    }
+    if (beyond_) return kStoreBadHeader;
+    *count = static_cast<size_t>(announced_);
+    return 0;
 }
 
 bool IsDesktopLoadResult(int32_t result) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 #include "stores/desktop_file_layout.h"
@@ -104,6 +105,36 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
 // ReadDesktopFile reads the image without a failure (memory aside), else
 // the code ReadDesktopFile ends with, and *count 0.
 int32_t CountDesktopFileRecords(const uint8_t* image, size_t size, size_t* count);
+
+// CountDesktopFileRecords for a file given a piece at a time, in order, for
+// a reader that need not hold the file: it keeps the header, the blocks and
+// one record's head, and passes over the records' data.
+class DesktopRecordCounter {
+public:
+    // The file's next `count` bytes.
+    void Add(const uint8_t* bytes, size_t count);
+    // Once every byte was given: what CountDesktopFileRecords gives for the
+    // whole file, with *count.
+    int32_t Finish(size_t* count);
+
+private:
+    // Takes up to `wanted` bytes into `into` until it holds that many.
+    void Gather(std::vector<uint8_t>& into, size_t wanted, const uint8_t** bytes, size_t* count);
+
+    uint64_t size_ = 0;          // bytes given
+    std::vector<uint8_t> front_;  // the header and the blocks, as far as given
+    size_t frontSize_ = kDesktopHeaderSize;  // what they take, once the header is in
+    int32_t frontResult_ = 0;    // the checks of the header and the blocks, once they are in
+    bool frontDone_ = false;
+    int32_t announced_ = 0;
+    int32_t skipped_ = 0;        // records passed over completely
+    std::vector<uint8_t> head_;   // the current record's head, as far as given
+    uint64_t dataLeft_ = 0;      // of the current record's data, once its head is in
+    bool dataTaken_ = false;     // some of it given
+    bool inData_ = false;
+    int32_t recordResult_ = 0;   // the first record that failed its checks
+    bool beyond_ = false;        // bytes after the last announced record
+};
 
 // True for every result ReadDesktopFile may end with, whatever the bytes:
 // 0 or one of its clean load failures.

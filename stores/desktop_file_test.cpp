@@ -1,10 +1,11 @@
 // The desktop database file: exact bytes of what is written, what loads
 // from hand-made files, the refusal of malformed ones (every single-byte
 // change and truncation of a valid file loads with a clean result, and
-// counting the records without loading them agrees with every load), the
-// value operations and the line-end conversions.
+// counting the records without loading them, whole or in pieces, agrees
+// with every load), the value operations and the line-end conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -47,6 +48,16 @@ int32_t Load(const std::vector<uint8_t>& bytes, DesktopFileContents* contents) {
     size_t counted = 12345;
     EXPECT_EQ(CountDesktopFileRecords(bytes.data(), bytes.size(), &counted), result) << "the count's result";
     EXPECT_EQ(counted, result == 0 ? contents->records.size() : 0u) << "the count";
+    // So does counting them from the file given a piece at a time, at every
+    // piece size that cuts the header, a record's head or its data.
+    for (size_t piece : {1, 3, 41, 65536}) {
+        DesktopRecordCounter counter;
+        for (size_t at = 0; at < bytes.size(); at += piece)
+            counter.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
+        size_t streamed = 12345;
+        EXPECT_EQ(counter.Finish(&streamed), result) << "the result counted in pieces of " << piece;
+        EXPECT_EQ(streamed, counted) << "the count in pieces of " << piece;
+    }
     return result;
 }
 
