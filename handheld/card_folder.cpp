@@ -120,16 +120,34 @@ std::string JoinPath(const std::string& folder, const std::string& file) {
 #endif
 }
 
-bool ReadDatabaseImage(FileSystem& files, const std::string& path, PdbImage* image, std::string* error,
-                       bool* notFound) {
+namespace {
+
+// The database file at `path` opened for reading, with its size in *size;
+// null with a reason when it cannot be opened (*notFound, when given,
+// tells whether it does not exist) or is larger than kPdbMaxFileSize.
+std::unique_ptr<BinaryFile> OpenDatabaseFile(FileSystem& files, const std::string& path, uint64_t* size,
+                                             std::string* error, bool* notFound) {
     std::unique_ptr<BinaryFile> f = files.OpenShared(path.c_str(), TextMode::kRead);
     if (!f) {
         if (notFound) *notFound = !files.FileExists(path.c_str());
-        return Fail(error, "cannot open " + path);
+        Fail(error, "cannot open " + path);
+    } else if (!f->Size(size)) {
+        f.reset();
+        Fail(error, "cannot read " + path);
+    } else if (*size > kPdbMaxFileSize) {
+        f.reset();
+        Fail(error, path + " is larger than a handheld database can be");
     }
+    return f;
+}
+
+}  // namespace
+
+bool ReadDatabaseImage(FileSystem& files, const std::string& path, PdbImage* image, std::string* error,
+                       bool* notFound) {
     uint64_t size = 0;
-    if (!f->Size(&size)) return Fail(error, "cannot read " + path);
-    if (size > kPdbMaxFileSize) return Fail(error, path + " is larger than a handheld database can be");
+    std::unique_ptr<BinaryFile> f = OpenDatabaseFile(files, path, &size, error, notFound);
+    if (!f) return false;
     PdbImage out = PdbImage::OfSize(static_cast<size_t>(size));
     size_t n = 0;
     if (!f->Read(out.bytes.get(), out.size, &n) || n != out.size || !f->Close())
@@ -205,13 +223,9 @@ bool ReadDatabaseHeader(FileSystem& files, const std::string& folder, const std:
     return ReadNamedDatabase(
         files, folder, name, header, error, notFound,
         [&files](const std::string& path, PdbFile* parsed, std::string* error, bool* notFound) {
-            std::unique_ptr<BinaryFile> f = files.OpenShared(path.c_str(), TextMode::kRead);
-            if (!f) {
-                if (notFound) *notFound = !files.FileExists(path.c_str());
-                return Fail(error, "cannot open " + path);
-            }
             uint64_t size = 0;
-            if (!f->Size(&size)) return Fail(error, "cannot read " + path);
+            std::unique_ptr<BinaryFile> f = OpenDatabaseFile(files, path, &size, error, notFound);
+            if (!f) return false;
             // The header, then the entry list it announces.
             std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, kPdbHeaderSize)));
             size_t n = 0;
@@ -225,8 +239,7 @@ bool ReadDatabaseHeader(FileSystem& files, const std::string& folder, const std:
             size_t entries = 0;
             std::string reason;
             if (ParsePdbHead(head.data(), head.size(), size, parsed, &entries, &reason)) return true;
-            return Fail(error, size > kPdbMaxFileSize ? path + " is larger than a handheld database can be"
-                                                      : path + ": " + reason);
+            return Fail(error, path + ": " + reason);
         });
 }
 
