@@ -115,9 +115,9 @@ bool ParseImage(Parse parse, const uint8_t* bytes, size_t available, size_t size
         const uint32_t offset = offsetOf(which);
         if (offset < listEnd || offset > size) {
             if (error) {
-                const std::string what = which == 0   ? "application-information block"
+                const std::string what = which == 0 ? "application-information block"
                                          : which == 1 ? "sort-information block"
-                                                      : (resources ? "resource " : "record ") + std::to_string(which - 2);
+                                         : (resources ? "resource " : "record ") + std::to_string(which - 2);
                 *error = what + " offset " + std::to_string(offset) + " is outside the data area (" +
                          std::to_string(listEnd) + ".." + std::to_string(size) + ")";
             }

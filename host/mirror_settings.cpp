@@ -145,7 +145,8 @@ bool PlanMirror(const Platform& platform, const std::string& handheldFolder, con
     HandheldDatabase& handheld = plan->handheld;
     handheld::PdbFile database;
     bool notFound = false;
-    handheld.read = handheld::ReadDatabaseHeader(files, handheldFolder, request.database, &database, nullptr, &notFound);
+    handheld.read =
+        handheld::ReadDatabaseHeader(files, handheldFolder, request.database, &database, nullptr, &notFound);
     handheld.exists = handheld.read || !notFound;
     if (handheld.read) {
         handheld.creator = database.creator;

@@ -209,10 +209,12 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
     contents->appInfo.reset();
     contents->sortInfo.reset();
     contents->records.clear();
+
     DesktopFileReader reader(image, size);
     int32_t count = 0;
     const int32_t front = ReadFront(reader, &contents->header, &contents->appInfo, &contents->sortInfo, &count);
     if (front != 0 || reader.Position() == 0) return front;
+
     std::vector<uint8_t> recordBuffer;
     try {
         recordBuffer.assign(kDesktopRecordLimit, 0);

@@ -535,7 +535,8 @@ int32_t DesktopStore::LoadFile() {
         // say more.
         bool first = true;
         result = ReadDesktopFile(*platform_, image.data(), image.size(), &contents, [&](SyncRecord& record) {
-            if (first) Records().ReserveIds(Records().UsedLength() + static_cast<uint32_t>(contents.header.RecordCount()));
+            if (first)
+                Records().ReserveIds(Records().UsedLength() + static_cast<uint32_t>(contents.header.RecordCount()));
             first = false;
             AddLoadedRecord(record);
             return 0;
