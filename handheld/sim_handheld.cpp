@@ -276,17 +276,33 @@ int32_t SimHandheld::Adopt(std::string name, PdbFile file, bool writable, uint8_
     uint32_t maxId = 0;
     for (const PdbRecord& r : db.file.records) maxId = std::max(maxId, r.uniqueId);
     db.nextId = std::max<uint32_t>({db.file.uniqueIdSeed, maxId + 1, 1});
-    if (!db.places.Reserve(db.file.records.size())) throw std::bad_alloc();
-    for (size_t i = 0; i < db.file.records.size(); ++i) {
-        PdbRecord& r = db.file.records[i];
-        const uint32_t place = static_cast<uint32_t>(i);
-        bool added = false;
-        if (r.uniqueId != 0 && !db.places.Insert(r.uniqueId, place, &added)) throw std::bad_alloc();
-        if (!added) {
-            const uint32_t id = AllocateId(&db);
-            if (id == 0) return kSimErrFull;
-            r.uniqueId = id;
-            SetPlace(db.places, id, place);
+    // Ids that rise from record to record (a file written in order, nearly
+    // all) are usable and distinct: their places are noted only when a
+    // lookup by id first needs them, and a database only read by index
+    // never needs them.
+    bool rising = true;
+    uint32_t previous = 0;
+    for (const PdbRecord& r : db.file.records) {
+        if (r.uniqueId <= previous) {
+            rising = false;
+            break;
+        }
+        previous = r.uniqueId;
+    }
+    db.placed = !rising;
+    if (!rising) {
+        if (!db.places.Reserve(db.file.records.size())) throw std::bad_alloc();
+        for (size_t i = 0; i < db.file.records.size(); ++i) {
+            PdbRecord& r = db.file.records[i];
+            const uint32_t place = static_cast<uint32_t>(i);
+            bool added = false;
+            if (r.uniqueId != 0 && !db.places.Insert(r.uniqueId, place, &added)) throw std::bad_alloc();
+            if (!added) {
+                const uint32_t id = AllocateId(&db);
+                if (id == 0) return kSimErrFull;
+                r.uniqueId = id;
+                SetPlace(db.places, id, place);
+            }
         }
     }
 
@@ -311,9 +327,11 @@ void SimHandheld::PlaceRecords(OpenDb* db) {
     for (size_t i = 0; i < db->file.records.size(); ++i)
         SetPlace(db->places, db->file.records[i].uniqueId, static_cast<uint32_t>(i));
     db->removedSincePlaces = 0;
+    db->placed = true;
 }
 
 size_t SimHandheld::FindRecord(OpenDb* db, uint32_t id) {
+    if (!db->placed) PlaceRecords(db);
     const std::vector<PdbRecord>& records = db->file.records;
     uint32_t* const place = db->places.Find(id);
     if (!place) return records.size();
@@ -538,7 +556,7 @@ int32_t SimHandheld::WriteRecord(RecordDescriptor* record) {
     db->written.Store(record->data, record->dataSize, &stored.data);
     if (adding) {
         records.push_back(std::move(stored));
-        SetPlace(db->places, id, static_cast<uint32_t>(index));
+        if (db->placed) SetPlace(db->places, id, static_cast<uint32_t>(index));
     } else {
         records[index] = std::move(stored);
     }
@@ -563,8 +581,10 @@ int32_t SimHandheld::DeleteRecord(RecordDescriptor* record) {
     if (index < db->modifiedCursor) --db->modifiedCursor;
     if (index < db->categoryCursor) --db->categoryCursor;
     db->changed = true;
-    db->places.Remove(id);
-    if (++db->removedSincePlaces > kMaxRemovalsBetweenPlacings) PlaceRecords(db);
+    if (db->placed) {
+        db->places.Remove(id);
+        if (++db->removedSincePlaces > kMaxRemovalsBetweenPlacings) PlaceRecords(db);
+    }
     return 0;
 }
 

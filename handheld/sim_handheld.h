@@ -349,6 +349,9 @@ private:
         // removal moves the records after it up without touching this map.
         IdTable<uint32_t> places;
         size_t removedSincePlaces = 0;
+        // Whether `places` holds every record; when not, the first lookup
+        // by id notes them all.
+        bool placed = true;
         // The bytes of the records written since the open.
         PdbByteStore written;
     };
