@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -26,10 +27,17 @@ Bytes Image(const std::vector<Bytes>& records) {
     return image;
 }
 
+// The image in memory of its own, as a database file is read.
+PdbImage Kept(const Bytes& image) {
+    PdbImage kept = PdbImage::OfSize(image.size());
+    std::copy(image.begin(), image.end(), kept.bytes.get());
+    return kept;
+}
+
 PdbFile Parsed(const std::vector<Bytes>& records) {
     PdbFile file;
     std::string error;
-    EXPECT_TRUE(ParsePdb(Image(records), &file, &error)) << error;
+    EXPECT_TRUE(ParsePdb(Kept(Image(records)), &file, &error)) << error;
     return file;
 }
 
@@ -38,9 +46,9 @@ PdbFile Parsed(const std::vector<Bytes>& records) {
 PdbBytes SharedBytes(const Bytes& bytes) { return Parsed({bytes}).records[0].data; }
 
 TEST(PdbBytes, ParsedRecordsReferToTheImageAndOutliveIt) {
-    Bytes image = Image({{1, 2, 3}, {}, {4, 5}});
-    const uint8_t* const start = image.data();
-    const size_t size = image.size();
+    PdbImage image = Kept(Image({{1, 2, 3}, {}, {4, 5}}));
+    const uint8_t* const start = image.bytes.get();
+    const size_t size = image.size;
     PdbRecord kept;
     {
         PdbFile file;

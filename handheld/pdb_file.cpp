@@ -55,9 +55,8 @@ struct Chunk {
 
 // How much of an image a parse reads.
 enum class Parse {
-    kChecks,  // only the checks and the entry count
-    kHead,    // the same and the header's fields: only the header and entry list are read
-    kWhole,   // the whole file, records and blocks sharing the image
+    kHead,   // the checks, the entry count and the header's fields: only the header and entry list are read
+    kWhole,  // the whole file, records and blocks sharing the image
 };
 
 // ParsePdb, or less of it (see Parse); a file counts its entries exactly
@@ -67,7 +66,7 @@ enum class Parse {
 bool ParseImage(Parse parse, const uint8_t* bytes, size_t available, size_t size,
                 const std::shared_ptr<const void>& image, PdbFile* file, size_t* entries, std::string* error) {
     if (!bytes) return Fail(error, "no file image");
-    if (parse != Parse::kHead) available = size;
+    if (parse == Parse::kWhole) available = size;
     if (available < kPdbHeaderSize && available < size)
         return Fail(error, "the header was not read");
     if (size < kPdbHeaderSize)
@@ -127,7 +126,7 @@ bool ParseImage(Parse parse, const uint8_t* bytes, size_t available, size_t size
         previous = offset;
     }
     if (parse != Parse::kWhole) {
-        if (parse == Parse::kHead && file) *file = std::move(out);
+        if (file) *file = std::move(out);
         *entries = count;
         return true;
     }
@@ -188,7 +187,7 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
     // An image that is missing or too large is refused before it is copied.
     size_t entries = 0;
     if (!bytes || size > kPdbMaxFileSize)
-        return ParseImage(Parse::kChecks, bytes, size, size, nullptr, nullptr, &entries, error);
+        return ParseImage(Parse::kHead, bytes, size, size, nullptr, nullptr, &entries, error);
     PdbImage image = PdbImage::OfSize(size);
     if (size > 0) std::memcpy(image.bytes.get(), bytes, size);
     return ParsePdb(std::move(image), file, error);
@@ -196,14 +195,6 @@ bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* err
 
 // An empty image may have no bytes: it is still an image, of none.
 static const uint8_t kNoBytes = 0;
-
-bool ParsePdb(std::vector<uint8_t> image, PdbFile* file, std::string* error) {
-    if (!file) return Fail(error, "no file image");
-    const auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(image));
-    size_t entries = 0;
-    return ParseImage(Parse::kWhole, kept->empty() ? &kNoBytes : kept->data(), kept->size(), kept->size(), kept,
-                      file, &entries, error);
-}
 
 PdbImage PdbImage::OfSize(size_t size) {
     PdbImage image;
@@ -233,11 +224,6 @@ bool ParsePdbHead(const uint8_t* head, size_t headSize, uint64_t fileSize, PdbFi
     if (headSize > fileSize) headSize = static_cast<size_t>(fileSize);
     return ParseImage(Parse::kHead, head ? head : &kNoBytes, head ? headSize : 0, static_cast<size_t>(fileSize),
                       nullptr, header, count, error);
-}
-
-bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error) {
-    if (!count) return Fail(error, "no count");
-    return ParseImage(Parse::kChecks, bytes, size, size, nullptr, nullptr, count, error);
 }
 
 bool CheckPdbWritable(const PdbFile& file, std::string* error) {

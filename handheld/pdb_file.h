@@ -115,9 +115,6 @@ struct PdbFile {
 // The header's next-record-list id is ignored. The records share one copy
 // of the image.
 bool ParsePdb(const uint8_t* bytes, size_t size, PdbFile* file, std::string* error);
-// The same for an image the parse may keep: the records share `image`
-// itself, with no copy at all.
-bool ParsePdb(std::vector<uint8_t> image, PdbFile* file, std::string* error);
 
 // A file image read straight into memory of its own, which is not cleared
 // first (a database file may hold 8 MB): the records parsed from it share it.
@@ -129,17 +126,18 @@ struct PdbImage {
     // std::bad_alloc.
     static PdbImage OfSize(size_t size);
 };
+// The same for an image the parse keeps: the records share it, with no
+// copy at all.
 bool ParsePdb(PdbImage image, PdbFile* file, std::string* error);
-// The number of records (or resources) of a file image, with the checks of
-// ParsePdb and nothing copied: true exactly when ParsePdb would be.
-bool CountPdbEntries(const uint8_t* bytes, size_t size, size_t* count, std::string* error);
 
-// The same from the start of a file only, for a reader that need not read
-// the records: `head` holds the file's first `headSize` bytes and the file
-// is `fileSize` bytes long. The checks ParsePdb makes need only its header
-// and entry list, PdbHeadSize(head, headSize) bytes (once the header's
-// first kPdbHeaderSize are there). *header, when given, gets the header's
-// fields and no records or blocks; *count the number of entries.
+// The checks of ParsePdb and the number of records (or resources), true
+// exactly when ParsePdb would be, from the start of a file only, for a
+// reader that need not read the records: `head` holds the file's first
+// `headSize` bytes (the whole image will do) and the file is `fileSize`
+// bytes long. The checks need only its header and entry list,
+// PdbHeadSize(head, headSize) bytes (once the header's first
+// kPdbHeaderSize are there). *header, when given, gets the header's fields
+// and no records or blocks; *count the number of entries.
 size_t PdbHeadSize(const uint8_t* head, size_t headSize);
 bool ParsePdbHead(const uint8_t* head, size_t headSize, uint64_t fileSize, PdbFile* header, size_t* count,
                   std::string* error);

@@ -92,7 +92,7 @@ TEST(PdbFile, RoundTripsResourceDatabase) {
     ASSERT_TRUE(ParsePdb(image.data(), image.size(), &parsed, nullptr));
     ExpectSame(file, parsed);
     size_t count = 0;
-    ASSERT_TRUE(CountPdbEntries(image.data(), image.size(), &count, nullptr));
+    ASSERT_TRUE(ParsePdbHead(image.data(), image.size(), image.size(), nullptr, &count, nullptr));
     EXPECT_EQ(count, 3u);
 }
 
@@ -180,9 +180,6 @@ TEST_P(PdbFileMalformed, GivesACleanError) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(parsed.name, "untouched");
     size_t count = 0;
-    std::string countError;
-    EXPECT_FALSE(CountPdbEntries(image.data(), image.size(), &count, &countError)) << c.what;
-    EXPECT_EQ(countError, error);
     std::string headError;
     EXPECT_FALSE(ParsePdbHead(image.data(), image.size(), image.size(), &parsed, &count, &headError)) << c.what;
     EXPECT_EQ(headError, error);
@@ -202,18 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::vector<uint8_t>(32, 'x'), false}),
     [](const ::testing::TestParamInfo<Corruption>& info) { return test::WordsName(info.param.what); });
 
-// Counting the entries agrees with parsing: it succeeds exactly when the
-// parse does, with the parse's number of entries.
-void ExpectCountAgrees(const std::vector<uint8_t>& image, size_t size, const std::string& what) {
+// A parse of the header and entry list alone agrees with the whole parse:
+// it succeeds exactly when the parse does, with the parse's number of
+// entries and header. It is given them in a buffer of their own, so that a
+// read past them is caught.
+void ExpectHeadParseAgrees(const std::vector<uint8_t>& image, size_t size, const std::string& what) {
     PdbFile parsed;
-    size_t count = 0;
     const bool parses = ParsePdb(image.data(), size, &parsed, nullptr);
-    ASSERT_EQ(CountPdbEntries(image.data(), size, &count, nullptr), parses) << what;
-    if (parses) {
-        EXPECT_EQ(count, parsed.IsResourceDatabase() ? parsed.resources.size() : parsed.records.size()) << what;
-    }
-    // So does a parse of the header and entry list alone, given in a buffer
-    // of their own so that a read past them is caught.
     const std::vector<uint8_t> header(image.begin(), image.begin() + std::min<size_t>(size, kPdbHeaderSize));
     const size_t headSize = std::min(size, PdbHeadSize(header.data(), header.size()));
     const std::vector<uint8_t> head(image.begin(), image.begin() + headSize);
@@ -221,7 +213,7 @@ void ExpectCountAgrees(const std::vector<uint8_t>& image, size_t size, const std
     size_t entries = 0;
     ASSERT_EQ(ParsePdbHead(head.data(), head.size(), size, &fields, &entries, nullptr), parses) << what;
     if (parses) {
-        EXPECT_EQ(entries, count) << what;
+        EXPECT_EQ(entries, parsed.IsResourceDatabase() ? parsed.resources.size() : parsed.records.size()) << what;
         EXPECT_EQ(fields.name, parsed.name) << what;
         EXPECT_EQ(fields.attributes, parsed.attributes) << what;
         EXPECT_EQ(fields.type, parsed.type) << what;
@@ -239,14 +231,14 @@ TEST(PdbFile, EveryTruncationAndByteFlipIsHandled) {
         if (!ParsePdb(image.data(), size, &parsed, &error)) {
             EXPECT_FALSE(error.empty()) << size;
         }
-        ExpectCountAgrees(image, size, "cut at " + std::to_string(size));
+        ExpectHeadParseAgrees(image, size, "cut at " + std::to_string(size));
     }
     // Flipping a byte of the header or entry list parses or fails cleanly,
     // and what parses stays inside the image.
     for (size_t i = 0; i < 78 + 8 * 8; ++i) {
         std::vector<uint8_t> copy = image;
         copy[i] ^= 0xFF;
-        ExpectCountAgrees(copy, copy.size(), "byte " + std::to_string(i) + " flipped");
+        ExpectHeadParseAgrees(copy, copy.size(), "byte " + std::to_string(i) + " flipped");
         PdbFile parsed;
         if (!ParsePdb(copy.data(), copy.size(), &parsed, nullptr)) continue;
         size_t total = parsed.appInfo.size() + parsed.sortInfo.size();

@@ -155,16 +155,6 @@ int32_t DesktopFileReader::ReadRecord(uint8_t* recordBuffer) {
     return 0;
 }
 
-int32_t DesktopFileReader::SkipRecord() {
-    uint8_t head[kDesktopRecordHeadSize];
-    uint32_t dataLength = 0;
-    const int32_t headed = ReadRecordHead(head, &dataLength);
-    if (headed != 0) return headed;
-    const uint8_t* at = nullptr;
-    size_t taken = 0;
-    return Advance(dataLength, &at, &taken);
-}
-
 namespace {
 
 // The header, the blocks and the record count, the part of a file before
@@ -244,22 +234,6 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
         }
         return 0;
     });
-}
-
-int32_t CountDesktopFileRecords(const uint8_t* image, size_t size, size_t* count) {
-    *count = 0;
-    DesktopFileReader reader(image, size);
-    DesktopFileHeader header;
-    int32_t announced = 0;
-    const int32_t front = ReadFront(reader, &header, nullptr, nullptr, &announced);
-    if (front != 0) return front;
-    for (int32_t i = 0; i < announced; ++i) {
-        const int32_t result = reader.SkipRecord();
-        if (result != 0) return result;
-    }
-    const int32_t end = CheckEndOfRecords(reader);
-    if (end == 0) *count = static_cast<size_t>(announced);
-    return end;
 }
 
 void DesktopRecordCounter::Gather(std::vector<uint8_t>& into, size_t wanted, const uint8_t** bytes, size_t* count) {

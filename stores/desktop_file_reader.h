@@ -63,10 +63,9 @@ public:
     // recordSize below 40 or above 65520 or a dataOffset other than 40;
     // kStoreReadAtEnd or kStoreReadShort when the image ends in its data.
     int32_t ReadRecord(uint8_t* recordBuffer);
-    // Past a block, or a record, with the checks and results of ReadBlock or
-    // ReadRecord (but for 4354: nothing is allocated).
+    // Past a block, with the checks and results of ReadBlock (but for
+    // 4354: nothing is allocated).
     int32_t SkipBlock(uint32_t size, int32_t failure);
-    int32_t SkipRecord();
 
 private:
     // Moves past up to `count` bytes, with ReadExact's results: *at the
@@ -100,21 +99,17 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents,
                         const std::function<int32_t(SyncRecord&)>& take);
 
-// The number of records of a whole file image, with every check of
-// ReadDesktopFile and nothing allocated: 0 with *count set when
-// ReadDesktopFile reads the image without a failure (memory aside), else
-// the code ReadDesktopFile ends with, and *count 0.
-int32_t CountDesktopFileRecords(const uint8_t* image, size_t size, size_t* count);
-
-// CountDesktopFileRecords for a file given a piece at a time, in order, for
-// a reader that need not hold the file: it keeps the header, the blocks and
-// one record's head, and passes over the records' data.
+// The number of records of a file, with every check of ReadDesktopFile,
+// from the file given a piece at a time, in order, for a reader that need
+// not hold it: the counter keeps the header, the blocks and one record's
+// head, and passes over the records' data.
 class DesktopRecordCounter {
 public:
     // The file's next `count` bytes.
     void Add(const uint8_t* bytes, size_t count);
-    // Once every byte was given: what CountDesktopFileRecords gives for the
-    // whole file, with *count.
+    // Once every byte was given: 0 with *count set when ReadDesktopFile
+    // reads the file without a failure (memory aside), else the code
+    // ReadDesktopFile ends with, and *count 0.
     int32_t Finish(size_t* count);
 
 private:

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,15 +44,13 @@ Image SmallFile() {
 }
 
 // Reads the image, and checks that counting its records without reading
-// them agrees: the same result, and as many records when it loads.
+// them agrees: the same result, and as many records when it loads, with
+// the file given whole and in pieces of every size that cuts the header, a
+// record's head or its data.
 int32_t Load(const std::vector<uint8_t>& bytes, DesktopFileContents* contents) {
     const int32_t result = ReadDesktopFile(StorePlatform(), bytes.data(), bytes.size(), contents);
-    size_t counted = 12345;
-    EXPECT_EQ(CountDesktopFileRecords(bytes.data(), bytes.size(), &counted), result) << "the count's result";
-    EXPECT_EQ(counted, result == 0 ? contents->records.size() : 0u) << "the count";
-    // So does counting them from the file given a piece at a time, at every
-    // piece size that cuts the header, a record's head or its data.
-    for (size_t piece : {1, 3, 41, 65536}) {
+    const size_t counted = result == 0 ? contents->records.size() : 0u;
+    for (size_t piece : std::initializer_list<size_t>{1, 3, 41, 65536, SIZE_MAX}) {
         DesktopRecordCounter counter;
         for (size_t at = 0; at < bytes.size(); at += piece)
             counter.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
@@ -187,7 +187,7 @@ TEST(DesktopFileRead, AnEmptyFileIsAnEmptyDatabase) {
     EXPECT_EQ(contents.header.HeaderVersion(), 0);
     EXPECT_EQ(Hex(contents.header.Bytes() + 4, 80), std::string(160, '0'));
     size_t counted = 1;
-    EXPECT_EQ(CountDesktopFileRecords(nullptr, 0, &counted), 0);
+    EXPECT_EQ(DesktopRecordCounter().Finish(&counted), 0);
     EXPECT_EQ(counted, 0u);
 }
 

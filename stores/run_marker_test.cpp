@@ -70,8 +70,16 @@ TEST(RunMarker, KeepsTheJournalUntilCleared) {
     EXPECT_TRUE(read.Empty());
 }
 
-TEST(RunMarker, IgnoresLinesItCannotRead) {
+// The journal read from a mark file holding `text`.
+RunJournal ReadMarkText(const std::string& text) {
     test::StoreFiles files;
+    files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
+    RunJournal read;
+    EXPECT_EQ(RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Read(&read), 0);
+    return read;
+}
+
+TEST(RunMarker, IgnoresLinesItCannotRead) {
     const std::string text =
         "A synchronisation of this desktop file did not finish.\r\n"
         "removed from the handheld: 12\r\n"
@@ -84,9 +92,7 @@ TEST(RunMarker, IgnoresLinesItCannotRead) {
         "written to the handheld: 7 8\r\n"
         "desktop file saved later\r\n"
         "something else\r\n";
-    files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
-    RunJournal read;
-    ASSERT_EQ(RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Read(&read), 0);
+    const RunJournal read = ReadMarkText(text);
     EXPECT_EQ(read.removedIds, (NumberSet<uint32_t>{12}));
     EXPECT_TRUE(read.archiveNames.empty());
     ASSERT_EQ(read.copies.size(), 1u);
@@ -253,7 +259,6 @@ TEST_F(MarkerWithFaults, WritesAMarkAgainOnlyWhenTheFileDoesNotHoldIt) {
 // belongs to the line, the last line may lack its CR LF, and of two copies
 // of one desktop record the first counts.
 TEST(RunMarker, ReadsTheEdgesOfItsLines) {
-    test::StoreFiles files;
     const std::string text = std::string(
                                  "removed from the handheld: 13 \r\n"
                                  "removed from the handheld: 14  \r\n"
@@ -275,9 +280,7 @@ TEST(RunMarker, ReadsTheEdgesOfItsLines) {
                              "archive: three\r\r\n"
                              " handheld finishing\r\n"
                              "backup behind the desktop file";
-    files.Write("Memo.RUN", std::vector<uint8_t>(text.begin(), text.end()));
-    RunJournal read;
-    ASSERT_EQ(RunMarker(files.platform, "Memo.DAT", files.folder.c_str()).Read(&read), 0);
+    const RunJournal read = ReadMarkText(text);
     EXPECT_EQ(std::vector<uint32_t>(read.removedIds.begin(), read.removedIds.end()),
               (std::vector<uint32_t>{13, 4294967295u}));
     EXPECT_EQ(std::vector<uint64_t>(read.written.begin(), read.written.end()),
