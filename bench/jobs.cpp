@@ -417,7 +417,36 @@ bool JobFixture::Restore() {
     return true;
 }
 
-bool JobFixture::Run() { return RunHostSilently(Arguments()) == 0; }
+namespace {
+
+// One word for the command processor: quoted, so that spaces and the
+// like in a path stay part of it.
+std::string CommandWord(const std::string& word) {
+#ifdef _WIN32
+    return "\"" + word + "\"";  // paths hold no double quote on Windows
+#else
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+#endif
+}
+
+}  // namespace
+
+bool JobFixture::Run(const std::string& program) {
+    if (program.empty()) return RunHostSilently(Arguments()) == 0;
+    std::string command = CommandWord(program);
+    for (const std::string& arg : Arguments()) command += " " + CommandWord(arg);
+#ifdef _WIN32
+    command += " > NUL";
+    // cmd strips the first and last quote of a line that starts with one.
+    command = "\"" + command + "\"";
+#else
+    command += " > /dev/null";
+#endif
+    std::fflush(stdout);
+    return std::system(command.c_str()) == 0;
+}
 
 namespace {
 
@@ -466,7 +495,7 @@ bool JobFixture::ShellFloor(bool durable) {
     (void)durable;
     return false;
 #else
-    const auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    const auto quoted = [](const fs::path& path) { return CommandWord(path.string()); };
     std::string command = "cat";
     for (const fs::path& input : inputs_) command += " " + quoted(input);
     command += " > /dev/null";

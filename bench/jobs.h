@@ -60,8 +60,12 @@ public:
     // Puts the job's input files back as they were before the first run
     // (untimed; a mirror changes both sides).
     bool Restore();
-    // Runs the job; false unless it ended with exit status 0.
-    bool Run();
+    // Runs the job in this process; false unless it ended with exit status
+    // 0. With a program (zovsync, or zovhost.exe in the windows build), the
+    // job runs as that program's own process instead, started by the
+    // command processor with the same arguments, as a user runs it: its
+    // start-up then counts too, and nothing it allocated outlives the run.
+    bool Run(const std::string& program = std::string());
     // The floor: false when a read or a write failed. Durable: each file
     // written is also made to reach the disk before it is closed, as the
     // job's own files are (so that a power cut leaves them whole).

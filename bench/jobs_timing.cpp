@@ -5,11 +5,17 @@
 // record beyond the smallest size adds. The windows build's runs under
 // Wine the same way zovhost.exe does, from the folder of the stand-in DLLs.
 //
-//   zov_jobs_timing [--runs N] [--job NAME] [--largest]
+//   zov_jobs_timing [--runs N] [--job NAME] [--largest] [--host PROGRAM]
 //
 // --runs: pairs per job and size (default 5); --job: only the jobs whose
 // name starts with NAME ("mirror", "report"); --largest: the largest size
-// only.
+// only; --host: each run as its own process of PROGRAM (zovsync, or
+// zovhost.exe under Wine), as a user runs it, instead of in this process.
+// A process of its own starts with none of the memory earlier runs freed,
+// as a user's synchronisation does: the C libraries differ most there
+// (glibc keeps freed memory for the next run in a process, Wine's heap
+// gives it back), and the time each record adds compares the builds as
+// their users meet them.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,7 +40,7 @@ double Median(std::vector<double> values) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: zov_jobs_timing [--runs N] [--job NAME] [--largest]\n");
+    std::fprintf(stderr, "usage: zov_jobs_timing [--runs N] [--job NAME] [--largest] [--host PROGRAM]\n");
     return 2;
 }
 
@@ -44,6 +50,7 @@ int main(int argc, char** argv) {
     int runs = 5;
     std::string only;
     bool largestOnly = false;
+    std::string host;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
@@ -52,6 +59,8 @@ int main(int argc, char** argv) {
             only = argv[++i];
         } else if (std::strcmp(argv[i], "--largest") == 0) {
             largestOnly = true;
+        } else if (std::strcmp(argv[i], "--host") == 0 && i + 1 < argc) {
+            host = argv[++i];
         } else {
             return Usage();
         }
@@ -88,7 +97,7 @@ int main(int argc, char** argv) {
             for (int run = 0; run < runs && !failed; ++run) {
                 if (!fixture.Restore()) failed = true;
                 Clock::time_point start = Clock::now();
-                if (!fixture.Run()) failed = true;
+                if (!fixture.Run(host)) failed = true;
                 const double jobSeconds = SecondsSince(start);
                 jobTimes.push_back(jobSeconds);
                 for (int floor = 0; floor < kFloors; ++floor) {
