@@ -205,11 +205,10 @@ int32_t HandheldStore::ReplaceRecordAt(int32_t index, SyncRecord& record) {
     // The array only caches what the handheld holds: a slot it does not
     // have is left out.
     if (slot >= records.Capacity()) return 0;
-    if (records.At(slot)) {
+    if (records.At(slot))
         records.Assign(slot, record);
-    } else if (SyncRecord* copy = NewRecordCopy(record)) {
-        records.Put(slot, copy);
-    }
+    else
+        records.Put(slot, record);
     return 0;
 }
 
@@ -488,16 +487,12 @@ int32_t HandheldStore::LoadModifiedRecords() {
             ReportReadFailure(result, unread);
             return result;
         }
-        SyncRecord* record = new (std::nothrow) SyncRecord(*platform_, transfer);
-        if (!record) return kResultNoMemory;
-        lastIndex = record->GetIndex();
+        SyncRecord record(*platform_, transfer);
+        lastIndex = record.GetIndex();
         // The handheld answered an index beyond the room its own count
         // gave: the load cannot keep the record, and says so.
-        const int32_t placed = records.Put(lastIndex, record);
-        if (placed != 0) {
-            delete record;
-            return placed;
-        }
+        const int32_t placed = records.Put(lastIndex, std::move(record));
+        if (placed != 0) return placed;
     }
 }
 
@@ -519,9 +514,9 @@ int32_t HandheldStore::LoadAllRecords() {
             ReportReadFailure(result, unread);
             return result;
         }
-        SyncRecord* record = new (std::nothrow) SyncRecord(*platform_, transfer);
-        if (!record) return kResultNoMemory;
-        records.Put(index, record);  // within the room grown above
+        // Within the room grown above: only memory can fail.
+        const int32_t placed = records.Put(index, SyncRecord(*platform_, transfer));
+        if (placed != 0) return placed;
     }
     return 0;
 }
@@ -580,8 +575,10 @@ int32_t HandheldStore::CacheRecord(const SyncRecord& record) {
     const uint32_t slot = record.GetIndex();
     if (slot >= records.Capacity()) return kStoreIndexBeyondCapacity;
     if (!records.HasArray()) return kStoreNoArray;
+    // Emptied first: without memory for the copy the slot holds nothing
+    // rather than the record as it was.
     records.Remove(slot);
-    if (SyncRecord* copy = NewRecordCopy(record)) records.Put(slot, copy);
+    records.Put(slot, record);
     return 0;
 }
 

@@ -47,7 +47,9 @@ int32_t RecordArray::Grow(uint32_t capacity) {
 }
 
 void RecordArray::Free() {
-    for (uint32_t i = 0; i < capacity_; ++i) delete slots_[i];
+    for (uint32_t i = 0; i < capacity_; ++i)
+        if (slots_[i]) slots_[i]->~SyncRecord();
+    cells_.Release();
     delete[] slots_;
     slots_ = nullptr;
     capacity_ = 0;
@@ -68,12 +70,15 @@ int32_t RecordArray::FirstFreeSlot() const {
     return -1;
 }
 
-int32_t RecordArray::Put(uint32_t slot, SyncRecord* record) {
+template <typename Make>
+int32_t RecordArray::PutMade(uint32_t slot, Make make) {
     if (!slots_) return kStoreNoArray;
     if (slot >= capacity_) return kStoreIndexBeyondCapacity;
+    SyncRecord* record = make();
+    if (!record) return kResultNoMemory;
     if (SyncRecord* old = slots_[slot]) {
         if (indexed_) ids_.Remove(old->GetId(), slot);
-        delete old;
+        cells_.End(old);
     }
     slots_[slot] = record;
     // Slots between the old end and this one are empty and now lie below
@@ -84,11 +89,19 @@ int32_t RecordArray::Put(uint32_t slot, SyncRecord* record) {
     return 0;
 }
 
+int32_t RecordArray::Put(uint32_t slot, const SyncRecord& record) {
+    return PutMade(slot, [&] { return cells_.Copy(record); });
+}
+
+int32_t RecordArray::Put(uint32_t slot, SyncRecord&& record) {
+    return PutMade(slot, [&] { return cells_.Take(record); });
+}
+
 void RecordArray::Remove(uint32_t slot) {
     SyncRecord* record = At(slot);
     if (!record) return;
     const uint32_t id = record->GetId();
-    delete record;
+    cells_.End(record);
     slots_[slot] = nullptr;
     NoteEmptied(slot, id);
 }

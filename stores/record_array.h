@@ -16,21 +16,23 @@
 // When memory runs out while an index is updated, the array drops both
 // indexes and answers by walking until a later Grow, Allocate or Rearrange
 // can build them again; answers stay the same, only slower.
+//
+// The records themselves live in the array's own cells (RecordCells): a
+// record is copied or moved in, and ends when its slot is emptied.
 #pragma once
 
 #include <cstdint>
 
 #include "stores/empty_slots.h"
+#include "stores/record_cells.h"
 #include "stores/record_id_index.h"
 
 namespace zov {
 
-class SyncRecord;
-
 class RecordArray {
 public:
     RecordArray();
-    // Deletes every record.
+    // Ends every record.
     ~RecordArray();
 
     RecordArray(const RecordArray&) = delete;
@@ -51,7 +53,7 @@ public:
     // new slots cannot be allocated (nothing changes); a capacity not above
     // the current one changes nothing.
     int32_t Grow(uint32_t capacity);
-    // Deletes every record and the slots: capacity and usedLength 0.
+    // Ends every record and frees the slots: capacity and usedLength 0.
     void Free();
     // Room in the lookups by id for `count` records, so that a store loaded
     // record by record does not grow them step by step; nothing else
@@ -63,13 +65,17 @@ public:
     // The first empty slot, or -1 when every slot is filled (or there are
     // none).
     int32_t FirstFreeSlot() const;
-    // Puts `record`, which the array then owns, into `slot`, deleting a record
-    // that was there; usedLength grows to slot + 1 when it was not above the
-    // slot. The record's recordIndex is left as it is. kStoreNoArray when
-    // there are no slots, kStoreIndexBeyondCapacity when the slot is beyond
-    // capacity; the caller keeps the record then.
-    int32_t Put(uint32_t slot, SyncRecord* record);
-    // Deletes the record in `slot` and empties the slot (nothing for an
+    // Puts a copy of `record` into `slot` (SyncRecord's copy: without bytes
+    // when they cannot be allocated), ending a record that was there;
+    // usedLength grows to slot + 1 when it was not above the slot. The
+    // recordIndex is copied as it is. kStoreNoArray when there are no slots,
+    // kStoreIndexBeyondCapacity when the slot is beyond capacity,
+    // kResultNoMemory when no cell can be had; nothing changes then.
+    int32_t Put(uint32_t slot, const SyncRecord& record);
+    // The same with the new record taking `record`'s data (left with none);
+    // on a failure `record` is untouched.
+    int32_t Put(uint32_t slot, SyncRecord&& record);
+    // Ends the record in `slot` and empties the slot (nothing for an
     // empty slot). usedLength does not change.
     void Remove(uint32_t slot);
     // The record in `slot` assigned from `from` (SyncRecord::Assign, whose
@@ -96,6 +102,10 @@ public:
     int32_t Rearrange(const int32_t* sources, uint32_t count);
 
 private:
+    // Puts `made` (null: no cell could be had) into `slot`, checked as Put
+    // says.
+    template <typename Make>
+    int32_t PutMade(uint32_t slot, Make make);
     // Notes or forgets a filled slot in the id index and the empty slots.
     void NoteFilled(uint32_t slot);
     void NoteEmptied(uint32_t slot, uint32_t id);
@@ -107,6 +117,7 @@ private:
     // runs out.
     void RebuildIndexes();
 
+    RecordCells cells_;
     SyncRecord** slots_;
     uint32_t capacity_;
     uint32_t allocated_;  // slots_ holds this many; those from capacity_ on are empty

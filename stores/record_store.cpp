@@ -134,8 +134,7 @@ int32_t RecordStore::AddCleanRecord(SyncRecord& record) {
     return AddRecord(record);
 }
 
-template <typename Make>
-int32_t RecordStore::PlaceNewRecord(SyncRecord& record, Make make) {
+int32_t RecordStore::PlaceNewRecord(SyncRecord& record, bool take) {
     int32_t slot = records.FirstFreeSlot();
     if (slot < 0) {
         const uint32_t oldCapacity = records.Capacity();
@@ -143,27 +142,21 @@ int32_t RecordStore::PlaceNewRecord(SyncRecord& record, Make make) {
         if (grown != 0) return grown;
         slot = static_cast<int32_t>(oldCapacity);
     }
-    SyncRecord* copy = make();
-    if (!copy) return kResultNoMemory;
     const uint32_t place = static_cast<uint32_t>(slot);
-    copy->SetIndex(place);
+    const uint32_t oldIndex = record.GetIndex();
     record.SetIndex(place);
-    const int32_t put = records.Put(place, copy);
+    const int32_t put = take ? records.Put(place, std::move(record)) : records.Put(place, record);
     if (put != 0) {
-        delete copy;
+        record.SetIndex(oldIndex);
         return put;
     }
     ++recordCount;
     return 0;
 }
 
-int32_t RecordStore::AddRecord(SyncRecord& record) {
-    return PlaceNewRecord(record, [&] { return NewRecordCopy(record); });
-}
+int32_t RecordStore::AddRecord(SyncRecord& record) { return PlaceNewRecord(record, false); }
 
-int32_t RecordStore::AdoptRecord(SyncRecord& record) {
-    return PlaceNewRecord(record, [&] { return new (std::nothrow) SyncRecord(std::move(record)); });
-}
+int32_t RecordStore::AdoptRecord(SyncRecord& record) { return PlaceNewRecord(record, true); }
 
 SyncRecord* RecordStore::NewRecordCopy(const SyncRecord& record) { return new (std::nothrow) SyncRecord(record); }
 

@@ -261,9 +261,9 @@ private:
     // GetRecordCount reports records (the sorts run only then).
     bool HasRecordsToSort();
     // AddRecord's placing: the first free slot, the array grown when there
-    // is none, then `make`'s new record put there.
-    template <typename Make>
-    int32_t PlaceNewRecord(SyncRecord& record, Make make);
+    // is none, then a copy of `record` put there, or with `take` a record
+    // that takes its data.
+    int32_t PlaceNewRecord(SyncRecord& record, bool take);
 };
 
 }  // namespace zov

@@ -486,8 +486,8 @@ TEST(RecordStoreLookup, StayInStepWithTheArrayThroughEveryChange) {
                 break;
             }
             case 8: {
-                auto* fresh = new SyncRecord(MakeRecord(random() % 40));
-                fresh->SetIndex(used + 3);
+                SyncRecord fresh = MakeRecord(random() % 40);
+                fresh.SetIndex(used + 3);
                 ASSERT_EQ(store.GrowRecords(used + 4), 0);
                 ASSERT_EQ(store.Array().Put(used + 3, fresh), 0);  // a handheld store's load by index
                 break;
