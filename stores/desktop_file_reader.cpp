@@ -16,26 +16,65 @@ namespace {
 constexpr uint8_t kLongStringMarker = 255;
 }  // namespace
 
-DesktopFileReader::DesktopFileReader(const uint8_t* image, size_t size)
-    : image_(image), size_(image ? size : 0), position_(0) {}
+namespace {
+// What a file read in pieces asks of its file at a time, and the most the
+// reader needs at once (a block or a record's data) beside it.
+constexpr size_t kReadPiece = 65536;
+constexpr size_t kWindow = kReadPiece + kDesktopRecordLimit;
+}  // namespace
 
-int32_t DesktopFileReader::Advance(uint32_t count, const uint8_t** at, size_t* taken) {
-    *at = image_ + position_;
-    *taken = 0;
-    if (count == 0) return 0;
-    const size_t available = Remaining();
-    if (available == 0) return kStoreReadAtEnd;
-    *taken = available < count ? available : count;
-    position_ += *taken;
-    return *taken == count ? 0 : kStoreReadShort;
+DesktopFileReader::DesktopFileReader(const uint8_t* image, size_t size) : image_(image), size_(image ? size : 0) {}
+
+DesktopFileReader::DesktopFileReader(size_t size, ReadPiece read) : size_(size), read_(std::move(read)) {}
+
+size_t DesktopFileReader::Available(size_t count) {
+    if (!read_) return std::min(count, Remaining());
+    size_t buffered = windowStart_ + windowEnd_ - position_;
+    if (buffered >= count || sourceResult_ != 0) return std::min(count, buffered);
+    // No more room than the file needs.
+    const size_t windowSize = std::min(kWindow, size_);
+    if (!window_) {
+        window_.reset(new (std::nothrow) uint8_t[windowSize]);
+        if (!window_) {
+            sourceResult_ = kResultNoMemory;
+            return buffered;
+        }
+    }
+    // What is still to be read moves to the front, and pieces follow it.
+    if (buffered != 0) std::memmove(window_.get(), At(), buffered);
+    windowStart_ = position_;
+    windowEnd_ = buffered;
+    const size_t wanted = std::min(count, windowSize);
+    while (windowEnd_ < wanted && windowStart_ + windowEnd_ < size_) {
+        const size_t room = std::min(windowSize - windowEnd_, size_ - windowStart_ - windowEnd_);
+        size_t got = 0;
+        if (!read_(window_.get() + windowEnd_, std::min(room, kReadPiece), &got)) {
+            sourceResult_ = kStoreReadFailed;
+            break;
+        }
+        if (got == 0) {
+            sourceResult_ = kStoreReadShort;
+            break;
+        }
+        windowEnd_ += got;
+    }
+    return std::min(count, windowEnd_);
 }
 
 int32_t DesktopFileReader::ReadExact(void* buffer, uint32_t count) {
-    const uint8_t* at = nullptr;
+    if (count == 0) return 0;
+    if (Remaining() == 0) return kStoreReadAtEnd;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
     size_t taken = 0;
-    const int32_t result = Advance(count, &at, &taken);
-    if (taken > 0) std::memcpy(buffer, at, taken);
-    return result;
+    while (taken < count) {
+        const size_t piece = Available(std::min<size_t>(count - taken, kWindow));
+        if (piece == 0) break;
+        std::memcpy(out + taken, At(), piece);
+        position_ += piece;
+        taken += piece;
+    }
+    if (taken == count) return 0;
+    return taken == 0 ? kStoreReadAtEnd : kStoreReadShort;
 }
 
 int32_t DesktopFileReader::ReadCounted(void* buffer, uint32_t* count) { return ReadExact(buffer, *count); }
@@ -113,14 +152,15 @@ int32_t DesktopFileReader::ReadHeader(DesktopFileHeader* header) {
 
 int32_t DesktopFileReader::ReadBlock(uint32_t size, int32_t failure, std::unique_ptr<DesktopInfoBlock>* block) {
     block->reset();
-    if (Remaining() < size) return failure;
-    const int32_t result = DesktopInfoBlock::FromBytes(image_ + position_, size, failure, block);
+    if (Remaining() < size || size > kDesktopRecordLimit || Available(size) < size) return failure;
+    const int32_t result = DesktopInfoBlock::FromBytes(At(), size, failure, block);
     if (result == 0) position_ += size;
     return result;
 }
 
 int32_t DesktopFileReader::SkipBlock(uint32_t size, int32_t failure) {
-    if (Remaining() < size || !CheckBlockBytes(image_ + position_, size)) return failure;
+    if (Remaining() < size || size > kDesktopRecordLimit || Available(size) < size || !CheckBlockBytes(At(), size))
+        return failure;
     position_ += size;
     return 0;
 }
@@ -195,31 +235,44 @@ int32_t CheckEndOfRecords(const DesktopFileReader& reader) { return reader.Remai
 
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents,
                         const std::function<int32_t(SyncRecord&)>& take) {
+    DesktopFileReader reader(image, size);
+    return ReadDesktopFile(platform, reader, contents, take);
+}
+
+namespace {
+
+int32_t ReadRecords(const Platform& platform, DesktopFileReader& reader, DesktopFileContents* contents,
+                    const std::function<int32_t(SyncRecord&)>& take) {
     contents->header = DesktopFileHeader();
     contents->appInfo.reset();
     contents->sortInfo.reset();
     contents->records.clear();
 
-    DesktopFileReader reader(image, size);
     int32_t count = 0;
     const int32_t front = ReadFront(reader, &contents->header, &contents->appInfo, &contents->sortInfo, &count);
     if (front != 0 || reader.Position() == 0) return front;
 
-    std::vector<uint8_t> recordBuffer;
-    try {
-        recordBuffer.assign(kDesktopRecordLimit, 0);
-    } catch (const std::bad_alloc&) {
-        return kResultNoMemory;
-    }
+    // Each record is read whole before it is decoded: nothing is taken
+    // from the buffer that was not read into it.
+    std::unique_ptr<uint8_t[]> recordBuffer(new (std::nothrow) uint8_t[kDesktopRecordLimit]);
+    if (!recordBuffer) return kResultNoMemory;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t result = reader.ReadRecord(recordBuffer.data());
+        int32_t result = reader.ReadRecord(recordBuffer.get());
         if (result != 0) return result;
         SyncRecord record(platform);
-        result = DecodeRecord(recordBuffer.data(), &record);
+        result = DecodeRecord(recordBuffer.get(), &record);
         if (result == 0) result = take(record);
         if (result != 0) return result;
     }
     return CheckEndOfRecords(reader);
+}
+
+}  // namespace
+
+int32_t ReadDesktopFile(const Platform& platform, DesktopFileReader& reader, DesktopFileContents* contents,
+                        const std::function<int32_t(SyncRecord&)>& take) {
+    const int32_t result = ReadRecords(platform, reader, contents, take);
+    return reader.SourceResult() != 0 ? reader.SourceResult() : result;
 }
 
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents) {

@@ -1,13 +1,14 @@
-// Reading a desktop database file (format in stores/desktop_file_layout.h)
-// from its whole image in memory: the file is always read whole, so the
-// store reads the bytes through the platform's file layer and hands them
-// here.
+// Reading a desktop database file (format in stores/desktop_file_layout.h),
+// either from its whole image in memory or from the file itself a piece at
+// a time (what the store does, so that a file is never held whole beside
+// its records).
 //
-// Every read is bounded by the image: a read that finds no byte left gives
-// kStoreReadAtEnd, one that finds fewer than it wants kStoreReadShort (it
-// takes what is there). Sizes from the file are checked before anything is
-// read or allocated for them, so a damaged or hostile file gives a result code
-// and nothing is read outside the image or a buffer.
+// Every read is bounded by the image, or by the file's size: a read that
+// finds no byte left gives kStoreReadAtEnd, one that finds fewer than it
+// wants kStoreReadShort (it takes what is there). Sizes from the file are
+// checked before anything is read or allocated for them, so a damaged or
+// hostile file gives a result code and nothing is read outside the image or
+// a buffer.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,17 @@ class DesktopFileReader {
 public:
     // Reads `size` bytes at `image`, which must outlive the reader.
     DesktopFileReader(const uint8_t* image, size_t size);
+    // Gives up to `count` of the file's next bytes at `into`: false when
+    // the read failed, else *got bytes (0 at the end of the file).
+    using ReadPiece = std::function<bool(uint8_t* into, size_t count, size_t* got)>;
+    // Reads a file of `size` bytes (its size when it was opened) through
+    // `read`, a piece at a time.
+    DesktopFileReader(size_t size, ReadPiece read);
+    // For a file read a piece at a time: 0 while its bytes came as its size
+    // said; kStoreReadFailed once a read failed, kStoreReadShort when the
+    // file ended before its size, kResultNoMemory when the reader's buffer
+    // could not be had. The reads then find the file ended there.
+    int32_t SourceResult() const { return sourceResult_; }
 
     size_t Position() const { return position_; }
     size_t Remaining() const { return size_ - position_; }
@@ -68,16 +80,26 @@ public:
     int32_t SkipBlock(uint32_t size, int32_t failure);
 
 private:
-    // Moves past up to `count` bytes, with ReadExact's results: *at the
-    // first of them, *taken how many there were.
-    int32_t Advance(uint32_t count, const uint8_t** at, size_t* taken);
+    // The bytes from the position on, at least `count` of them where the
+    // file has them (a file read in pieces is read on as far as needed);
+    // how many there are, up to `count`.
+    size_t Available(size_t count);
+    // The byte at the position.
+    const uint8_t* At() const { return read_ ? window_.get() + (position_ - windowStart_) : image_ + position_; }
     // A record's 40-byte head into `head`, checked as ReadRecord does, and
     // the length of the data after it.
     int32_t ReadRecordHead(uint8_t* head, uint32_t* dataLength);
 
-    const uint8_t* image_;
+    const uint8_t* image_ = nullptr;
     size_t size_;
-    size_t position_;
+    size_t position_ = 0;
+    // A file read in pieces: the bytes of the file from windowStart_ on,
+    // windowEnd_ of them, in window_.
+    ReadPiece read_;
+    std::unique_ptr<uint8_t[]> window_;
+    size_t windowStart_ = 0;
+    size_t windowEnd_ = 0;
+    int32_t sourceResult_ = 0;
 };
 
 // Reads a whole file image into `contents` (which is emptied first): 0, or the
@@ -97,6 +119,11 @@ int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t s
 // elsewhere: the file's records are then never held twice. `take` may move
 // from the record; a result other than 0 ends the read with that result.
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents,
+                        const std::function<int32_t(SyncRecord&)>& take);
+// The same from any reader at the start of its file; a file read in pieces
+// that could not be read as its size said ends with the reader's
+// SourceResult (what was read before stays).
+int32_t ReadDesktopFile(const Platform& platform, DesktopFileReader& reader, DesktopFileContents* contents,
                         const std::function<int32_t(SyncRecord&)>& take);
 
 // The number of records of a file, with every check of ReadDesktopFile,

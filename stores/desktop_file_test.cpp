@@ -1,8 +1,9 @@
 // The desktop database file: exact bytes of what is written, what loads
 // from hand-made files, the refusal of malformed ones (every single-byte
 // change and truncation of a valid file loads with a clean result, and
-// counting the records without loading them, whole or in pieces, agrees
-// with every load), the value operations and the line-end conversions.
+// both reading the file in pieces and counting the records without
+// loading them, whole or in pieces, agree with every load), the value
+// operations and the line-end conversions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,20 +44,53 @@ Image SmallFile() {
     return image;
 }
 
-// Reads the image, and checks that counting its records without reading
-// them agrees: the same result, and as many records when it loads, with
-// the file given whole and in pieces of every size that cuts the header, a
-// record's head or its data.
+// A reader of `bytes` given by the file a piece of at most `piece` bytes
+// at a time.
+DesktopFileReader PieceReader(const std::vector<uint8_t>& bytes, size_t piece, size_t* at) {
+    return DesktopFileReader(bytes.size(), [&bytes, piece, at](uint8_t* into, size_t count, size_t* got) {
+        *got = std::min({count, piece, bytes.size() - *at});
+        std::memcpy(into, bytes.data() + *at, *got);
+        *at += *got;
+        return true;
+    });
+}
+
+// Reads the image, and checks that reading it from the file in pieces and
+// counting its records without reading them agree: the same result, and
+// the same records (as many, for the count), with the file given whole and
+// in pieces of every size that cuts the header, a record's head or its
+// data.
 int32_t Load(const std::vector<uint8_t>& bytes, DesktopFileContents* contents) {
     const int32_t result = ReadDesktopFile(StorePlatform(), bytes.data(), bytes.size(), contents);
     const size_t counted = result == 0 ? contents->records.size() : 0u;
     for (size_t piece : std::initializer_list<size_t>{1, 3, 41, 65536, SIZE_MAX}) {
         DesktopRecordCounter counter;
-        for (size_t at = 0; at < bytes.size(); at += piece)
-            counter.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
-        size_t streamed = 12345;
-        EXPECT_EQ(counter.Finish(&streamed), result) << "the result counted in pieces of " << piece;
-        EXPECT_EQ(streamed, counted) << "the count in pieces of " << piece;
+        for (size_t from = 0; from < bytes.size(); from += piece)
+            counter.Add(bytes.data() + from, std::min(piece, bytes.size() - from));
+        size_t count = 12345;
+        EXPECT_EQ(counter.Finish(&count), result) << "the result counted in pieces of " << piece;
+        EXPECT_EQ(count, counted) << "the count in pieces of " << piece;
+
+        // Pieces of three cut every field a byte at a time would, at a
+        // third of the reads.
+        if (piece == 1) continue;
+        size_t at = 0;
+        DesktopFileReader reader = PieceReader(bytes, piece, &at);
+        std::vector<SyncRecord> records;
+        DesktopFileContents streamed;
+        EXPECT_EQ(ReadDesktopFile(StorePlatform(), reader, &streamed, [&records](SyncRecord& record) {
+                      records.push_back(std::move(record));
+                      return 0;
+                  }),
+                  result)
+            << "the result read in pieces of " << piece;
+        EXPECT_EQ(std::memcmp(streamed.header.Bytes(), contents->header.Bytes(), kDesktopHeaderSize), 0);
+        EXPECT_EQ(streamed.appInfo != nullptr, contents->appInfo != nullptr);
+        EXPECT_EQ(records.size(), contents->records.size()) << "the records read in pieces of " << piece;
+        for (size_t i = 0; i < std::min(records.size(), contents->records.size()); ++i) {
+            EXPECT_EQ(records[i].GetId(), contents->records[i].GetId());
+            EXPECT_EQ(records[i].Compare(contents->records[i]), 0) << "record " << i << " in pieces of " << piece;
+        }
     }
     return result;
 }
@@ -204,6 +238,34 @@ TEST(DesktopFileRead, AFileEndingAfterTwoOfThreeRecordsKeepsTheTwo) {
     EXPECT_EQ(Load(image.bytes, &contents), kStoreBadRecordHeader);
     ASSERT_EQ(contents.records.size(), 2u);
     EXPECT_EQ(test::DataText(contents.records[1]), std::string(30, 'b'));
+}
+
+// A file that cannot be read as its size said ends with what the file
+// did, not with a complaint about its bytes: the records before stay.
+TEST(DesktopFileRead, AFileThatFailsOrEndsEarlyWhileReadInPiecesSaysSo) {
+    Image image;
+    image.Header(3).Record(1, 0, 0, std::string(30, 'a')).Record(2, 0, 0, std::string(30, 'b'));
+    image.Record(3, 0, 0, std::string(30, 'c'));
+    const size_t third = image.bytes.size() - 70;  // within the third record
+    for (const bool fails : {true, false}) {
+        size_t at = 0;
+        DesktopFileReader reader(image.bytes.size(), [&](uint8_t* into, size_t count, size_t* got) {
+            *got = std::min({count, size_t{16}, third - at});
+            if (*got == 0 && fails) return false;
+            std::memcpy(into, image.bytes.data() + at, *got);
+            at += *got;
+            return true;
+        });
+        std::vector<uint32_t> ids;
+        DesktopFileContents contents;
+        EXPECT_EQ(ReadDesktopFile(StorePlatform(), reader, &contents,
+                                  [&ids](SyncRecord& record) {
+                                      ids.push_back(record.GetId());
+                                      return 0;
+                                  }),
+                  fails ? kStoreReadFailed : kStoreReadShort);
+        EXPECT_EQ(ids, (std::vector<uint32_t>{1, 2}));
+    }
 }
 
 TEST(DesktopFileRead, TheRecordSizeDecidesTheDataLength) {

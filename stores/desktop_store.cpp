@@ -503,18 +503,6 @@ int32_t DesktopStore::SaveFile() {
     return committed;
 }
 
-int32_t DesktopStore::ReadWholeFile(std::vector<uint8_t>* image) {
-    uint64_t size = 0;
-    if (!fileHandle->Size(&size)) return kStoreReadFailed;
-    if (size > std::numeric_limits<uint32_t>::max()) return kResultNoMemory;
-    try {
-        image->assign(static_cast<size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        return kResultNoMemory;
-    }
-    return size == 0 ? 0 : ReadExact(image->data(), static_cast<uint32_t>(size));
-}
-
 int32_t DesktopStore::LoadFile() {
     dirty = 0;
     if (filePath.empty()) return kStoreNoFileName;
@@ -524,24 +512,29 @@ int32_t DesktopStore::LoadFile() {
         CloseFile(0);
         return result;
     }
-    DesktopFileContents contents;
-    {
-        std::vector<uint8_t> image;
-        result = ReadWholeFile(&image);
+    uint64_t size = 0;
+    if (!fileHandle->Size(&size)) result = kStoreReadFailed;
+    else if (size > std::numeric_limits<uint32_t>::max()) result = kResultNoMemory;
+    if (result != 0) {
         CloseFile(0);
-        if (result != 0) return result;
-        // What was read before a failure stays in the store. A record that
-        // cannot be added (memory) is left out, as the file's count cannot
-        // say more.
-        bool first = true;
-        result = ReadDesktopFile(*platform_, image.data(), image.size(), &contents, [&](SyncRecord& record) {
-            if (first)
-                Records().ReserveIds(Records().UsedLength() + static_cast<uint32_t>(contents.header.RecordCount()));
-            first = false;
-            AddLoadedRecord(record);
-            return 0;
-        });
+        return result;
     }
+    // The file is read a piece at a time as its records come, so that it
+    // is never held whole beside them. What was read before a failure
+    // stays in the store. A record that cannot be added (memory) is left
+    // out, as the file's count cannot say more.
+    DesktopFileContents contents;
+    DesktopFileReader reader(static_cast<size_t>(size), [this](uint8_t* into, size_t count, size_t* got) {
+        return fileHandle->Read(into, count, got);
+    });
+    bool first = true;
+    result = ReadDesktopFile(*platform_, reader, &contents, [&](SyncRecord& record) {
+        if (first) Records().ReserveIds(Records().UsedLength() + static_cast<uint32_t>(contents.header.RecordCount()));
+        first = false;
+        AddLoadedRecord(record);
+        return 0;
+    });
+    CloseFile(0);
     *header = contents.header;
     appInfo = std::move(contents.appInfo);
     sortInfo = std::move(contents.sortInfo);

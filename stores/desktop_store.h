@@ -237,7 +237,6 @@ private:
     void RemoveAt(uint32_t slot);
     // Where the application's part starts in the block's data.
     uint32_t AppDataOffset();
-    int32_t ReadWholeFile(std::vector<uint8_t>* image);
     // One part of the file (the writer's bytes so far) through WriteBytes.
     int32_t WritePart(DesktopFileWriter& part);
 };
