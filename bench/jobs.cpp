@@ -18,6 +18,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "handheld/card_folder.h"
 #include "handheld/pdb_file.h"
@@ -184,7 +187,30 @@ std::vector<uint32_t> JobSizes(Job job) {
     return {1000, 10000, 65000};
 }
 
+namespace {
+
+// Runs in this process meet the memory earlier runs freed. glibc keeps it
+// for the next run or hands it back to the system by a rule of its own: the
+// largest block freed so far sets how much free memory it keeps. So a job
+// that happens to free one large block ran warm and one that frees none ran
+// cold, the same work timed apart by which blocks it freed. Its limits are
+// set here to what the largest blocks would set them to, once for all, so
+// that every job runs warm (a run of its own, --host, runs cold).
+void KeepFreedMemoryForTheNextRun() {
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
+}  // namespace
+
 JobFixture::JobFixture(Job job, uint32_t size) : job_(job) {
+    KeepFreedMemoryForTheNextRun();
     root_ = fs::temp_directory_path() /
             ("zovbench-jobs-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     handheld_ = root_ / "handheld";
