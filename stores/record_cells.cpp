@@ -7,10 +7,10 @@ namespace zov {
 
 namespace {
 // Cells a block: a sixteenth of the allocations, in blocks small enough
-// (about 2 KB) that the C library keeps them for reuse when they are freed,
-// as it keeps single records. Larger blocks it hands back to the system
-// once a store ends, and the next store faults the same memory in afresh:
-// natively that cost more than the allocations saved.
+// (about 2 KB) that glibc reuses them when they are freed as it reused
+// single records. Blocks of 8 KB and more it handed back to the system
+// when a store ended, and the next synchronisation in the same process
+// faulted that memory in afresh.
 constexpr size_t kBlockCells = 16;
 }  // namespace
 
