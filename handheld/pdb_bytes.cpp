@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/byte_copy.h"
+
 namespace zov {
 namespace handheld {
 
@@ -46,12 +48,12 @@ void PdbBytes::assign(const uint8_t* bytes, size_t count) {
     if (shared_ || count > capacity_) {
         PdbBytes made;
         made.Grow(count, true);
-        if (count > 0) std::memcpy(made.Own(), bytes, count);
+        CopyBytes(made.Own(), bytes, count);
         made.size_ = static_cast<uint32_t>(count);
         *this = std::move(made);
         return;
     }
-    if (count > 0) std::memmove(Own(), bytes, count);
+    if (count > 0) CopyBytes(Own(), bytes, count);
     size_ = static_cast<uint32_t>(count);
 }
 
@@ -152,7 +154,7 @@ void PdbByteStore::Store(const uint8_t* data, size_t count, PdbBytes* bytes) {
         used_ = 0;
     }
     uint8_t* at = block_.get() + used_;
-    std::memcpy(at, data, count);
+    CopyBytes(at, data, count);
     used_ += count;
     bytes->Share(block_, at, count);
 }

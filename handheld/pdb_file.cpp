@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/byte_copy.h"
 #include "platform/byte_order.h"
 
 namespace zov {
@@ -258,20 +259,23 @@ bool SerializePdb(const PdbFile& file, const std::function<bool(const uint8_t*, 
     const size_t dataStart = kPdbHeaderSize + count * entrySize + kPdbPaddingSize;
 
     // Everything goes out through one block of its own, so that writing a
-    // large database needs no image of it.
-    std::vector<uint8_t> block;
-    block.reserve(kSerializeBlockSize);
+    // large database needs no image of it. The pieces (a record, an entry)
+    // are copied in with CopyBytes: an insert into a vector would call
+    // memmove for each.
+    const std::unique_ptr<uint8_t[]> block(new uint8_t[kSerializeBlockSize]);
+    size_t used = 0;
     bool written = true;
     const auto flush = [&] {
-        if (written && !block.empty()) written = write(block.data(), block.size());
-        block.clear();
+        if (written && used != 0) written = write(block.get(), used);
+        used = 0;
     };
     const auto put = [&](const uint8_t* bytes, size_t size) {
-        if (block.size() + size > kSerializeBlockSize) flush();
+        if (used + size > kSerializeBlockSize) flush();
         if (size >= kSerializeBlockSize) {
             if (written) written = write(bytes, size);
         } else if (size > 0) {
-            block.insert(block.end(), bytes, bytes + size);
+            CopyBytes(block.get() + used, bytes, size);
+            used += size;
         }
     };
 

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "handheld/card_folder.h"
+#include "platform/byte_copy.h"
 #include "platform/byte_order.h"
 
 namespace zov {
@@ -114,7 +115,7 @@ int32_t DeliverEntry(const std::vector<Entry>& entries, size_t index, RecordDesc
     }
     if (!entry.data.empty() && !d->data) return kSimErrBadArgument;
     FillDescriptor(entry, position, d);
-    if (!entry.data.empty()) std::memcpy(d->data, entry.data.data(), entry.data.size());
+    CopyBytes(d->data, entry.data.data(), entry.data.size());
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_copy.h"
+#include "platform/byte_scan.h"
 #include "platform/files.h"
 
 namespace zov {
@@ -26,9 +28,13 @@ bool ReadCsvLine(TextFile* file, char* line) {
     // The piece goes through a buffer of its own: at end of file the
     // caller's line must keep the last line read.
     char piece[kCsvLineSize];
-    if (!file || !file->Gets(piece, kCsvLineSize)) return false;
+    size_t count = 0;
+    if (!file || !file->Gets(piece, kCsvLineSize, &count)) return false;
     // Everything behind the first zero is invisible to the field reader.
-    std::memcpy(line, piece, std::strlen(piece) + 1);
+    const char* const end = FindByte(piece, piece + count, '\0');
+    const size_t length = static_cast<size_t>(end - piece);
+    CopyBytes(line, piece, length);
+    line[length] = '\0';
     return true;
 }
 
@@ -89,7 +95,7 @@ int32_t CsvFields::Copy(int32_t index, char* out, int32_t maxChars) const {
     if (index >= 0 && index < count_ && maxChars > 0) {
         const size_t length = static_cast<size_t>(starts_[index + 1] - starts_[index]);
         copied = static_cast<int32_t>(std::min(length, static_cast<size_t>(maxChars)));
-        std::memcpy(out, text_ + starts_[index], static_cast<size_t>(copied));
+        CopyBytes(out, text_ + starts_[index], static_cast<size_t>(copied));
     }
     out[copied] = '\0';
     return copied;
@@ -108,11 +114,11 @@ int32_t ParseInt(const char* text) {
 
 int32_t ParseFixed4(const char* text) {
     if (!text) return 0;
-    const char* stop = std::strchr(text, '.');
+    const char* stop = FindCharOrEnd(text, '.');
     // ParseInt never reads past a full stop, so parsing the whole text gives
     // the whole part of the characters before it.
     const uint32_t whole = static_cast<uint32_t>(ParseInt(text)) * 10000u;
-    if (!stop) return ToSigned(whole);
+    if (*stop != '.') return ToSigned(whole);
     char fraction[5] = {'0', '0', '0', '0', '\0'};
     for (int i = 0; i < 4 && stop[1 + i]; ++i) fraction[i] = stop[1 + i];
     return ToSigned(whole + static_cast<uint32_t>(ParseInt(fraction)));

@@ -188,6 +188,18 @@ TEST_F(CsvLine, TextModeLineEndsAndCtrlZ) {
     EXPECT_EQ(ReadAll("\x1A" "a\n"), std::vector<std::string>{});
 }
 
+// A zero byte ends the line for the field reader wherever it lies (at
+// every place of the word step); the next line comes whole.
+TEST_F(CsvLine, AZeroByteEndsTheLineItIsIn) {
+    for (size_t at = 0; at <= 20; ++at) {
+        std::string bytes(22, '\xE9');
+        bytes[at] = '\0';
+        bytes[at + 1 < 22 ? at + 1 : at] = '\0';
+        const std::vector<std::string> lines = ReadAll(bytes + "\r\nnext\r\n");
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string(at, '\xE9'), "next\n"})) << at;
+    }
+}
+
 TEST_F(CsvLine, EndOfFileKeepsTheLastLineRead) {
     ReadAll("first\nsecond\n");
     EXPECT_STREQ(line, "second\n");

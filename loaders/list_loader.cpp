@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "loaders/csv_reader.h"
+#include "platform/byte_copy.h"
 #include "platform/files.h"
 #include "platform/hotsync_log.h"
 #include "platform/no_handheld.h"
@@ -108,7 +109,7 @@ const ListLoaderParams kExerciseListLoader = {
 
 void FillListRecord(const ListLoaderParams& params, const CsvFields& fields, uint32_t itemNumber,
                     const StoreListNumber& store, uint8_t* record) {
-    std::memset(record, 0, static_cast<size_t>(params.recordSize));
+    FillBytes(record, 0, static_cast<size_t>(params.recordSize));
     store(record, itemNumber);
     char field[kCsvFieldSize];
     for (int i = 0; i < params.fieldCount; ++i) {

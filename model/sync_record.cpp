@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/message_format.h"
+#include "platform/byte_copy.h"
 #include "platform/resources.h"
 #include "resources/string_ids.h"
 
@@ -50,7 +51,7 @@ SyncRecord::SyncRecord(SyncRecord&& other) noexcept
       positionOverride(other.positionOverride) {
     // Inline bytes are copied; a buffer of its own changes hands.
     if (other.data == other.inlineData) {
-        std::memcpy(inlineData, other.inlineData, other.dataSize);
+        CopyBytes(inlineData, other.inlineData, other.dataSize);
         data = inlineData;
     }
     other.data = nullptr;
@@ -96,8 +97,8 @@ bool SyncRecord::HoldData(const uint8_t* source, uint32_t size, uint32_t availab
         }
     }
     const uint32_t copied = source ? (available < size ? available : size) : 0;
-    if (copied != 0) std::memmove(data, source, copied);
-    if (copied < size) std::memset(data + copied, 0, size - copied);
+    CopyBytes(data, source, copied);
+    FillBytes(data + copied, 0, size - copied);
     dataSize = size;
     return true;
 }
@@ -138,7 +139,7 @@ int32_t SyncRecord::GetData(void* destination, uint32_t* length) const {
         const uint32_t room = *length;
         *length = dataSize;
         if (room < dataSize) return kResultBufferTooSmall;
-        std::memcpy(destination, data, dataSize);
+        CopyBytes(destination, data, dataSize);
         return 0;
     }
     static_cast<char*>(destination)[0] = '\0';
@@ -244,7 +245,7 @@ int32_t SyncRecord::ToRaw(RecordDescriptor* raw) const {
     if (raw->bufferCapacity < dataSize) return kResultBufferTooSmall;
     if (data && dataSize != 0) {
         if (!raw->data) return kResultNoDestination;
-        std::memcpy(raw->data, data, dataSize);
+        CopyBytes(raw->data, data, dataSize);
         raw->dataSize = dataSize;
     } else {
         raw->dataSize = 0;

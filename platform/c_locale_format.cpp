@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/byte_copy.h"
 #include "platform/exact_decimal.h"
 
 namespace zov {
@@ -767,9 +768,9 @@ int FormatFixedPoint(char* out, size_t size, double value, int width, int precis
     if (!std::isfinite(value) || width < 0 || !ScaledAndRounded(mantissa, exponent, precision, &rounded))
         return FormatC(out, size, "%*.*f", width, precision, value);
     // The field is built right-aligned among blanks: a constant-size fill
-    // the compiler writes inline, and one plain copy. A field is a few
-    // characters, and calls to the C library for them cost more than the
-    // rest (under Wine above all).
+    // the compiler writes inline, and one copy of our own (byte_copy.h). A
+    // field is a few characters, and calls to the C library for them cost
+    // more than the rest (under Wine above all).
     char text[kFixedTextSize];
     std::memset(text, ' ', sizeof text);
     char* const end = text + sizeof text;
@@ -778,15 +779,15 @@ int FormatFixedPoint(char* out, size_t size, double value, int width, int precis
     const size_t length = static_cast<size_t>(end - start);
     const size_t total = static_cast<size_t>(width) > length ? static_cast<size_t>(width) : length;
     if (size > total && total <= sizeof text) {
-        const char* field = end - total;
-        for (size_t i = 0; i < total; ++i) out[i] = field[i];
+        CopyBytes(out, end - total, total);
         out[total] = '\0';
     } else if (size > 0) {
-        const size_t kept = size - 1;
-        size_t at = 0;
-        for (; at + length < total && at < kept; ++at) out[at] = ' ';
-        for (; at < kept; ++at) out[at] = *start++;
-        out[at] = '\0';
+        // A field wider than `text`, or a buffer that cuts it.
+        const size_t kept = size - 1 < total ? size - 1 : total;
+        const size_t blanks = total - length < kept ? total - length : kept;
+        FillBytes(out, ' ', blanks);
+        CopyBytes(out + blanks, start, kept - blanks);
+        out[kept] = '\0';
     }
     return static_cast<int>(total);
 }

@@ -332,6 +332,12 @@ TEST(FormatFixedPoint, CutsToTheBufferAndLeavesTheRestToFormatC) {
     EXPECT_EQ(FormatFixedPoint(small, sizeof small, -1.5, 0, 3), 6);
     EXPECT_STREQ(small, "-1.5");
     EXPECT_EQ(FormatFixedPoint(nullptr, 0, 1.5, 6, 3), 6);
+    // Wider than the field's own text, whole and cut.
+    EXPECT_TRUE(AgreeWithTheRuntime(-1.5, 40, 3));
+    EXPECT_EQ(FixedPoint(1.5, 40, 3), std::string(35, ' ') + "1.500");
+    char wide[38];
+    EXPECT_EQ(FormatFixedPoint(wide, sizeof wide, 12.25, 40, 2), 40);
+    EXPECT_STREQ(wide, (std::string(35, ' ') + "12").c_str());
 
     // What the short way does not take comes out as FormatC's "%*.*f".
     const double inf = std::numeric_limits<double>::infinity();

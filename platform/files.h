@@ -102,8 +102,10 @@ public:
 
     // fgets: reads up to n - 1 characters, stopping after a newline, and
     // terminates the buffer. Null at end of file (or after a failed read)
-    // with nothing read.
-    char* Gets(char* buffer, int n);
+    // with nothing read. *count, when given, gets the characters read (zero
+    // bytes among them counted), so that the caller need not look for the
+    // terminator.
+    char* Gets(char* buffer, int n, size_t* count = nullptr);
     // Writes the text; its length, or EOF when the write failed (Close then
     // reports the failure too).
     int Puts(const char* text);
@@ -124,8 +126,9 @@ private:
     void WriteBytes(const char* text, size_t length);
 
     std::unique_ptr<BinaryFile> file_;
-    std::string buffer_;  // read: bytes not yet delivered; write: bytes not yet written
+    std::string buffer_;  // read: bytes not yet delivered; write: room, the first writeUsed_ bytes not yet written
     size_t readAt_ = 0;
+    size_t writeUsed_ = 0;
     bool writing_ = false;
     bool atEnd_ = false;     // the binary file has no more bytes
     bool sawCtrlZ_ = false;  // text mode's end of file

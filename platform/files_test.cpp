@@ -342,10 +342,19 @@ TEST_P(FileContract, TextWritesCrLfForEveryNewlineAndEmptiesTheFile) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Puts("a,b\n"), 4);
     EXPECT_EQ(file->Printf("%d,%s\n\n", 7, "x\ry"), 7);
-    const std::string big(10000, 'q');  // past the write buffer
+    const std::string big(10000, 'q');
     EXPECT_EQ(file->Puts(big.c_str()), 10000);
+    // One write past the write buffer, every third byte a feed (its room
+    // grows for the CR LF pairs), with a zero byte and bytes above 0x7F.
+    std::string feeds(150000, '\xE9');
+    for (size_t i = 0; i < feeds.size(); i += 3) feeds[i] = '\n';
+    feeds[7] = '\0';
+    EXPECT_EQ(file->Write(feeds.data(), feeds.size()), 150000);
+    EXPECT_EQ(file->Puts("end\n"), 4);
     EXPECT_TRUE(file->Close());
-    EXPECT_EQ(Get("out.csv"), "a,b\r\n7,x\ry\r\n\r\n" + big);
+    std::string crLf;
+    for (const char c : feeds) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(Get("out.csv"), "a,b\r\n7,x\ry\r\n\r\n" + big + crLf + "end\r\n");
 }
 
 TEST_P(FileContract, LongLinesComeInPieces) {
@@ -378,9 +387,10 @@ std::vector<std::string> TextModePieces(const std::string& bytes, size_t size) {
 
 TEST_P(FileContract, TextReadsMatchTheRuntimesTextModeAcrossItsBuffer) {
     // Long files of short lines, CR LF pairs and lone CRs, some split by the
-    // text file's 4 KB buffer, read with buffers of several sizes.
+    // text file's 4 KB buffer, read with buffers of several sizes; zero
+    // bytes among them, which the count Gets gives keeps.
     std::mt19937 random(1224);
-    const char alphabet[] = {'a', 'b', ',', '\r', '\n', '\r', '\n'};
+    const char alphabet[] = {'a', 'b', ',', '\r', '\n', '\r', '\n', '\0', '\xE9'};
     for (size_t size : {2u, 3u, 64u, 255u, 5000u}) {
         std::string bytes(9000 + random() % 300, 'a');
         for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
@@ -390,7 +400,9 @@ TEST_P(FileContract, TextReadsMatchTheRuntimesTextModeAcrossItsBuffer) {
         ASSERT_TRUE(file);
         std::vector<char> piece(size);
         std::vector<std::string> pieces;
-        while (file->Gets(piece.data(), static_cast<int>(size))) pieces.emplace_back(piece.data());
+        size_t count = 0;
+        while (file->Gets(piece.data(), static_cast<int>(size), &count)) pieces.emplace_back(piece.data(), count);
+        EXPECT_EQ(count, 0u) << "nothing read at the end";
         EXPECT_EQ(pieces, TextModePieces(bytes, size)) << "buffer of " << size;
     }
 }

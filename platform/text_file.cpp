@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/byte_copy.h"
 #include "platform/byte_scan.h"
 #include "platform/c_locale_format.h"
 #include "platform/files.h"
@@ -21,11 +22,7 @@ constexpr int kCtrlZ = 0x1A;
 // How many of the `length` bytes at `bytes` come before the first one that
 // text mode changes or that ends a line: LF, CR or Ctrl-Z.
 size_t PlainRun(const char* bytes, size_t length) {
-    size_t run = length;
-    for (char special : {'\n', '\r', static_cast<char>(kCtrlZ)})
-        if (const void* at = std::memchr(bytes, special, run))
-            run = static_cast<size_t>(static_cast<const char*>(at) - bytes);
-    return run;
+    return static_cast<size_t>(FindAnyOf(bytes, bytes + length, '\n', '\r', static_cast<char>(kCtrlZ)) - bytes);
 }
 }  // namespace
 
@@ -68,7 +65,8 @@ int TextFile::ReadChar() {
     return c;
 }
 
-char* TextFile::Gets(char* buffer, int n) {
+char* TextFile::Gets(char* buffer, int n, size_t* count) {
+    if (count) *count = 0;
     if (!buffer || n <= 0) return nullptr;
     size_t length = 0;
     const size_t room = static_cast<size_t>(n - 1);
@@ -76,7 +74,7 @@ char* TextFile::Gets(char* buffer, int n) {
         // The plain bytes already buffered at once, the rest one by one.
         if (!sawCtrlZ_ && readAt_ < buffer_.size()) {
             const size_t run = PlainRun(buffer_.data() + readAt_, std::min(buffer_.size() - readAt_, room - length));
-            std::memcpy(buffer + length, buffer_.data() + readAt_, run);
+            CopyBytes(buffer + length, buffer_.data() + readAt_, run);
             length += run;
             readAt_ += run;
             if (length == room) break;
@@ -87,6 +85,7 @@ char* TextFile::Gets(char* buffer, int n) {
         if (c == '\n') break;
     }
     buffer[length] = '\0';
+    if (count) *count = length;
     return length == 0 && n > 1 ? nullptr : buffer;
 }
 
@@ -95,20 +94,29 @@ void TextFile::WriteBytes(const char* text, size_t length) {
         failed_ = true;
         return;
     }
-    if (!writing_) buffer_.reserve(kTextWritePiece + 4096);
+    // The buffer is sized ahead (every byte an LF that becomes CR LF at
+    // worst) and filled at writeUsed_: an append to the string would copy
+    // each run through a call to memmove.
+    if (!writing_) buffer_.resize(kTextWritePiece + 4096);
     writing_ = true;
+    if (buffer_.size() - writeUsed_ < 2 * length) buffer_.resize(std::max(2 * buffer_.size(), writeUsed_ + 2 * length));
+    char* out = &buffer_[0] + writeUsed_;
     // Runs between line feeds at once; each LF becomes CR LF.
     for (const char* end = text + length; text < end;) {
         const char* runEnd = FindLineFeed(text, end);
-        buffer_.append(text, static_cast<size_t>(runEnd - text));
+        const size_t run = static_cast<size_t>(runEnd - text);
+        CopyBytes(out, text, run);
+        out += run;
         if (runEnd == end) break;
-        buffer_ += "\r\n";
+        *out++ = '\r';
+        *out++ = '\n';
         text = runEnd + 1;
     }
-    if (buffer_.size() >= kTextWritePiece) Flush();
+    writeUsed_ = static_cast<size_t>(out - buffer_.data());
+    if (writeUsed_ >= kTextWritePiece) Flush();
 }
 
-int TextFile::Puts(const char* text) { return Write(text, std::strlen(text)); }
+int TextFile::Puts(const char* text) { return Write(text, TextLength(text)); }
 
 int TextFile::Write(const char* text, size_t length) {
     WriteBytes(text, length);
@@ -141,9 +149,9 @@ int TextFile::Printf(const char* format, ...) {
 }
 
 bool TextFile::Flush() {
-    if (writing_ && !buffer_.empty() && !closed_) {
-        if (!file_->Write(buffer_.data(), buffer_.size())) failed_ = true;
-        buffer_.clear();
+    if (writing_ && writeUsed_ != 0 && !closed_) {
+        if (!file_->Write(buffer_.data(), writeUsed_)) failed_ = true;
+        writeUsed_ = 0;
     }
     return !failed_;
 }
@@ -156,6 +164,7 @@ bool TextFile::Close() {
     closeResult_ = ok;
     buffer_.clear();
     readAt_ = 0;
+    writeUsed_ = 0;
     return ok;
 }
 

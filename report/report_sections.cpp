@@ -89,7 +89,7 @@ void WriteDatedTitle(TextFile& report, const char* title, const DiaryDate& day) 
     LineBuilder line(text, sizeof text);
     line.Char('\n').Text(title).Char(',').Number(day.month, 2, true).Char('/').Number(day.day, 2, true);
     line.Char('/').Number(day.year, 4, true).Char('\n');
-    report.Puts(text);
+    report.Write(text, line.Length());
 }
 
 }  // namespace
