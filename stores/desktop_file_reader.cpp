@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/byte_copy.h"
 #include "platform/byte_order.h"
 #include "stores/store_results.h"
 #include "stores/text_buffer.h"
@@ -69,7 +70,7 @@ int32_t DesktopFileReader::ReadExact(void* buffer, uint32_t count) {
     while (taken < count) {
         const size_t piece = Available(std::min<size_t>(count - taken, kWindow));
         if (piece == 0) break;
-        std::memcpy(out + taken, At(), piece);
+        CopyBytes(out + taken, At(), piece);
         position_ += piece;
         taken += piece;
     }
