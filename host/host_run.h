@@ -110,15 +110,18 @@ private:
 template <typename Run>
 auto WithProgress(HostBackend& backend, const std::string& action, const Run& run) -> decltype(run()) {
     TerminalProgress progress(ProgressTerminal(), action, SteadySeconds);
-    backend.ObserveRecords([&progress](const std::string& database, uint32_t done, uint32_t total) {
-        progress.Records(database, done, total);
-    });
+    // Without a terminal the records go unobserved: nothing would be shown.
+    const bool shows = progress.Shows();
+    if (shows)
+        backend.ObserveRecords([&progress](const std::string& database, uint32_t done, uint32_t total) {
+            progress.Records(database, done, total);
+        });
     decltype(run()) result;
     {
         ProgressTicker ticker(progress);
         result = run();
     }
-    backend.ObserveRecords(nullptr);
+    if (shows) backend.ObserveRecords(nullptr);
     progress.Finish();
     return result;
 }

@@ -17,24 +17,33 @@ TerminalProgress::TerminalProgress(std::FILE* terminal, std::string action, Cloc
 
 TerminalProgress::~TerminalProgress() { Finish(); }
 
+// A record costs a note of where the handheld stands; the line is made
+// only when it is drawn, a few times a second at most.
 void TerminalProgress::Records(const std::string& database, uint32_t done, uint32_t total) {
     if (!terminal_) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    text_ = action_ + ": " + database + " " + std::to_string(done);
-    text_ += total ? " of " + std::to_string(total) + " records" : std::string(done == 1 ? " record" : " records");
+    if (database_ != database) database_ = database;
+    done_ = done;
+    total_ = total;
+    recordsPending_ = true;
     DrawLocked(done == total);
 }
 
 void TerminalProgress::Tick() {
     if (!terminal_) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (text_ != shown_) DrawLocked(false);
+    if (recordsPending_ || text_ != shown_) DrawLocked(false);
 }
 
 void TerminalProgress::DrawLocked(bool always) {
     const double now = clock_();
     if (now - start_ < kQuietSeconds) return;
     if (!always && lastDrawn_ >= 0 && now - lastDrawn_ < kRedrawSeconds) return;
+    if (recordsPending_) {
+        text_ = action_ + ": " + database_ + " " + std::to_string(done_);
+        text_ += total_ ? " of " + std::to_string(total_) + " records" : std::string(done_ == 1 ? " record" : " records");
+        recordsPending_ = false;
+    }
     lastDrawn_ = now;
     shown_ = text_;
     std::string line = text_;

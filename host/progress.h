@@ -42,7 +42,8 @@ public:
     void Finish();
 
 private:
-    // Draws `text_` when due; `always` draws it however soon after the last.
+    // Draws the line when due, made anew from the last record's place when
+    // records came since; `always` draws it however soon after the last.
     void DrawLocked(bool always);
 
     std::FILE* terminal_;
@@ -50,8 +51,13 @@ private:
     Clock clock_;
     double start_;
     std::mutex mutex_;
-    std::string text_;   // the line as it stands
+    std::string text_;   // the line as it stood when last made
     std::string shown_;  // the line last drawn
+    // The last record's place, and whether the line was made since.
+    std::string database_;
+    uint32_t done_ = 0;
+    uint32_t total_ = 0;
+    bool recordsPending_ = false;
     double lastDrawn_ = -1;
     size_t shownWidth_ = 0;
 };
