@@ -12,49 +12,42 @@ namespace {
 // when a store ended, and the next synchronisation in the same process
 // faulted that memory in afresh.
 constexpr size_t kBlockCells = 16;
+constexpr size_t kBlockBytes = kBlockCells * sizeof(SyncRecord);
+
+// Cells follow one another in a block, which new[] aligns for any object
+// of the default alignment.
+static_assert(alignof(SyncRecord) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "a cell is aligned for a record");
+static_assert(sizeof(SyncRecord) % alignof(SyncRecord) == 0, "each next cell is aligned too");
 }  // namespace
 
-void* RecordCells::FreeCell() {
-    if (free_) {
-        Cell* cell = free_;
-        free_ = cell->next;
-        return cell;
-    }
-    if (blocks_.empty() || lastUsed_ == kBlockCells) {
-        std::unique_ptr<Cell[]> block(new (std::nothrow) Cell[kBlockCells]);
-        if (!block) return nullptr;
-        try {
-            blocks_.push_back(std::move(block));
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-        lastUsed_ = 0;
-    }
-    return &blocks_.back()[lastUsed_++];
+RecordCells::RecordCells() : blocks_(kBlockBytes) {}
+
+void* RecordCells::NewCell() {
+    if (!free_) return blocks_.Take(sizeof(SyncRecord));
+    FreeCell* cell = free_;
+    free_ = cell->next;
+    cell->~FreeCell();
+    return cell;
 }
 
 SyncRecord* RecordCells::Copy(const SyncRecord& record) {
-    void* cell = FreeCell();
+    void* cell = NewCell();
     return cell ? new (cell) SyncRecord(record) : nullptr;
 }
 
 SyncRecord* RecordCells::Take(SyncRecord& record) {
-    void* cell = FreeCell();
+    void* cell = NewCell();
     return cell ? new (cell) SyncRecord(std::move(record)) : nullptr;
 }
 
 void RecordCells::End(SyncRecord* record) {
     if (!record) return;
     record->~SyncRecord();
-    Cell* cell = reinterpret_cast<Cell*>(record);
-    cell->next = free_;
-    free_ = cell;
+    free_ = new (static_cast<void*>(record)) FreeCell{free_};
 }
 
 void RecordCells::Release() {
-    blocks_.clear();
-    blocks_.shrink_to_fit();
-    lastUsed_ = 0;
+    blocks_ = ByteBlocks(kBlockBytes);
     free_ = nullptr;
 }
 

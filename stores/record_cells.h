@@ -1,23 +1,20 @@
 // RecordCells: where a record array keeps its records. Each record lives
-// in a cell carved from a block of several, so that a store of N records
-// makes a fraction of N allocations (under Wine each allocation and its
-// free cost several times what they cost natively), and a cell whose
-// record ended is taken by the next record made.
+// in a cell carved from a block of several (ByteBlocks), so that a store of
+// N records makes a fraction of N allocations (under Wine each allocation
+// and its free cost several times what they cost natively), and a cell
+// whose record ended is taken by the next record made.
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <vector>
 
 #include "model/sync_record.h"
+#include "platform/byte_blocks.h"
 
 namespace zov {
 
 class RecordCells {
 public:
-    RecordCells() = default;
-    // Frees the blocks: every record made here must have been ended.
-    ~RecordCells() = default;
+    RecordCells();
 
     RecordCells(const RecordCells&) = delete;
     RecordCells& operator=(const RecordCells&) = delete;
@@ -35,16 +32,15 @@ public:
     void Release();
 
 private:
-    union Cell {
-        Cell* next;  // while the cell is free
-        alignas(SyncRecord) unsigned char bytes[sizeof(SyncRecord)];
+    // What an ended record's cell holds until it is taken again.
+    struct FreeCell {
+        FreeCell* next;
     };
-    // A free cell, or null when no block can be had.
-    void* FreeCell();
+    // A cell for a new record, or null when no block can be had.
+    void* NewCell();
 
-    std::vector<std::unique_ptr<Cell[]>> blocks_;
-    size_t lastUsed_ = 0;  // cells of the last block ever handed out
-    Cell* free_ = nullptr; // cells of ended records
+    ByteBlocks blocks_;
+    FreeCell* free_ = nullptr;
 };
 
 }  // namespace zov
