@@ -794,23 +794,6 @@ int32_t SimHandheld::ReadSystemInfo(SystemInfo* info) {
     return 0;
 }
 
-// The handheld keeps numbers big-endian: a value as it lay in handheld
-// memory is read byte by byte, most significant first, whatever the host.
-uint16_t SimHandheld::HHToHostWord(uint16_t value) {
-    return LoadBigEndian16(reinterpret_cast<const uint8_t*>(&value));
-}
-
-uint32_t SimHandheld::HHToHostDWord(uint32_t value) {
-    return LoadBigEndian32(reinterpret_cast<const uint8_t*>(&value));
-}
-
-uint32_t SimHandheld::HostToHHDWord(uint32_t value) {
-    // The value stored big-endian, as it lies in handheld memory.
-    uint32_t stored;
-    StoreBigEndian32(reinterpret_cast<uint8_t*>(&stored), value);
-    return stored;
-}
-
 bool SimHandheld::InjectFailure(SimOp op, uint32_t nth, int32_t code, bool persistent) {
     const size_t i = static_cast<size_t>(op);
     if (nth == 0 || i >= kSimOpCount) return false;

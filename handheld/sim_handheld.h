@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "handheld/pdb_file.h"
+#include "platform/byte_order.h"
 #include "platform/files.h"
 #include "platform/id_table.h"
 #include "platform/sync_manager.h"
@@ -293,10 +294,20 @@ public:
     int32_t ReadSystemInfo(SystemInfo* info) override;
 
     // A value as it lies in handheld memory, big-endian, in host order and
-    // back, whatever the host's own order. Neither counted nor failing.
-    uint16_t HHToHostWord(uint16_t value) override;
-    uint32_t HHToHostDWord(uint32_t value) override;
-    uint32_t HostToHHDWord(uint32_t value) override;
+    // back, whatever the host's own order: read byte by byte, most
+    // significant first. Neither counted nor failing. Inline, as a diary's
+    // decoding converts every field it reads.
+    uint16_t HHToHostWord(uint16_t value) override {
+        return LoadBigEndian16(reinterpret_cast<const uint8_t*>(&value));
+    }
+    uint32_t HHToHostDWord(uint32_t value) override {
+        return LoadBigEndian32(reinterpret_cast<const uint8_t*>(&value));
+    }
+    uint32_t HostToHHDWord(uint32_t value) override {
+        uint32_t stored;
+        StoreBigEndian32(reinterpret_cast<uint8_t*>(&stored), value);
+        return stored;
+    }
 
     // --- Failure injection and counters ---
 
