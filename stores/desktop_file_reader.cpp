@@ -234,12 +234,6 @@ int32_t CheckEndOfRecords(const DesktopFileReader& reader) { return reader.Remai
 
 }  // namespace
 
-int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents,
-                        const std::function<int32_t(SyncRecord&)>& take) {
-    DesktopFileReader reader(image, size);
-    return ReadDesktopFile(platform, reader, contents, take);
-}
-
 namespace {
 
 int32_t ReadRecords(const Platform& platform, DesktopFileReader& reader, DesktopFileContents* contents,
@@ -278,7 +272,8 @@ int32_t ReadDesktopFile(const Platform& platform, DesktopFileReader& reader, Des
 
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents) {
     std::vector<SyncRecord>& records = contents->records;
-    return ReadDesktopFile(platform, image, size, contents, [contents, &records](SyncRecord& record) {
+    DesktopFileReader reader(image, size);
+    return ReadDesktopFile(platform, reader, contents, [contents, &records](SyncRecord& record) {
         try {
             // The header's count is checked against the file's size.
             if (records.empty()) records.reserve(static_cast<size_t>(contents->header.RecordCount()));

@@ -114,14 +114,12 @@ private:
 // nothing else (0). Records come in file order, each with index -1, made on
 // `platform`.
 int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents);
-// The same with each record handed to `take` as it is read, instead of kept
-// in contents->records (which stays empty), for a reader that keeps them
-// elsewhere: the file's records are then never held twice. `take` may move
-// from the record; a result other than 0 ends the read with that result.
-int32_t ReadDesktopFile(const Platform& platform, const uint8_t* image, size_t size, DesktopFileContents* contents,
-                        const std::function<int32_t(SyncRecord&)>& take);
-// The same from any reader at the start of its file; a file read in pieces
-// that could not be read as its size said ends with the reader's
+// The same from any reader at the start of its file, with each record
+// handed to `take` as it is read instead of kept in contents->records
+// (which stays empty), for a reader that keeps them elsewhere: the file's
+// records are then never held twice. `take` may move from the record; a
+// result other than 0 ends the read with that result. A file read in
+// pieces that could not be read as its size said ends with the reader's
 // SourceResult (what was read before stays).
 int32_t ReadDesktopFile(const Platform& platform, DesktopFileReader& reader, DesktopFileContents* contents,
                         const std::function<int32_t(SyncRecord&)>& take);
